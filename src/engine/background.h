@@ -1,0 +1,4 @@
+// background.h -- the background fade of a star-field object.
+#pragma once
+
+void paint_background(int flags);

@@ -1,0 +1,73 @@
+// objects.h -- the object list: 64 object slots, the list order shown to the user and the draw
+// order of one frame, and the mapping between records and the parameter set.
+//
+// Slot numbers never change while an object exists: insertion takes the lowest free slot,
+// deletion frees one, a project load fills slots 0 upwards.  list_order and object_count are
+// rebuilt after every change to the slots; draw_order is rewritten by every frame drawn.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int OBJECT_SLOTS = 64;
+constexpr int OBJECT_INTS = 24;
+constexpr int OBJECT_REALS = 24;
+constexpr int OBJECT_NAME_BYTES = 24;
+constexpr int OBJECT_NAME_MAX = 13;    // at most 13 characters of a name are ever written
+
+enum ObjectKind : int32_t {
+    KIND_EMPTY = -1,
+    KIND_STAR_FIELD = 1,
+    KIND_PLANET = 2,
+    KIND_RING = 3,
+    KIND_COMET = 4,
+    KIND_BITMAP = 5,
+};
+
+struct ObjectRecord {
+    int32_t kind;                       // ObjectKind; -1 for an empty slot
+    int32_t ints[OBJECT_INTS];          // integer fields, laid out per kind
+    double reals[OBJECT_REALS];         // real fields, laid out per kind
+    double draw_distance;               // sort key of the frame being drawn; -1.0 when empty
+    char name[OBJECT_NAME_BYTES];       // list name; "empty" in an empty slot
+};
+
+struct ObjectTable {
+    ObjectRecord object_slots[OBJECT_SLOTS]; // all objects; used when kind != -1
+    int32_t object_count;                    // number of used slots; set by rebuild_order
+    int32_t current_object;                  // highlighted row, 0..object_count (object_count = empty row)
+    int32_t list_order[OBJECT_SLOTS];        // used slots in list order, -1 after the last
+    int32_t draw_order[OBJECT_SLOTS];        // slots in draw order of the current frame, -1 after the last
+};
+
+extern ObjectTable objects;
+
+void clear_objects();
+void clear_slot(int slot);
+void store_object(int slot, int kind);
+void load_object(int slot);
+int rebuild_order();
+int first_free_slot();
+void insert_object(int menu);
+void store_current_object(int menu);
+void delete_current_object();
+int next_object();
+int previous_object();
+int current_row();
+int row_name(int row, char* buffer);   // buffer holds at least OBJECT_NAME_BYTES
+void edit_row(int row);
+int locked_rings(int planet_slot, int32_t* out_slots);  // fills out_slots (64) in list order
+void order_for_frame(int frame);
+
+// Accessors for the frame engine.
+int slot_at_draw_position(int i);
+int kind_of_slot(int slot);
+const char* name_at_draw_position(int i);
+double distance_at_draw_position(int i);
+
+// The object part of the project file: count, then the records of the used slots.
+int write_objects(FILE* f);
+int read_objects(FILE* f, const char* file_name);
+
+// Walks the table and asserts its invariants; 0 when all hold.  Used by tests.
+int check_objects_state();

@@ -1,0 +1,26 @@
+// angles.h -- angle constants and the angle, travel and view placement helpers shared by every
+// renderer and the draw order.
+#pragma once
+
+constexpr double PI = 3.1415926535898;
+constexpr double DEG_TO_RAD = 0.017453292519943;  // the program's degree factor
+constexpr double TWO_PI = 6.2831853071796;        // the program's value of two pi
+constexpr double RAD_TO_DEG = 360.0 / TWO_PI;     // degrees per radian, from two pi
+constexpr double TRAVEL_PERIOD = 6.28;            // the period of the Sine and Cosine travel types
+
+struct ViewPlacement {
+    double pos_x, pos_y;      // screen position, pixels
+    int centre_x, centre_y;   // pos_x, pos_y truncated
+    double distance;          // distance after travelling
+    double scale;             // reference distance / distance
+};
+
+// The last placement made; PREVIEW DEBUG shows it.
+extern ViewPlacement last_placement;
+
+double angle_rad(double x, double y);
+void angle_deg(double x, double y, double* out);
+void sphere_rotate(double v, double u, double* lon, double* lat);
+double travel_offset(double distance, int type, int start, int end);
+ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
+                            double travel_angle, double vertical_angle, double distance_if_zero);

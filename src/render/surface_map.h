@@ -1,0 +1,22 @@
+// surface_map.h -- the one 8-bit map store shared by the planet and ring renderers, the map file
+// loader and the PCX backdrop.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+
+constexpr int MAP_STORE_WIDTH = 640;
+constexpr int MAP_STORE_HEIGHT = 256;
+
+struct SurfaceMap {
+    BITMAP* store;             // 8-bit 640 x 256 image; created by startup_load
+    uint8_t palette[256][3];   // red, green, blue 0..255 of the map store's colours
+    int width;                 // width of the map in use, pixels
+    int height;                // height of the map in use, rows
+    int full_globe;            // 1 = the map covers the whole globe, 0 = a face map
+};
+
+extern SurfaceMap surface_map;
+
+// Creates the map store; returns 0, or -1 when it cannot be created.
+int create_map_store();

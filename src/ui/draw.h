@@ -1,0 +1,60 @@
+// draw.h -- the interface's drawing layer: the cell grid, the interface palette and colour table,
+// the fonts of the resource datafile and the drawing primitives.
+//
+// Everything the interface draws goes to `draw_target`, which is the screen in the program and a
+// memory bitmap in tests.  Colours are palette indexes turned into screen values by colour_table,
+// so the interface looks the same in every colour depth.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+
+extern BITMAP* draw_target;      // where all interface and preview drawing goes; set by set_cell_size
+extern int cell_width;           // 8, 10 or 12 pixels; set by set_cell_size
+extern int cell_height;          // 16, 20 or 24 pixels; set by set_cell_size
+extern int screen_w;             // width of the draw target in pixels (640, 800, 1024)
+extern int screen_h;             // height of the draw target in pixels (480, 600, 768)
+
+extern PALETTE ui_palette;               // the interface palette, components 0..63; built by init_palette
+extern int colour_table[257];            // screen value of palette entry i; [256] = mask colour
+extern uint8_t ui_palette_rgb[256][3];   // 8-bit RGB of the colour indexes the engine uses
+
+extern DATAFILE* resource_data;  // the loaded "nvrs.dat"; null until start_up loads it
+extern FONT* default_font;       // the library's built-in font, remembered at start-up
+extern int ui_font_index;        // index of the font selected last (4 = interface font)
+
+// Palette roles (indexes into colour_table).
+constexpr int P_WINDOW_FILL = 8;
+constexpr int P_WINDOW_TEXT = 0;
+constexpr int P_BEVEL_LIGHT = 15;
+constexpr int P_BEVEL_DARK = 7;
+constexpr int P_BOX_FACE = 30;
+constexpr int P_VALUE_FIELD = 18;
+constexpr int P_LABEL = 1;
+constexpr int P_LABEL_HIGHLIGHT = 10;
+
+// Font indexes in use.
+constexpr int FONT_VALUE = 3;      // value fields: monospace, about 6 pixels per character
+constexpr int FONT_INTERFACE = 4;  // menus, values, help text, clock
+constexpr int FONT_MESSAGE = 5;    // message boxes
+constexpr int FONT_TITLE = 7;      // menu bar and help topic titles
+
+// Returns the datafile position of a font index (0..14; above 14 means 14).
+int font_position(int font_index);
+
+void set_cell_size(int screen_width);   // also points draw_target at the screen
+void set_draw_target(BITMAP* target);   // tests: draw into a memory bitmap instead
+void init_palette();
+void build_colour_table();
+void reset_palette();
+
+void select_font(int font_index);
+void use_builtin_font(int n);
+FONT* current_font();
+
+void draw_text(int x, int y, int colour, const char* text);
+void fill_rect(int x1, int y1, int x2, int y2, int colour);
+void plot_pixel(int x, int y, int colour);
+void raised_box(int x, int y, int w, int h);
+void pressed_box(int x, int y, int w, int h);
+void sunken_field(int x, int y, int w, int h);

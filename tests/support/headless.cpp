@@ -1,0 +1,80 @@
+// headless.cpp -- test support: starting the library with no display.
+#include "support/headless.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/frame.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "render/surface_map.h"
+#include "ui/draw.h"
+
+static BITMAP* fake_screen = nullptr;   // the memory bitmap that stands in for the screen
+static bool library_started = false;
+
+void headless_start(int width, int depth)
+{
+    if (!library_started) {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        library_started = true;
+    }
+    set_color_depth(depth);
+    if (fake_screen)
+        destroy_bitmap(fake_screen);
+    fake_screen = create_bitmap(width, width * 3 / 4);
+    clear_bitmap(fake_screen);
+    set_cell_size(width);
+    set_draw_target(fake_screen);
+    if (!resource_data) {
+        std::string fonts = data_path("nvrs.dat");
+        resource_data = load_datafile(fonts.c_str());
+    }
+    if (!default_font)
+        default_font = font;
+    if (resource_data)
+        select_font(FONT_INTERFACE);
+    init_palette();
+    if (depth > 8)
+        build_colour_table();
+    params_reset_initial();
+    clear_objects();
+    if (frame_image) {
+        destroy_bitmap(frame_image);
+        frame_image = nullptr;
+    }
+    create_frame_image(width);
+    if (!surface_map.store)
+        create_map_store();
+}
+
+BITMAP* headless_screen()
+{
+    return fake_screen;
+}
+
+std::string data_path(const std::string& name)
+{
+    const char* dir = std::getenv("NOVANIM_DATA_DIR");
+    return std::string(dir && *dir ? dir : NOVANIM_DATA_DIR) + "/" + name;
+}
+
+std::string enter_temp_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "novanim-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (!made)
+        return "";
+    if (chdir(made) != 0)
+        return "";
+    return made;
+}
+
+bool copy_data_file(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(data_path(name), name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+}
