@@ -12,6 +12,13 @@ packages=(
   xplanet-images
   xvfb xdotool x11-utils imagemagick
 )
+# Each part of the project may list further Debian packages in scripts/packages.d/*.txt.
+for list in scripts/packages.d/*.txt; do
+  [ -f "$list" ] || continue
+  while read -r p _; do
+    case "$p" in ''|'#'*) ;; *) packages+=("$p") ;; esac
+  done < "$list"
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

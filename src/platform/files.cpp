@@ -1,0 +1,146 @@
+// files.cpp -- the file-name layer: DOS-style names and directory search on this system.
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+static bool is_regular_file(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+static bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder `dir` whose name equals `component` case-blind, or "" when there is none.
+static std::string match_entry(const std::string& dir, const std::string& component)
+{
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return "";
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, component.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+static std::string slashes(const char* name)
+{
+    std::string s = name ? name : "";
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+std::string resolve_path(const char* name)
+{
+    std::string path = slashes(name);
+    if (path.empty() || exists(path))
+        return path;
+
+    // Walk the components, matching each case-blind; stop at the first that matches nothing.
+    std::string built;
+    size_t pos = 0;
+    if (path[0] == '/') {
+        built = "/";
+        pos = 1;
+    }
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        std::string component = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        std::string dir = built;
+        if (!component.empty()) {
+            std::string candidate = dir + component;
+            if (!exists(candidate)) {
+                std::string entry = match_entry(dir, component);
+                if (entry.empty())
+                    return path;
+                candidate = dir + entry;
+            }
+            built = candidate;
+        }
+        if (next == std::string::npos)
+            break;
+        built += "/";
+        pos = next + 1;
+    }
+    return built;
+}
+
+FILE* open_file(const char* name, const char* mode)
+{
+    std::string path = resolve_path(name);
+    if (path.empty())
+        return nullptr;
+    return fopen(path.c_str(), mode);
+}
+
+bool file_exists(const char* name)
+{
+    return is_regular_file(resolve_path(name));
+}
+
+bool wildcard_match(const char* pattern, const char* name)
+{
+    // Iterative match with one backtrack point for the last '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' ||
+                   std::tolower((unsigned char)*pattern) == std::tolower((unsigned char)*name)) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+std::vector<std::string> find_files(const char* pattern, size_t limit)
+{
+    std::vector<std::string> names;
+    std::string path = slashes(pattern);
+    size_t cut = path.rfind('/');
+    std::string dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    std::string mask = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string real_dir = dir.empty() ? "." : resolve_path(dir.c_str());
+    DIR* d = opendir(real_dir.c_str());
+    if (!d)
+        return names;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
+            continue;
+        if (!wildcard_match(mask.c_str(), e->d_name))
+            continue;
+        if (!is_regular_file(real_dir + "/" + e->d_name))
+            continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    if (names.size() > limit)
+        names.resize(limit);
+    return names;
+}
