@@ -18,9 +18,30 @@ struct ViewPlacement {
 // The last placement made; PREVIEW DEBUG shows it.
 extern ViewPlacement last_placement;
 
+// Cosine and sine of the negated central latitude of the planet being drawn, read by
+// sphere_rotate; set once per planet by the planet set-up through set_sphere_latitude.
+extern double sphere_cos_lat;   // cos(-lat), 1 until a planet is set up
+extern double sphere_sin_lat;   // sin(-lat), 0 until a planet is set up
+void set_sphere_latitude(double lat_rad);
+
+// Real to integer, truncating toward zero like a C cast, but defined for every input: values past
+// the int range are held at its ends and NaN becomes 0, so a wild parameter cannot invoke
+// undefined behaviour in a pixel loop.
+inline int truncate_to_int(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return (int)v;
+}
+
 double angle_rad(double x, double y);
 void angle_deg(double x, double y, double* out);
 void sphere_rotate(double v, double u, double* lon, double* lat);
 double travel_offset(double distance, int type, int start, int end);
+// Also records the result in last_placement.
 ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
                             double travel_angle, double vertical_angle, double distance_if_zero);
