@@ -1,27 +1,515 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// objects.cpp -- the only owner of the object table: the 64 slots, the list order the user sees,
+// the draw order of one frame, and the mapping between records and the parameter set.
 #include "objects.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "model/binary_reader.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "render/angles.h"
+#include "render/planet.h"
+#include "ui/msgbox.h"
+
 ObjectTable objects{};
-void clear_objects() { }
-void clear_slot(int slot) { }
-void store_object(int slot, int kind) { }
-void load_object(int slot) { }
-int rebuild_order() { return {}; }
-int first_free_slot() { return {}; }
-void insert_object(int menu) { }
-void store_current_object(int menu) { }
-void delete_current_object() { }
-int next_object() { return {}; }
-int previous_object() { return {}; }
-int current_row() { return {}; }
-int row_name(int row, char* buffer) { return {}; }
-void edit_row(int row) { }
-int locked_rings(int planet_slot, int32_t* out_slots) { return {}; }
-void order_for_frame(int frame) { }
-int slot_at_draw_position(int i) { return {}; }
-int kind_of_slot(int slot) { return {}; }
-double distance_at_draw_position(int i) { return {}; }
-int write_objects(FILE* f) { return {}; }
-int read_objects(FILE* f, const char* file_name) { return {}; }
-int check_objects_state() { return {}; }
+
+// Bytes of one record in a project file: kind, 24 ints, 24 reals, draw distance, name.
+constexpr int RECORD_FILE_BYTES = 4 + 4 * OBJECT_INTS + 8 * OBJECT_REALS + 8 + OBJECT_NAME_BYTES;
+static_assert(RECORD_FILE_BYTES == 324);
+
+static bool valid_slot(int slot) { return slot >= 0 && slot < OBJECT_SLOTS; }
+
+// Writes at most OBJECT_NAME_MAX characters of `text` as the record's name.
+static void set_name(ObjectRecord& o, const char* text)
+{
+    std::memset(o.name, 0, sizeof o.name);
+    size_t n = std::strlen(text);
+    if (n > static_cast<size_t>(OBJECT_NAME_MAX))
+        n = OBJECT_NAME_MAX;
+    std::memcpy(o.name, text, n);
+}
+
+// A loaded choice value becomes the list's shown name; a value outside the list shows the first
+// name rather than reading past the names (the parameter itself keeps the stored value).
+static void set_choice_current(int list, int32_t value)
+{
+    ChoiceList& c = params.choice_lists[list];
+    c.current = (value >= 0 && value < c.count) ? value : 0;
+}
+
+void clear_slot(int slot)
+{
+    if (!valid_slot(slot))
+        return;
+    ObjectRecord& o = objects.object_slots[slot];
+    std::memset(&o, 0, sizeof o);
+    o.kind = KIND_EMPTY;
+    o.draw_distance = -1.0;
+    std::snprintf(o.name, sizeof o.name, "%s", "empty");
+}
+
+void clear_objects()
+{
+    objects.object_count = 0;
+    objects.current_object = 0;
+    for (int i = 0; i < OBJECT_SLOTS; ++i) {
+        objects.list_order[i] = -1;
+        objects.draw_order[i] = -1;
+        clear_slot(i);
+    }
+}
+
+void store_object(int slot, int kind)
+{
+    if (!valid_slot(slot))
+        return;
+    ObjectRecord& o = objects.object_slots[slot];
+    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP) {
+        clear_slot(slot);
+        return;
+    }
+    int32_t* n = o.ints;
+    double* r = o.reals;
+    o.kind = kind;
+    // Every kind carries the frame range of its own menu.
+    n[0] = params.frame_ranges[kind].start;
+    n[1] = params.frame_ranges[kind].end;
+
+    switch (kind) {
+    case KIND_STAR_FIELD:
+        n[2] = I(26); n[3] = I(27); n[4] = I(28); n[5] = I(29);
+        n[6] = I(6); n[7] = I(7); n[8] = I(8); n[9] = I(9);
+        n[10] = T(9);
+        n[13] = 0;  // travel type: a star field never travels
+        r[0] = R(1); r[1] = R(8); r[2] = R(2); r[3] = R(3);
+        r[4] = R(4); r[5] = R(5); r[6] = R(7); r[9] = R(18);
+        o.draw_distance = R(18);
+        set_name(o, "STAR FIELD");
+        break;
+    case KIND_PLANET: {
+        n[2] = I(10); n[3] = I(11); n[4] = I(12);
+        n[5] = T(6); n[6] = T(12);  // recorded with the planet, never given back
+        n[13] = 0;                  // planets travel linearly
+        r[0] = R(9); r[1] = R(10); r[2] = R(11); r[3] = R(12); r[4] = R(13);
+        r[5] = R(17); r[6] = R(14); r[7] = R(15); r[8] = R(16); r[9] = R(18);
+        r[10] = R(29); r[11] = R(30); r[12] = R(31);
+        o.draw_distance = R(18);
+        char label[64] = {};
+        make_planet_label(I(10), label, sizeof label);
+        label[sizeof label - 1] = 0;
+        set_name(o, label);
+        break;
+    }
+    case KIND_RING:
+        n[2] = I(34); n[3] = I(37); n[4] = I(38); n[5] = I(39);
+        n[6] = I(35); n[7] = I(36); n[8] = T(16); n[9] = T(17);
+        r[0] = R(35); r[1] = R(36); r[2] = R(38); r[3] = R(39);
+        r[9] = R(18); r[10] = R(29); r[11] = R(30);
+        o.draw_distance = R(18);
+        set_name(o, "Ring");
+        break;
+    case KIND_COMET: {
+        n[3] = I(13); n[4] = I(14); n[5] = I(23); n[6] = I(6); n[7] = I(7);
+        n[8] = I(15); n[9] = I(16); n[10] = I(32);
+        n[12] = T(12);  // recorded only
+        n[13] = I(33);
+        r[0] = R(19); r[1] = R(20); r[2] = R(21); r[3] = R(22); r[4] = R(33);
+        r[5] = R(34); r[6] = R(26); r[9] = R(18); r[10] = R(29); r[11] = R(30);
+        o.draw_distance = R(18);
+        static const char* const comet_names[] = {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"};
+        static_assert(sizeof comet_names / sizeof comet_names[0] == 5);
+        set_name(o, (I(23) >= 1 && I(23) <= 4) ? comet_names[I(23)] : "Coma");
+        break;
+    }
+    case KIND_BITMAP:
+        n[3] = I(17); n[4] = I(18); n[9] = I(30);
+        n[10] = T(10);  // recorded only
+        n[11] = I(24); n[12] = T(5); n[13] = I(31);
+        n[14] = T(12);  // recorded only
+        n[15] = T(13);
+        r[0] = R(23); r[1] = R(24); r[2] = R(25); r[3] = R(26); r[4] = R(27);
+        r[5] = R(28); r[6] = R(32); r[9] = R(25); r[10] = R(29); r[11] = R(30);
+        r[12] = R(32);
+        o.draw_distance = R(25);
+        set_name(o, S(2));
+        break;
+    }
+}
+
+void load_object(int slot)
+{
+    if (!valid_slot(slot))
+        return;
+    const ObjectRecord& o = objects.object_slots[slot];
+    const int kind = o.kind;
+    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP)
+        return;
+    const int32_t* n = o.ints;
+    const double* r = o.reals;
+    params.frame_ranges[kind].start = n[0];
+    params.frame_ranges[kind].end = n[1];
+
+    switch (kind) {
+    case KIND_STAR_FIELD:
+        I(26) = n[2]; I(27) = n[3]; I(28) = n[4]; I(29) = n[5];
+        I(6) = n[6]; I(7) = n[7];
+        I(8) = n[8]; set_choice_current(0, n[8]);
+        I(9) = n[9]; set_choice_current(1, n[9]);
+        T(9) = n[10];
+        R(1) = r[0]; R(8) = r[1]; R(2) = r[2]; R(3) = r[3];
+        R(4) = r[4]; R(5) = r[5]; R(7) = r[6]; R(18) = r[9];
+        break;
+    case KIND_PLANET:
+        I(10) = n[2]; I(11) = n[3]; I(12) = n[4];
+        R(9) = r[0]; R(10) = r[1]; R(11) = r[2]; R(12) = r[3]; R(13) = r[4];
+        R(17) = r[5]; R(14) = r[6]; R(15) = r[7]; R(16) = r[8]; R(18) = r[9];
+        R(29) = r[10]; R(30) = r[11]; R(31) = r[12];
+        std::snprintf(planet_label, sizeof planet_label, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
+        break;
+    case KIND_RING:
+        I(34) = n[2]; I(37) = n[3]; I(38) = n[4]; I(39) = n[5];
+        I(35) = n[6]; I(36) = n[7]; T(16) = n[8]; T(17) = n[9];
+        R(35) = r[0]; R(36) = r[1]; R(38) = r[2]; R(39) = r[3];
+        R(18) = r[9]; R(29) = r[10]; R(30) = r[11];
+        break;
+    case KIND_COMET:
+        I(13) = n[3]; I(14) = n[4];
+        I(23) = n[5]; set_choice_current(2, n[5]);
+        I(6) = n[6]; I(7) = n[7]; I(15) = n[8]; I(16) = n[9];
+        I(32) = n[10]; set_choice_current(7, n[10]);
+        I(33) = n[13]; set_choice_current(8, n[13]);
+        R(19) = r[0]; R(20) = r[1]; R(21) = r[2]; R(22) = r[3]; R(33) = r[4];
+        R(34) = r[5]; R(26) = r[6]; R(18) = r[9]; R(29) = r[10]; R(30) = r[11];
+        break;
+    case KIND_BITMAP:
+        I(17) = n[3]; I(18) = n[4];
+        I(30) = n[9]; set_choice_current(3, n[9]);
+        I(24) = n[11]; set_choice_current(5, n[11]);
+        T(5) = n[12];
+        I(31) = n[13]; set_choice_current(6, n[13]);
+        T(13) = n[15];
+        R(23) = r[0]; R(24) = r[1]; R(25) = r[2]; R(26) = r[3]; R(27) = r[4];
+        R(28) = r[5]; R(32) = r[6];
+        R(18) = r[9];  // the bitmap's DISTANCE serves as the reference distance
+        R(29) = r[10]; R(30) = r[11]; R(32) = r[12];
+        std::snprintf(S(2), STRING_BYTES, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
+        break;
+    }
+}
+
+// Bubble sort of the first `count` slot numbers of `order`, largest key first.  Only a strictly
+// smaller earlier key swaps, so equal keys keep their order.
+static void sort_by_key(int32_t* order, int count, bool by_draw_distance)
+{
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 1; i < count; ++i) {
+            const ObjectRecord& a = objects.object_slots[order[i - 1]];
+            const ObjectRecord& b = objects.object_slots[order[i]];
+            double ka = by_draw_distance ? a.draw_distance : a.reals[9];
+            double kb = by_draw_distance ? b.draw_distance : b.reals[9];
+            if (ka < kb) {
+                int32_t t = order[i - 1];
+                order[i - 1] = order[i];
+                order[i] = t;
+                swapped = true;
+            }
+        }
+    }
+}
+
+int rebuild_order()
+{
+    int count = 0;
+    for (int i = 0; i < OBJECT_SLOTS; ++i)
+        objects.list_order[i] = -1;
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        if (objects.object_slots[s].kind != KIND_EMPTY)
+            objects.list_order[count++] = s;
+    objects.object_count = count;
+    if (objects.current_object > count)
+        objects.current_object = count;
+    sort_by_key(objects.list_order, count, false);
+    return count;
+}
+
+int first_free_slot()
+{
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        if (objects.object_slots[s].kind == KIND_EMPTY)
+            return s;
+    return -1;
+}
+
+// Row of slot s in list_order, or object_count when it is not listed.
+static int row_of_slot(int s)
+{
+    for (int i = 0; i < objects.object_count; ++i)
+        if (objects.list_order[i] == s)
+            return i;
+    return objects.object_count;
+}
+
+void insert_object(int menu)
+{
+    if (menu < MENU_SKY || menu > MENU_BITMAP)
+        return;
+    int s = first_free_slot();
+    if (s < 0) {
+        // All 64 slots are used: refuse rather than overwrite an object.
+        error_box("Object list full!");
+        return;
+    }
+    store_object(s, menu);
+    rebuild_order();
+    objects.current_object = row_of_slot(s);
+}
+
+void store_current_object(int menu)
+{
+    if (menu < MENU_SKY || menu > MENU_BITMAP)
+        return;
+    int row = objects.current_object;
+    // On the empty row after the last object there is nothing to store into.
+    if (row < 0 || row >= objects.object_count)
+        return;
+    int s = objects.list_order[row];
+    store_object(s, menu);
+    rebuild_order();
+    objects.current_object = row_of_slot(s);
+}
+
+void delete_current_object()
+{
+    int row = objects.current_object;
+    if (objects.object_count == 0 || row < 0 || row >= objects.object_count) {
+        yes_no_box("Nothing to delete!");
+        return;
+    }
+    int s = objects.list_order[row];
+    char question[64];
+    std::snprintf(question, sizeof question, "Delete %.*s?", OBJECT_NAME_BYTES - 1,
+                  objects.object_slots[s].name);
+    if (yes_no_box(question) == ANSWER_YES)
+        clear_slot(s);
+    rebuild_order();
+}
+
+int next_object()
+{
+    if (objects.current_object < objects.object_count)
+        objects.current_object += 1;
+    return objects.current_object;
+}
+
+int previous_object()
+{
+    if (objects.current_object > 0)
+        objects.current_object -= 1;
+    return objects.current_object;
+}
+
+int current_row()
+{
+    if (objects.current_object < 0)
+        objects.current_object = 0;
+    return objects.current_object;
+}
+
+int row_name(int row, char* buffer)
+{
+    std::snprintf(buffer, OBJECT_NAME_BYTES, "%s", "empty");
+    if (row < 0 || row >= objects.object_count || row >= OBJECT_SLOTS)
+        return -1;
+    int s = objects.list_order[row];
+    if (!valid_slot(s))
+        return -1;
+    std::snprintf(buffer, OBJECT_NAME_BYTES, "%.*s", OBJECT_NAME_BYTES - 1,
+                  objects.object_slots[s].name);
+    return objects.object_slots[s].kind;
+}
+
+void edit_row(int row)
+{
+    if (row < 0 || row >= objects.object_count || row >= OBJECT_SLOTS)
+        return;
+    load_object(objects.list_order[row]);
+}
+
+int locked_rings(int planet_slot, int32_t* out_slots)
+{
+    int count = 0;
+    for (int i = 0; i < OBJECT_SLOTS; ++i)
+        out_slots[i] = -1;
+    for (int i = 0; i < objects.object_count; ++i) {
+        int s = objects.list_order[i];
+        const ObjectRecord& o = objects.object_slots[s];
+        if (o.kind == KIND_RING && static_cast<int64_t>(o.ints[5]) == static_cast<int64_t>(planet_slot) + 1)
+            out_slots[count++] = s;
+    }
+    return count;
+}
+
+// The distance of a moving object at frame f (I3 already holds f).
+static void update_draw_distance(ObjectRecord& o, int f)
+{
+    if (o.kind < KIND_PLANET || o.kind > KIND_BITMAP)
+        return;  // a star field keeps the distance it was stored with
+    if (o.reals[10] == 0.0)
+        return;
+    double t = travel_offset(o.reals[10], o.ints[13], o.ints[0], o.ints[1]);
+    if (f < o.ints[0] || f > o.ints[1])
+        return;
+    const double e = o.reals[9];
+    const double a = o.reals[11];
+    const double g = ((I(4) / 2 - o.ints[3]) / R(6) + 90.0) * DEG_TO_RAD;
+    double x = e * std::cos(g);
+    double y = T(12) ? e * std::sin(g) : e;
+    x += t * std::cos((a + 90.0) * DEG_TO_RAD);
+    y += t * std::sin((a + 90.0) * DEG_TO_RAD);
+    o.draw_distance = T(12) ? std::sqrt(x * x + y * y) : y;
+}
+
+void order_for_frame(int frame)
+{
+    // The travel offset measures from THIS FRAME; hold the frame asked for while measuring.
+    const int32_t this_frame = I(3);
+    I(3) = frame;
+    for (int i = 0; i < OBJECT_SLOTS; ++i)
+        objects.draw_order[i] = objects.list_order[i];
+    for (int i = 0; i < objects.object_count; ++i)
+        update_draw_distance(objects.object_slots[objects.draw_order[i]], frame);
+    sort_by_key(objects.draw_order, objects.object_count, true);
+    I(3) = this_frame;
+}
+
+int slot_at_draw_position(int i)
+{
+    if (i < 0 || i >= OBJECT_SLOTS)
+        return -1;
+    return objects.draw_order[i];
+}
+
+int kind_of_slot(int slot)
+{
+    return valid_slot(slot) ? objects.object_slots[slot].kind : KIND_EMPTY;
+}
+
+const char* name_at_draw_position(int i)
+{
+    int s = slot_at_draw_position(i);
+    return valid_slot(s) ? objects.object_slots[s].name : "";
+}
+
+double distance_at_draw_position(int i)
+{
+    int s = slot_at_draw_position(i);
+    return valid_slot(s) ? objects.object_slots[s].draw_distance : -1.0;
+}
+
+// ---- the object part of the project file ---------------------------------------------------
+
+int write_objects(FILE* f)
+{
+    rebuild_order();
+    int rc = 0;
+    rc |= write_i32(f, objects.object_count);
+    rc |= write_i32(f, objects.current_object);
+    for (int i = 0; i < objects.object_count; ++i) {
+        const ObjectRecord& o = objects.object_slots[objects.list_order[i]];
+        rc |= write_i32(f, o.kind);
+        rc |= write_i32_array(f, o.ints, OBJECT_INTS);
+        rc |= write_f64_array(f, o.reals, OBJECT_REALS);
+        rc |= write_f64(f, o.draw_distance);
+        rc |= write_block(f, o.name, OBJECT_NAME_BYTES);
+    }
+    return rc;
+}
+
+int parse_objects(BinaryReader& r, ObjectRecord* out, int32_t* count, int32_t* current)
+{
+    *count = read_i32(r);
+    *current = read_i32(r);
+    if (r.failed || *count < 0 || *count > OBJECT_SLOTS)
+        return -1;
+    // All records must be there before any is taken.
+    if (reader_remaining(r) < static_cast<size_t>(*count) * RECORD_FILE_BYTES)
+        return -1;
+    for (int i = 0; i < *count; ++i) {
+        ObjectRecord& o = out[i];
+        o.kind = read_i32(r);
+        read_i32_array(r, o.ints, OBJECT_INTS);
+        read_f64_array(r, o.reals, OBJECT_REALS);
+        o.draw_distance = read_f64(r);
+        read_block(r, o.name, OBJECT_NAME_BYTES);
+        o.name[OBJECT_NAME_BYTES - 1] = 0;  // a name without its NUL ends at the last byte
+    }
+    if (r.failed)
+        return -1;
+    if (*current < 0)
+        *current = 0;  // a negative row has no meaning; the first row is the nearest one
+    return 0;
+}
+
+void install_objects(const ObjectRecord* records, int count, int current)
+{
+    clear_objects();
+    for (int i = 0; i < count && i < OBJECT_SLOTS; ++i)
+        objects.object_slots[i] = records[i];
+    objects.current_object = current;
+    rebuild_order();
+}
+
+int read_objects(FILE* f, const char* file_name)
+{
+    BinaryReader r;
+    reader_open_file(r, f, file_name);
+    static ObjectRecord staged[OBJECT_SLOTS];
+    int32_t count = 0, current = 0;
+    if (parse_objects(r, staged, &count, &current) != 0) {
+        report_file_error(0, file_name);
+        return -1;
+    }
+    install_objects(staged, count, current);
+    return 0;
+}
+
+int check_objects_state()
+{
+    int broken = 0;
+    int used = 0;
+    bool listed[OBJECT_SLOTS] = {};
+    for (int s = 0; s < OBJECT_SLOTS; ++s) {
+        const ObjectRecord& o = objects.object_slots[s];
+        if (!std::memchr(o.name, 0, OBJECT_NAME_BYTES))
+            ++broken;
+        if (o.kind != KIND_EMPTY)
+            ++used;
+    }
+    if (used != objects.object_count)
+        ++broken;
+    // list_order: each used slot once, then -1 to the end.
+    for (int i = 0; i < OBJECT_SLOTS; ++i) {
+        int s = objects.list_order[i];
+        if (i < objects.object_count) {
+            if (!valid_slot(s) || listed[s] || objects.object_slots[s].kind == KIND_EMPTY)
+                ++broken;
+            else
+                listed[s] = true;
+        } else if (s != -1) {
+            ++broken;
+        }
+    }
+    // Sorted far to near by reference distance.
+    for (int i = 1; i < objects.object_count; ++i) {
+        int a = objects.list_order[i - 1], b = objects.list_order[i];
+        if (valid_slot(a) && valid_slot(b) &&
+            objects.object_slots[a].reals[9] < objects.object_slots[b].reals[9])
+            ++broken;
+    }
+    if (objects.current_object < 0 || objects.current_object > objects.object_count)
+        ++broken;
+    return broken;
+}
