@@ -1,9 +1,191 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// project.cpp -- the only reader and writer of project files "%s.CFG" and owner of the small
+// file-error report.
+//
+// A project file is the parameter values (no limits), the ten choice indices, the eight strings
+// and the object list, as raw little-endian fields.
 #include "project.h"
 
-int save_project() { return {}; }
-int load_project() { return {}; }
-int report_file_error(int kind, const char* file_name) { return {}; }
-void offer_project_load() { }
-void project_file_name(char* out, int size) { }
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/frame.h"
+#include "model/binary_reader.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "platform/files.h"
+#include "ui/msgbox.h"
+
+// Everything of a project file before the object part.
+struct ProjectHead {
+    double reals[REAL_PARAM_COUNT];                 // R0..R39
+    int32_t ints[INT_PARAM_COUNT];                  // I0..I39
+    int32_t toggles[TOGGLE_COUNT];                  // T0..T19
+    int32_t currents[CHOICE_LIST_COUNT];            // current of choice lists 0..9
+    char strings[STRING_PARAM_COUNT][STRING_BYTES]; // S0..S7, 40 bytes each
+};
+
+static const char* const file_error_texts[3] = {
+    "Error reading %s file.",
+    "Cannot find %s file!",
+    "Error writing %s file!",
+};
+static_assert(sizeof file_error_texts / sizeof file_error_texts[0] == 3);
+
+int report_file_error(int kind, const char* file_name)
+{
+    int k = ((kind % 3) + 3) % 3;
+    char text[160];
+    std::snprintf(text, sizeof text, file_error_texts[k], file_name ? file_name : "");
+    int key = error_box(text);
+    return (key == 'Y' || key == 'y') ? 0 : 27;
+}
+
+// Cuts `name` at its first "." or "/".
+static void cut_name(char* name)
+{
+    for (char* p = name; *p; ++p) {
+        if (*p == '.' || *p == '/') {
+            *p = 0;
+            return;
+        }
+    }
+}
+
+void project_file_name(char* out, int size)
+{
+    if (size <= 0)
+        return;
+    char base[STRING_BYTES + 1] = {};
+    std::memcpy(base, S(0), STRING_BYTES);
+    cut_name(base);
+    std::snprintf(out, static_cast<size_t>(size), "%s.CFG", base);
+}
+
+static int write_project_body(FILE* f)
+{
+    int rc = 0;
+    rc |= write_f64_array(f, params.real_params, REAL_PARAM_COUNT);
+    rc |= write_i32_array(f, params.int_params, INT_PARAM_COUNT);
+    rc |= write_i32_array(f, params.toggles, TOGGLE_COUNT);
+    for (int l = 0; l < CHOICE_LIST_COUNT; ++l)
+        rc |= write_i32(f, params.choice_lists[l].current);
+    rc |= write_block(f, params.string_params, sizeof params.string_params);
+    rc |= write_objects(f);
+    return rc;
+}
+
+int save_project()
+{
+    char name[64];
+    project_file_name(name, sizeof name);
+    char question[96];
+    std::snprintf(question, sizeof question, "Overwrite project %s?", name);
+    if (yes_no_box(question) != ANSWER_YES)
+        return 1;
+
+    // The new project goes into a file beside the old one and replaces it only once it has been
+    // written whole, so a full disk or a write error never costs the previous project.
+    const std::string target = resolve_path(name);
+    const std::string temp = target + ".new";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        report_file_error(2, name);
+        return -1;
+    }
+    int rc = write_project_body(f);
+    if (std::fflush(f) != 0 || std::ferror(f))
+        rc = -1;
+    if (std::fclose(f) != 0)
+        rc = -1;
+    if (rc == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
+        rc = -1;
+    if (rc != 0) {
+        std::remove(temp.c_str());
+        report_file_error(2, name);
+        return -1;
+    }
+    return 0;
+}
+
+// Reads the head and the objects into staging; 0 when the whole file is there and sound.
+static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* records,
+                         int32_t* count, int32_t* current)
+{
+    read_f64_array(r, head.reals, REAL_PARAM_COUNT);
+    read_i32_array(r, head.ints, INT_PARAM_COUNT);
+    read_i32_array(r, head.toggles, TOGGLE_COUNT);
+    read_i32_array(r, head.currents, CHOICE_LIST_COUNT);
+    read_block(r, head.strings, sizeof head.strings);
+    if (r.failed)
+        return -1;
+    return parse_objects(r, records, count, current);
+}
+
+// Puts a checked project into the parameter set and the object table.
+static void apply_project(const ProjectHead& head, const ObjectRecord* records, int count,
+                          int current)
+{
+    std::memcpy(params.real_params, head.reals, sizeof head.reals);
+    std::memcpy(params.int_params, head.ints, sizeof head.ints);
+    std::memcpy(params.toggles, head.toggles, sizeof head.toggles);
+    for (int l = 0; l < CHOICE_LIST_COUNT; ++l) {
+        ChoiceList& c = params.choice_lists[l];
+        int32_t v = head.currents[l];
+        c.current = (v >= 0 && v < c.count) ? v : 0;  // an index outside the list shows its first name
+    }
+    std::memcpy(params.string_params, head.strings, sizeof head.strings);
+    for (int n = 0; n < STRING_PARAM_COUNT; ++n)
+        params.string_params[n][STRING_BYTES - 1] = 0;  // a string without a NUL ends at its 40th byte
+    install_objects(records, count, current);
+}
+
+int load_project()
+{
+    cut_name(S(0));
+    char name[64];
+    std::snprintf(name, sizeof name, "%s.CFG", S(0));
+
+    FILE* f = open_file(name, "rb");
+    if (!f) {
+        report_file_error(1, name);
+        return -1;
+    }
+    int rc = 0;
+    char question[96];
+    std::snprintf(question, sizeof question, "Load project %s?", name);
+    if (yes_no_box(question) == ANSWER_YES) {
+        // Read and check the whole file before anything changes: a short or malformed file
+        // leaves the parameter set and the objects as they were.
+        static ProjectHead head;
+        static ObjectRecord records[OBJECT_SLOTS];
+        int32_t count = 0, current = 0;
+        BinaryReader r;
+        reader_open_file(r, f, name);
+        if (parse_project(r, head, records, &count, &current) == 0) {
+            apply_project(head, records, count, current);
+        } else {
+            report_file_error(0, name);
+            rc = -1;
+        }
+    } else {
+        rc = 1;
+    }
+    std::fclose(f);
+
+    // Frame size check, whatever the answer.
+    if (I(4) > max_frame_width || I(5) > max_frame_height) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", I(4), I(5));
+        const char* lines[2] = {line, "SIZE ADJUSTED!"};
+        ok_box(2, lines);
+        I(4) = max_frame_width;
+        I(5) = max_frame_height;
+    }
+    return rc;
+}
+
+void offer_project_load()
+{
+    load_project();
+}
