@@ -41,10 +41,7 @@ constexpr int P_LINE_TEXT = 1;
 constexpr int P_FULL_MAP = 15;
 constexpr int P_SELECTED = 10;
 
-// LIST FONT (I19) names a font index: Tiny, default, Large, Microscopic, Bigger, Readable,
-// Better, Bolder.
-static const int list_font_indexes[] = {9, 4, 11, 0, 7, 1, 5, 8};
-static_assert(std::size(list_font_indexes) == 8, "eight list fonts");
+// LIST FONT (I19) entry used when the value lies outside the font table.
 constexpr int DEFAULT_LIST_FONT = 1;
 
 static const char NOTES_FILE[] = "notes.txt";
@@ -60,33 +57,13 @@ static const char* notes_title()
 // Planets listed: the listed planet count of the map file.
 static int planet_list_count()
 {
-    return std::max(0, planet_map_count);
+    return std::clamp(planet_map_count, 0, MAP_ENTRIES_MAX);
 }
 
-// Name of map entry n; empty when the directory does not describe it.
-static const char* map_entry_name(int n)
-{
-    (void)n;
-    return "";
-}
-
-static bool map_entry_full(int n)
-{
-    (void)n;
-    return false;
-}
-
-// Rings as the pages count them.
+// Rings as the pages count them: the file's own ring count, within the 48-entry ring table.
 static int ring_paging_count()
 {
-    return 0;
-}
-
-// Map entry of ring r, or -1.
-static int ring_entry(int r)
-{
-    (void)r;
-    return -1;
+    return std::clamp(map_directory.ring_count, 0, MAP_ENTRIES_MAX);
 }
 
 // ---- geometry ------------------------------------------------------------------------------
@@ -94,8 +71,8 @@ static int ring_entry(int r)
 static void select_list_font()
 {
     const int choice = params.int_params[19];
-    const int n = choice >= 0 && choice < (int)std::size(list_font_indexes) ? choice : DEFAULT_LIST_FONT;
-    select_font(list_font_indexes[n]);
+    const int n = choice >= 0 && choice < LIST_FONT_COUNT ? choice : DEFAULT_LIST_FONT;
+    select_font(list_font_table[n].font_index);
 }
 
 static int list_text_height()
@@ -202,8 +179,8 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         snprintf(title, TEXT_BYTES, "Planet  ( Full map WHITE, Half map BLUE )");
         for (int i = 0; i < shown; ++i) {
             const int e = first + i;
-            snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", e, map_entry_name(e));
-            panel_lines[2 + i][MARK_MAP] = map_entry_full(e) ? 'F' : 'H';
+            snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", e, map_directory_name(e));
+            panel_lines[2 + i][MARK_MAP] = map_directory_full(e) ? 'F' : 'H';
             if (e == params.int_params[10])
                 panel_lines[2 + i][MARK_SELECTED] = 'A';
         }
@@ -217,8 +194,8 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         lines = std::clamp(rings - first, 0, shown);
         for (int i = 0; i < lines; ++i) {
             const int r = first + i;
-            const int e = ring_entry(r);
-            snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", r, e >= 0 ? map_entry_name(e) : "");
+            const int e = map_directory_ring_entry(r);
+            snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", r, e >= 0 ? map_directory_name(e) : "");
             if (r == params.int_params[34])
                 panel_lines[2 + i][MARK_SELECTED] = 'A';
         }
