@@ -1,0 +1,682 @@
+// batch.cpp -- the only file of the batch renderer novanim-render: headless start-up, the project
+// load, the frame loop of DOALL in one or several processes, progress and message lines.
+#include "app/batch.h"
+
+#include <allegro.h>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <signal.h>
+#include <string>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/frame.h"
+#include "engine/image_out.h"
+#include "model/defaults.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "platform/files.h"
+#include "ui/draw.h"
+#include "ui/msgbox.h"
+
+#ifndef NOVANIM_VERSION
+#define NOVANIM_VERSION "1.0.0"
+#endif
+
+// The batch renderer has no screen, so its largest frame is the program's largest screen mode:
+// a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
+constexpr int BATCH_SCREEN_WIDTH = 1024;
+
+// Toggles the frame loop reads: T2 SAVE AS BMP, T3 SAVE AS TGA, T14 PATH ENABLE; S4 OUTPUT PATH.
+constexpr int T_SAVE_BMP = 2;
+constexpr int T_SAVE_TGA = 3;
+constexpr int T_PATH_ENABLE = 14;
+constexpr int S_OUTPUT_PATH = 4;
+constexpr int I_START_FRAME = 1;
+constexpr int I_END_FRAME = 2;
+constexpr int I_THIS_FRAME = 3;
+constexpr int I_LIST_FONT = 19;
+
+// The state of one run; one instance, in this process (each worker has its own copy after fork).
+struct BatchState {
+    int verbose;                 // 1 = show the informational start-up messages; from --verbose
+    int bar_active;              // 1 while a progress bar is being drawn on the terminal
+    int current_frame;           // frame being rendered, -1 outside the frame loop; set by render_one
+    int error_boxes;             // error and yes/no boxes shown since the counter was last cleared
+    int started;                 // 1 once batch_start_up has run
+    int run_origin;              // the frame a DOALL of this run starts from (state as loaded)
+    int last_done;               // last frame this process rendered, -1 = none
+    ParameterSet loaded_params;  // the parameter set as the project load left it; set by batch_render
+    BITMAP* startup_target;      // throwaway draw target of the start-up only, then released
+};
+
+static BatchState batch = {0, 0, -1, 0, 0, 0, -1, {}, nullptr};
+
+// What the workers of one run share (an anonymous shared mapping made before the fork).
+struct SharedRun {
+    std::atomic<int> next_frame;  // next frame no worker has taken yet
+    std::atomic<int> failed;      // 1 once a worker has failed; the others stop taking frames
+};
+static_assert(std::atomic<int>::is_always_lock_free, "frame counter must work across processes");
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+static const char usage_text[] =
+    "Usage: novanim-render PROJECT.CFG [--frames A-B] [--jobs N] [--output-dir DIR]\n"
+    "Renders the frames of a NOVANIM project with no display, writing the same TGA and BMP\n"
+    "files as DOALL in the program.\n"
+    "\n"
+    "  --frames A-B      render frames A to B (0 to 999; a single number renders one frame);\n"
+    "                    default: the project's START FRAME to END FRAME\n"
+    "  --jobs N          render in N worker processes on this machine (default 1); the files\n"
+    "                    are the same whatever N\n"
+    "  --output-dir DIR  write the frame files into DIR (made when missing) instead of the\n"
+    "                    project's folder or its OUTPUT PATH\n"
+    "  --verbose         also show the start-up's informational messages\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Pictures and data files are looked up as the program does, from the project's folder.\n"
+    "Exit status: 0 all frames written, 1 a project, picture or output file failed,\n"
+    "2 a wrong command line.\n";
+
+static void set_error(char* error, int size, const char* text, const char* arg)
+{
+    if (error && size > 0)
+        snprintf(error, size, "%s%s%s", text, arg ? ": " : "", arg ? arg : "");
+}
+
+// Reads a whole decimal number of at most 9 digits; -1 when the text is anything else.
+static int read_count(const char* text)
+{
+    if (!text || !*text || strlen(text) > 9)
+        return -1;
+    for (const char* p = text; *p; ++p)
+        if (!isdigit((unsigned char)*p))
+            return -1;
+    return atoi(text);
+}
+
+int parse_frame_range(const char* text, int* first, int* last)
+{
+    if (!text)
+        return -1;
+    const char* dash = strchr(text, '-');
+    std::string a = dash ? std::string(text, dash - text) : std::string(text);
+    std::string b = dash ? std::string(dash + 1) : a;
+    int fa = read_count(a.c_str());
+    int fb = read_count(b.c_str());
+    if (fa < 0 || fb < 0 || fa > BATCH_LAST_FRAME || fb > BATCH_LAST_FRAME || fa > fb)
+        return -1;
+    *first = fa;
+    *last = fb;
+    return 0;
+}
+
+// The value of option `name` at argv[*i]: "--name=value" or "--name value" (consuming it).
+// Returns null when argv[*i] is not this option; sets *missing when the value is absent.
+static const char* option_value(int argc, char** argv, int* i, const char* name, int* missing)
+{
+    size_t n = strlen(name);
+    const char* arg = argv[*i];
+    if (strncmp(arg, name, n) != 0)
+        return nullptr;
+    if (arg[n] == '=')
+        return arg + n + 1;
+    if (arg[n] != '\0')
+        return nullptr;
+    if (*i + 1 >= argc) {
+        *missing = 1;
+        return "";
+    }
+    *i += 1;
+    return argv[*i];
+}
+
+int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size)
+{
+    *options = BatchOptions{nullptr, -1, -1, 1, nullptr, 0, 0, 0};
+    set_error(error, error_size, "", nullptr);
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        int missing = 0;
+        const char* value;
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            options->show_help = 1;
+        } else if (strcmp(arg, "--version") == 0) {
+            options->show_version = 1;
+        } else if (strcmp(arg, "--verbose") == 0) {
+            options->verbose = 1;
+        } else if ((value = option_value(argc, argv, &i, "--frames", &missing))) {
+            if (missing || parse_frame_range(value, &options->first_frame, &options->last_frame)) {
+                set_error(error, error_size,
+                          "--frames wants A-B with 0 <= A <= B <= 999", missing ? nullptr : value);
+                return BATCH_USAGE;
+            }
+        } else if ((value = option_value(argc, argv, &i, "--jobs", &missing))) {
+            int jobs = missing ? -1 : read_count(value);
+            if (jobs < 1 || jobs > BATCH_MAX_JOBS) {
+                set_error(error, error_size, "--jobs wants a number from 1 to 256",
+                          missing ? nullptr : value);
+                return BATCH_USAGE;
+            }
+            options->jobs = jobs;
+        } else if ((value = option_value(argc, argv, &i, "--output-dir", &missing))) {
+            if (missing || !*value) {
+                set_error(error, error_size, "--output-dir wants a folder", nullptr);
+                return BATCH_USAGE;
+            }
+            options->output_dir = value;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            set_error(error, error_size, "unknown option", arg);
+            return BATCH_USAGE;
+        } else if (options->project) {
+            set_error(error, error_size, "only one project file, not another", arg);
+            return BATCH_USAGE;
+        } else {
+            options->project = arg;
+        }
+    }
+    if (!options->project && !options->show_help && !options->show_version) {
+        set_error(error, error_size, "no project file given", nullptr);
+        return BATCH_USAGE;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress
+
+void format_progress(char* out, int size, int done, int total, double elapsed, int bar)
+{
+    if (size <= 0)
+        return;
+    double fps = elapsed > 0.0 ? done / elapsed : 0.0;
+    int left = fps > 0.0 ? (int)((total - done) / fps + 0.5) : 0;
+    char left_text[32];
+    if (fps > 0.0)
+        snprintf(left_text, sizeof left_text, "%d:%02d left", left / 60, left % 60);
+    else
+        snprintf(left_text, sizeof left_text, "-:-- left");
+    if (!bar) {
+        snprintf(out, size, "%d/%d frames, %.1f fps, %s", done, total, fps, left_text);
+        return;
+    }
+    constexpr int BAR_CELLS = 30;   // characters of the bar between its brackets
+    char cells[BAR_CELLS + 1];
+    int full = total > 0 ? (int)((long long)done * BAR_CELLS / total) : BAR_CELLS;
+    for (int i = 0; i < BAR_CELLS; ++i)
+        cells[i] = i < full ? '#' : '.';
+    cells[BAR_CELLS] = '\0';
+    snprintf(out, size, "[%s] %d/%d frames  %.1f fps  %s", cells, done, total, fps, left_text);
+}
+
+// Progress of the whole run, drawn by the process that waits for the frames.
+struct Progress {
+    int total;                                        // frames in the run
+    int done;                                         // frames finished so far
+    int bar;                                          // 1 = redraw a bar on the terminal
+    std::chrono::steady_clock::time_point start;      // when rendering began
+};
+
+static void progress_start(Progress* p, int total)
+{
+    p->total = total;
+    p->done = 0;
+    p->bar = isatty(STDOUT_FILENO);
+    p->start = std::chrono::steady_clock::now();
+    batch.bar_active = p->bar;
+}
+
+static void progress_frame(Progress* p, int frame)
+{
+    p->done += 1;
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - p->start).count();
+    char line[160];
+    format_progress(line, sizeof line, p->done, p->total, elapsed, p->bar);
+    if (p->bar)
+        printf("\r\033[K%s", line);
+    else
+        printf("frame %03d written: %s\n", frame, line);
+    fflush(stdout);
+}
+
+static void progress_end(Progress* p)
+{
+    if (p->bar) {
+        printf("\n");
+        fflush(stdout);
+    }
+    batch.bar_active = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes and the on-screen progress text
+
+static int starts_with(const char* text, const char* prefix)
+{
+    return text && strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+int batch_box_answer(int kind, const char* first_line)
+{
+    switch (kind) {
+    case BOX_YES_NO:
+        return starts_with(first_line, "Load project") ? ANSWER_YES : 'N';
+    case BOX_ERROR:
+        return 27;   // Escape: never go on without a picture or past a failed file
+    case BOX_NOTICE:
+        return ANSWER_YES;
+    default:
+        return 13;   // Enter closes an OKay box
+    }
+}
+
+// The start-up's own reports of what it set up, shown only with --verbose.
+static int is_information(int kind, const char* first_line)
+{
+    if (kind == BOX_NOTICE)
+        return 1;
+    return kind == BOX_ERROR &&
+           (starts_with(first_line, "Maximum Frame size") ||
+            starts_with(first_line, "Maximum input BMP image"));
+}
+
+static int batch_message_box(int kind, int n, const char* const* lines)
+{
+    const char* first = n > 0 && lines[0] ? lines[0] : "";
+    int answer = batch_box_answer(kind, first);
+    int information = is_information(kind, first) || starts_with(first, "Load project");
+    if (!information)
+        batch.error_boxes += (kind == BOX_ERROR || kind == BOX_YES_NO) ? 1 : 0;
+    if (information && !batch.verbose)
+        return answer;
+
+    // One line: the texts joined, without the trailing newlines some messages carry.
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string part = lines[i] ? lines[i] : "";
+        while (!part.empty() && (part.back() == '\n' || part.back() == ' '))
+            part.pop_back();
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += " ";
+        text += part;
+    }
+    char where[32] = "";
+    if (batch.current_frame >= 0)
+        snprintf(where, sizeof where, "frame %03d: ", batch.current_frame);
+    fprintf(stderr, "%snovanim-render: %s%s\n", batch.bar_active && isatty(STDERR_FILENO)
+                                                     ? "\r\033[K" : "", where, text.c_str());
+    fflush(stderr);
+    return answer;
+}
+
+static void batch_frame_progress(int frame)
+{
+    // The interface draws "Frame %d" per object; the batch renderer reports whole frames itself.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and project
+
+int batch_start_up()
+{
+    message_box_hook = batch_message_box;
+    frame_progress_hook = batch_frame_progress;
+    if (batch.started)
+        return 0;
+    if (!system_driver && install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        fprintf(stderr, "novanim-render: cannot start the graphics library: %s\n", allegro_error);
+        return BATCH_FAILED;
+    }
+    // The program's own start-up (default colour depth, cell size, palette, an empty object list,
+    // LIST FONT 1), with a memory bitmap standing in for the screen while the start-up loader
+    // draws its menu bar; the frames themselves never touch a draw target.
+    set_color_depth(8);
+    params_reset_initial();
+    set_cell_size(BATCH_SCREEN_WIDTH);
+    batch.startup_target = create_bitmap(BATCH_SCREEN_WIDTH, BATCH_SCREEN_WIDTH * 3 / 4);
+    if (!batch.startup_target) {
+        fprintf(stderr, "novanim-render: out of memory\n");
+        return BATCH_FAILED;
+    }
+    clear_bitmap(batch.startup_target);
+    set_draw_target(batch.startup_target);
+    if (!default_font)
+        default_font = font;
+    init_palette();
+    clear_objects();
+    I(I_LIST_FONT) = 1;
+    if (startup_load(BATCH_SCREEN_WIDTH) != 0 || !frame_image) {
+        fprintf(stderr, "novanim-render: cannot create the frame image\n");
+        return BATCH_FAILED;
+    }
+    set_draw_target(nullptr);
+    destroy_bitmap(batch.startup_target);
+    batch.startup_target = nullptr;
+    batch.started = 1;
+    return 0;
+}
+
+int batch_load_project(const char* path)
+{
+    message_box_hook = batch_message_box;
+    if (!path || !file_exists(path)) {
+        fprintf(stderr, "novanim-render: cannot find project file %s\n", path ? path : "");
+        return BATCH_FAILED;
+    }
+    std::filesystem::path resolved(resolve_path(path));
+    std::string file = resolved.filename().string();
+    std::string stem = file.size() > 4 ? file.substr(0, file.size() - 4) : "";
+    if (file.size() <= 4 || strcasecmp(file.c_str() + file.size() - 4, ".CFG") != 0 ||
+        stem.find('.') != std::string::npos || stem.size() >= (size_t)STRING_BYTES) {
+        fprintf(stderr, "novanim-render: %s: a project file is named NAME.CFG "
+                        "(NAME without dots, at most %d characters)\n", path, STRING_BYTES - 1);
+        return BATCH_FAILED;
+    }
+    // The program finds a project, its pictures and its frames in its working folder.
+    std::string folder = resolved.parent_path().string();
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+        fprintf(stderr, "novanim-render: cannot enter folder %s: %s\n", folder.c_str(),
+                strerror(errno));
+        return BATCH_FAILED;
+    }
+    memset(S(0), 0, STRING_BYTES);
+    memcpy(S(0), stem.c_str(), stem.size());
+    batch.error_boxes = 0;
+    load_project();
+    if (batch.error_boxes) {
+        fprintf(stderr, "novanim-render: project %s not loaded\n", path);
+        return BATCH_FAILED;
+    }
+    // DOALL is started from a menu, and opening a menu rebuilds the colour table of the colour
+    // indexes from the interface palette.
+    reset_palette();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame loop
+
+int frame_to_replay(int frame, int last_done, int run_origin)
+{
+    if (last_done >= 0 && frame == last_done + 1)
+        return -1;
+    if (last_done < 0 && frame <= run_origin)
+        return -1;
+    return frame - 1;
+}
+
+// Brings the parameter set to what it holds after frame `frame` of a sequential run: the values
+// as loaded, then every object loaded in that frame's draw order, as the frame loop loads them.
+static void replay_loads(int frame)
+{
+    params = batch.loaded_params;
+    I(I_THIS_FRAME) = frame;
+    apply_parameters();
+    working_params.int_params[I_THIS_FRAME] = frame;
+    order_for_frame(frame);
+    for (int i = 0; i < objects.object_count; ++i) {
+        int slot = slot_at_draw_position(i);
+        if (slot < 0)
+            break;
+        load_object(slot);
+        apply_parameters();
+    }
+}
+
+// Full name of an output file: in the output folder when one was given, else as DOALL names it.
+static std::string output_name(const char* name, const char* output_dir)
+{
+    if (output_dir)
+        return std::string(output_dir) + "/" + name;
+    std::string prefix = T(T_PATH_ENABLE) ? std::string(S(S_OUTPUT_PATH)) : std::string();
+    return prefix + name;
+}
+
+static int write_failed(const std::string& file, int result)
+{
+    fprintf(stderr, "%snovanim-render: frame %03d: cannot write %s (result %d)\n",
+            batch.bar_active && isatty(STDERR_FILENO) ? "\r\033[K" : "", batch.current_frame,
+            file.c_str(), result);
+    return BATCH_FAILED;
+}
+
+// Renders one frame exactly as DOALL does and writes its files.  0 or BATCH_FAILED.
+static int render_one(int frame, const char* output_dir)
+{
+    batch.current_frame = frame;
+    int replay = frame_to_replay(frame, batch.last_done, batch.run_origin);
+    if (replay >= 0)
+        replay_loads(replay);
+    I(I_THIS_FRAME) = frame;
+    working_params.int_params[I_THIS_FRAME] = frame;
+
+    // The frame is drawn with the writers off and the files written here, in DOALL's order (BMP,
+    // then TGA), so that they can go to the output folder and each failure is seen.
+    int save_bmp = T(T_SAVE_BMP), save_tga = T(T_SAVE_TGA);
+    T(T_SAVE_BMP) = T(T_SAVE_TGA) = 0;
+    working_params.toggles[T_SAVE_BMP] = working_params.toggles[T_SAVE_TGA] = 0;
+    int result = generate_frame(RENDER_TO_IMAGE);
+    T(T_SAVE_BMP) = save_bmp;
+    T(T_SAVE_TGA) = save_tga;
+    working_params.toggles[T_SAVE_BMP] = save_bmp;
+    working_params.toggles[T_SAVE_TGA] = save_tga;
+    batch.last_done = frame;
+    if (result == ABORT_CODE) {
+        fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
+                        "unreadable\n", frame);
+        return BATCH_FAILED;
+    }
+    if (save_bmp) {
+        std::string file = output_name(bmp_name, output_dir);
+        if (int r = write_frame_bmp(file.c_str()))
+            return write_failed(file, r);
+    }
+    if (save_tga) {
+        std::string file = output_name(tga_name, output_dir);
+        if (int r = write_frame_tga(file.c_str()))
+            return write_failed(file, r);
+    }
+    batch.current_frame = -1;
+    return 0;
+}
+
+// The folder the frames go to must take new files; tried with a real file, so that read-only
+// mounts and full quotas are found before the first frame is drawn.
+static int check_output_folder(const char* output_dir)
+{
+    std::string folder;
+    if (output_dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(output_dir, ec);
+        folder = output_dir;
+    } else {
+        std::string probe = resolve_path(output_name("X", nullptr).c_str());
+        size_t slash = probe.rfind('/');
+        folder = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
+    }
+    std::string probe = folder + "/.novanim-render-XXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        fprintf(stderr, "novanim-render: cannot write into output folder %s: %s\n",
+                folder.c_str(), strerror(errno));
+        return BATCH_FAILED;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return 0;
+}
+
+// One worker process: takes frames from the shared counter until none is left or one failed,
+// telling the parent of each finished frame through the pipe.
+[[noreturn]] static void run_worker(SharedRun* shared, int last, const char* output_dir, int pipe_fd)
+{
+    batch.bar_active = 0;
+    int status = 0;
+    while (!shared->failed.load()) {
+        int frame = shared->next_frame.fetch_add(1);
+        if (frame > last)
+            break;
+        if (render_one(frame, output_dir) != 0) {
+            shared->failed.store(1);
+            status = BATCH_FAILED;
+            break;
+        }
+        ssize_t w = write(pipe_fd, &frame, sizeof frame);
+        (void)w;
+    }
+    close(pipe_fd);
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
+}
+
+static int render_in_workers(int first, int last, int jobs, const char* output_dir, Progress* p)
+{
+    void* mapping = mmap(nullptr, sizeof(SharedRun), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    int fds[2];
+    if (mapping == MAP_FAILED || pipe(fds) != 0) {
+        fprintf(stderr, "novanim-render: cannot set up workers: %s\n", strerror(errno));
+        return BATCH_FAILED;
+    }
+    SharedRun* shared = new (mapping) SharedRun;
+    shared->next_frame.store(first);
+    shared->failed.store(0);
+
+    pid_t workers[BATCH_MAX_JOBS];
+    int started = 0;
+    fflush(stdout);
+    fflush(stderr);
+    for (; started < jobs; ++started) {
+        pid_t pid = fork();
+        if (pid < 0) {
+            fprintf(stderr, "novanim-render: cannot start worker %d: %s\n", started + 1,
+                    strerror(errno));
+            shared->failed.store(1);
+            break;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            run_worker(shared, last, output_dir, fds[1]);
+        }
+        workers[started] = pid;
+    }
+    close(fds[1]);
+
+    int frame;
+    while (read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
+        progress_frame(p, frame);
+    close(fds[0]);
+
+    int result = shared->failed.load() ? BATCH_FAILED : 0;
+    for (int i = 0; i < started; ++i) {
+        int status = 0;
+        while (waitpid(workers[i], &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) {
+            fprintf(stderr, "novanim-render: a worker ended with signal %d\n", WTERMSIG(status));
+            result = BATCH_FAILED;
+        } else if (WEXITSTATUS(status) != 0) {
+            result = BATCH_FAILED;
+        }
+    }
+    if (result == 0 && p->done != last - first + 1) {
+        fprintf(stderr, "novanim-render: only %d of %d frames were rendered\n", p->done,
+                last - first + 1);
+        result = BATCH_FAILED;
+    }
+    shared->~SharedRun();
+    munmap(mapping, sizeof(SharedRun));
+    return result;
+}
+
+int batch_render(int first, int last, int jobs, const char* output_dir)
+{
+    if (first < 0 || last > BATCH_LAST_FRAME || first > last) {
+        fprintf(stderr, "novanim-render: Frame Number Error! (frames %d to %d)\n", first, last);
+        return BATCH_FAILED;
+    }
+    if (check_output_folder(output_dir) != 0)
+        return BATCH_FAILED;
+    if (!T(T_SAVE_BMP) && !T(T_SAVE_TGA))
+        fprintf(stderr, "novanim-render: SAVE AS TGA and SAVE AS BMP are both off: the frames "
+                        "are rendered but no file is written\n");
+
+    // A DOALL of the project starts from its START FRAME; a range that begins later gets the
+    // frames that run would give, a range that begins earlier is a DOALL moved to its start.
+    apply_parameters();
+    batch.loaded_params = params;
+    batch.run_origin = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
+    batch.last_done = -1;
+
+    int frames = last - first + 1;
+    if (jobs > frames)
+        jobs = frames;
+    Progress progress;
+    progress_start(&progress, frames);
+    int result = 0;
+    if (jobs <= 1) {
+        for (int f = first; f <= last && result == 0; ++f) {
+            result = render_one(f, output_dir);
+            if (result == 0)
+                progress_frame(&progress, f);
+        }
+    } else {
+        result = render_in_workers(first, last, jobs, output_dir, &progress);
+    }
+    progress_end(&progress);
+    batch.current_frame = -1;
+    return result;
+}
+
+int batch_main(int argc, char** argv)
+{
+    BatchOptions options;
+    char error[256];
+    if (parse_batch_args(argc - 1, argv + 1, &options, error, sizeof error) != 0) {
+        fprintf(stderr, "novanim-render: %s\n(novanim-render --help shows the options)\n", error);
+        return BATCH_USAGE;
+    }
+    if (options.show_help) {
+        fputs(usage_text, stdout);
+        return BATCH_OK;
+    }
+    if (options.show_version) {
+        printf("novanim-render %s\n", NOVANIM_VERSION);
+        return BATCH_OK;
+    }
+    batch.verbose = options.verbose;
+
+    // Relative names typed by the user are taken from the folder the command was given in, before
+    // the renderer moves into the project's folder.
+    std::string output_dir;
+    if (options.output_dir)
+        output_dir = std::filesystem::absolute(options.output_dir).lexically_normal().string();
+    while (output_dir.size() > 1 && output_dir.back() == '/')
+        output_dir.pop_back();
+
+    if (batch_start_up() != 0)
+        return BATCH_FAILED;
+    if (batch_load_project(options.project) != 0)
+        return BATCH_FAILED;
+    int first = options.first_frame >= 0 ? options.first_frame : I(I_START_FRAME);
+    int last = options.last_frame >= 0 ? options.last_frame : I(I_END_FRAME);
+    int result = batch_render(first, last, options.jobs,
+                              options.output_dir ? output_dir.c_str() : nullptr);
+    return result;
+}

@@ -1,0 +1,67 @@
+// batch.h -- the batch renderer novanim-render: renders a project's frames with no display, in one
+// process or spread over worker processes, writing the same files as DOALL in the program.
+//
+// The renderer starts the library without a display, rebuilds the state the program has after its
+// start-up and a "Load project" answered yes, and then runs the frame loop of DOALL frame by frame
+// through generate_frame with RENDER_TO_IMAGE only.  Every message box becomes a line on standard
+// error and an answer (message_box_hook), and the on-screen progress text is replaced by a
+// progress bar on a terminal or plain lines otherwise.
+//
+// A frame depends on the parameter values the previous frame's objects left behind (each drawn
+// object is loaded into the parameter set), so a worker that starts a frame other than the one
+// after its last first restores the parameter set as the project load left it and replays the
+// loads of the frame before: every frame comes out the same whatever the number of workers.
+#pragma once
+
+#include <cstdio>
+
+constexpr int BATCH_OK = 0;
+constexpr int BATCH_FAILED = 1;        // exit status: the project, a picture or an output file failed
+constexpr int BATCH_USAGE = 2;         // exit status: the command line is wrong
+constexpr int BATCH_MAX_JOBS = 256;    // most worker processes one run starts
+constexpr int BATCH_LAST_FRAME = 999;  // frame numbers run 000 to 999 (three digits in file names)
+
+// What the command line asks for; filled by parse_batch_args.
+struct BatchOptions {
+    const char* project;      // the project file as typed (NAME.CFG, any folder); null when missing
+    int first_frame;          // first frame to render; -1 = the project's START FRAME
+    int last_frame;           // last frame to render; -1 = the project's END FRAME
+    int jobs;                 // worker processes, 1 = render in this process
+    const char* output_dir;   // folder for the frame files; null = where DOALL writes them
+    int verbose;              // 1 = also show the start-up's informational messages
+    int show_help;            // --help given
+    int show_version;         // --version given
+};
+
+// Parses the arguments after the program name.  Returns 0, or BATCH_USAGE with a one-line reason
+// in `error` (at most error_size bytes, NUL included).
+int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size);
+
+// Reads "A-B" or a single frame "A" into *first and *last.  0 on success, -1 when the text is no
+// frame range, a number is outside 0..999, or A > B.
+int parse_frame_range(const char* text, int* first, int* last);
+
+// The progress line after `done` of `total` frames in `elapsed` seconds: a bar when `bar` is 1,
+// else a plain line.  Writes at most size bytes (NUL included) into out.
+void format_progress(char* out, int size, int done, int total, double elapsed, int bar);
+
+// The answer the batch renderer gives a message box of this kind and first line (what a user who
+// wants the frames rendered, or the run stopped at the first problem, would press): yes to
+// "Load project", Escape to an error box, Enter otherwise.
+int batch_box_answer(int kind, const char* first_line);
+
+// The frame whose loads must be replayed before rendering `frame` in a process whose last rendered
+// frame is `last_done` (-1 = none yet), for a run whose first frame is `run_origin`.  Returns -1
+// when the parameter set already holds what the frame needs: the frame directly follows the last
+// one rendered, or it is the run's first frame and nothing has been rendered.
+int frame_to_replay(int frame, int last_done, int run_origin);
+
+// The whole command: prints help or version, or starts up, loads the project and renders.
+// Returns the exit status (BATCH_OK, BATCH_FAILED or BATCH_USAGE).
+int batch_main(int argc, char** argv);
+
+// Steps of batch_main, for tests.  The library must not be started yet for batch_start_up, or be
+// started headless already (then it is reused).
+int batch_start_up();                                   // 0, or BATCH_FAILED with a message
+int batch_load_project(const char* path);               // chdir to its folder and load it; 0 or BATCH_FAILED
+int batch_render(int first, int last, int jobs, const char* output_dir);  // 0 or BATCH_FAILED

@@ -1,0 +1,23 @@
+// data_dirs.h -- where the program's read-only data files are found when they are not in the
+// working folder: the NOVANIM_DATA folder, the build's data folder beside the executable, and the
+// installed share/novanim folder.
+//
+// The read-only files (the fonts datafile, the defaults file, the map file, the star catalogue,
+// the help file) are looked up in the working folder first, so a folder of the user's own with its
+// own copies wins; projects, pictures and frames are never looked up here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Environment variable naming a data folder to search before the built-in ones.
+constexpr const char* DATA_DIR_VARIABLE = "NOVANIM_DATA";
+
+// The folders searched after the working folder, in order, each without a trailing slash; folders
+// that do not exist are left out.
+std::vector<std::string> data_dirs();
+
+// The name to open for data file `name`: the name itself when it exists in the working folder
+// (case-blind, through the file-name layer), else the full name in the first data folder that has
+// it, else `name` unchanged (so that the caller's "not found" message names it as typed).
+std::string find_data_file(const char* name);
