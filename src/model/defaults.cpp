@@ -1,6 +1,163 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// defaults.cpp -- the only reader of the defaults file novanim3.dat, and the start-up loader that
+// creates the frame image and the map store and gives the parameter set its first state.
 #include "defaults.h"
 
-void load_defaults() { }
-int startup_load(int screen_width) { return {}; }
+#include <cstdio>
+#include <cstring>
+
+#include "engine/frame.h"
+#include "engine/image_out.h"
+#include "model/binary_reader.h"
+#include "model/data_files.h"
+#include "model/mapfile.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "render/surface_map.h"
+#include "ui/draw.h"
+#include "ui/list_panel.h"
+#include "ui/menu.h"
+#include "ui/msgbox.h"
+#include "ui/windows.h"
+
+uint8_t defaults_map_palette[256][3]{};
+
+// Column of the map store where image 1 starts.
+constexpr int IMAGE1_COLUMN = 320;
+
+// Everything of the file, read and checked before any of it is used.
+struct DefaultsFile {
+    double real_values[REAL_PARAM_COUNT];   // R0..R39
+    double real_max[REAL_PARAM_COUNT];      // upper limits
+    double real_min[REAL_PARAM_COUNT];      // lower limits
+    int32_t int_values[INT_PARAM_COUNT];    // I0..I39
+    int32_t int_max[INT_PARAM_COUNT];       // upper limits
+    int32_t int_min[INT_PARAM_COUNT];       // lower limits
+    int32_t toggles[TOGGLE_COUNT];          // T0..T19
+    int w[2], h[2];                         // size of image 0 and image 1
+    uint8_t rows[2][MAP_STORE_HEIGHT][MAP_STORE_WIDTH];  // image rows, left-aligned
+    uint8_t map_palette[256][3];            // palette of the map store
+    uint8_t colour_table[256][3];           // colours of the colour-index parameters
+};
+
+// Reads one image (width, height, rows); -1 when it is short or larger than the store allows.
+static int read_image(BinaryReader& r, DefaultsFile& d, int k, int max_width)
+{
+    d.w[k] = read_i16(r);
+    d.h[k] = read_i16(r);
+    if (r.failed || d.w[k] < 0 || d.w[k] > max_width || d.h[k] < 0 || d.h[k] > MAP_STORE_HEIGHT)
+        return -1;
+    for (int y = 0; y < d.h[k]; ++y)
+        read_block(r, d.rows[k][y], static_cast<size_t>(d.w[k]));
+    return r.failed ? -1 : 0;
+}
+
+static int read_defaults(BinaryReader& r, DefaultsFile& d)
+{
+    read_f64_array(r, d.real_values, REAL_PARAM_COUNT);
+    read_f64_array(r, d.real_max, REAL_PARAM_COUNT);
+    read_f64_array(r, d.real_min, REAL_PARAM_COUNT);
+    read_i32_array(r, d.int_values, INT_PARAM_COUNT);
+    read_i32_array(r, d.int_max, INT_PARAM_COUNT);
+    read_i32_array(r, d.int_min, INT_PARAM_COUNT);
+    read_i32_array(r, d.toggles, TOGGLE_COUNT);
+    if (r.failed || read_image(r, d, 0, MAP_STORE_WIDTH) != 0)
+        return -1;
+    read_block(r, d.map_palette, sizeof d.map_palette);
+    if (r.failed || read_image(r, d, 1, MAP_STORE_WIDTH - IMAGE1_COLUMN) != 0)
+        return -1;
+    read_block(r, d.colour_table, sizeof d.colour_table);
+    return r.failed ? -1 : 0;
+}
+
+void load_defaults()
+{
+    FILE* f = open_data_file(DEFAULTS_FILE_NAME);
+    if (!f) {
+        // Without the file the values and limits stay zero and the program goes on.
+        report_file_error(1, DEFAULTS_FILE_NAME);
+        return;
+    }
+    static DefaultsFile d;
+    std::memset(&d, 0, sizeof d);
+    BinaryReader r;
+    reader_open_file(r, f, DEFAULTS_FILE_NAME);
+    int rc = read_defaults(r, d);
+    std::fclose(f);
+    if (rc != 0) {
+        // A short or oversized file is not used at all, rather than half of it.
+        report_file_error(0, DEFAULTS_FILE_NAME);
+        return;
+    }
+
+    std::memcpy(params.real_params, d.real_values, sizeof d.real_values);
+    std::memcpy(params.real_max, d.real_max, sizeof d.real_max);
+    std::memcpy(params.real_min, d.real_min, sizeof d.real_min);
+    std::memcpy(params.int_params, d.int_values, sizeof d.int_values);
+    std::memcpy(params.int_max, d.int_max, sizeof d.int_max);
+    std::memcpy(params.int_min, d.int_min, sizeof d.int_min);
+    std::memcpy(params.toggles, d.toggles, sizeof d.toggles);
+
+    // Image 0 at the left edge of the store, image 1 from column 320 of the same rows.
+    if (surface_map.store) {
+        for (int y = 0; y < d.h[0]; ++y)
+            std::memcpy(surface_map.store->line[y], d.rows[0][y], static_cast<size_t>(d.w[0]));
+        for (int y = 0; y < d.h[1]; ++y)
+            std::memcpy(surface_map.store->line[y] + IMAGE1_COLUMN, d.rows[1][y],
+                        static_cast<size_t>(d.w[1]));
+        // Until a map entry is loaded the renderers sample image 0.
+        surface_map.width = d.w[0];
+        surface_map.height = d.h[0];
+        surface_map.full_globe = d.w[0] > 256 ? 1 : 0;
+    }
+    std::memcpy(surface_map.palette, d.map_palette, sizeof d.map_palette);
+    std::memcpy(defaults_map_palette, d.map_palette, sizeof d.map_palette);
+    std::memcpy(ui_palette_rgb, d.colour_table, sizeof d.colour_table);
+}
+
+int startup_load(int screen_width)
+{
+    // 1. The largest frame is the screen width by three quarters of it; it is also the frame the
+    //    engine works with until the defaults say otherwise.
+    const int w = screen_width;
+    const int h = w * 3 / 4;
+    I(4) = w;
+    I(5) = h;
+
+    // 2, 3. The two images everything is drawn into.
+    if (create_frame_image(w) != 0)
+        return -1;
+    if (create_map_store() != 0)
+        return -1;
+
+    // 4. The planet and ring map file.
+    std::snprintf(map_file_name, sizeof map_file_name, "novanim%d.top", 1);
+
+    // 5 to 8. Defaults and map directory, with their messages in this order.
+    char text[96];
+    std::snprintf(text, sizeof text, "Maximum Frame size: %d x %d\n", w, h);
+    error_box(text);
+    load_defaults();
+    std::snprintf(text, sizeof text, "Maximum input BMP image:  %d x %d\n", MAP_STORE_WIDTH,
+                  MAP_STORE_HEIGHT);
+    error_box(text);
+    if (read_map_directory()) {
+        std::snprintf(text, sizeof text, "Planet TOPology file %s loaded", map_file_name);
+        notice_box(text);
+    } else {
+        error_box("Planet TOPOLOGY file not found.");
+    }
+
+    // 9. The frame cannot be larger than the frame image.
+    params.int_max[4] = w;
+    params.int_max[5] = h;
+
+    // 10 to 13. File lists, the palette frames are written with, white at 255, the menu bar.
+    scan_project_files();
+    rescan_image_files();
+    get_palette(startup_palette);
+    ui_palette_rgb[255][0] = 255;
+    ui_palette_rgb[255][1] = 255;
+    ui_palette_rgb[255][2] = 255;
+    draw_menu_bar(-1);
+    return 0;
+}

@@ -1,5 +1,16 @@
 // defaults.h -- the defaults file and the start-up loader.
 #pragma once
 
+#include <cstdint>
+
+constexpr const char* DEFAULTS_FILE_NAME = "novanim3.dat";
+
+// The map palette the defaults file brought (red, green, blue 0..255); plain planets and rings
+// take their colours from it.  Set by load_defaults.
+extern uint8_t defaults_map_palette[256][3];
+
+// Reads novanim3.dat: values and limits, the two map images and the two palettes.  A missing or
+// malformed file is reported in a message box; the parameter values and limits are then zero.
 void load_defaults();
+// The start-up loader; 0, or -1 when the frame image or the map store cannot be created.
 int startup_load(int screen_width);

@@ -1,0 +1,28 @@
+# The defaults file novanim3.dat: first values and limits from data/defaults/params.txt, and two
+# real surface maps made from Debian's xplanet-images (Earth by day as image 0, 512 x 256; Earth
+# by night as image 1, 320 x 160), quantised together to one 256-colour map palette by
+# ImageMagick at build time.
+find_program(NOVANIM_CONVERT NAMES convert)
+set(NOVANIM_MAP_DAY /usr/share/xplanet/images/earth.jpg)
+set(NOVANIM_MAP_NIGHT /usr/share/xplanet/images/night.jpg)
+if(NOT NOVANIM_CONVERT OR NOT EXISTS ${NOVANIM_MAP_DAY} OR NOT EXISTS ${NOVANIM_MAP_NIGHT})
+  message(FATAL_ERROR "novanim3.dat needs ImageMagick (convert) and the xplanet-images maps: "
+                      "sudo apt-get install imagemagick xplanet-images")
+endif()
+
+add_executable(make_defaults ${CMAKE_SOURCE_DIR}/tools/make_defaults.cpp)
+set(NOVANIM_DEFAULTS ${NOVANIM_DATA_DIR}/novanim3.dat)
+set(NOVANIM_DEFAULT_MAPS ${CMAKE_BINARY_DIR}/defaults_maps.ppm)
+add_custom_command(
+  OUTPUT ${NOVANIM_DEFAULTS}
+  # Day map on top, night map below it at the left; one shared palette of at most 255 colours
+  # plus the black of the padding.
+  COMMAND ${NOVANIM_CONVERT} ( ${NOVANIM_MAP_DAY} -resize 512x256! )
+          ( ${NOVANIM_MAP_NIGHT} -resize 320x160! ) -background black -gravity NorthWest
+          -append +dither -colors 255 -depth 8 ppm:${NOVANIM_DEFAULT_MAPS}
+  COMMAND make_defaults ${CMAKE_SOURCE_DIR}/data/defaults/params.txt ${NOVANIM_DEFAULT_MAPS}
+          512 256 320 160 ${NOVANIM_DEFAULTS}
+  DEPENDS make_defaults ${CMAKE_SOURCE_DIR}/data/defaults/params.txt ${NOVANIM_MAP_DAY} ${NOVANIM_MAP_NIGHT}
+  COMMENT "Building the defaults file novanim3.dat"
+  VERBATIM)
+list(APPEND NOVANIM_DATA_FILES ${NOVANIM_DEFAULTS})
