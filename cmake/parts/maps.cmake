@@ -1,0 +1,28 @@
+# The planet and ring map file novanim1.top: Debian's planet pictures and ring descriptions, as
+# listed in data/maps/novanim1.maps, scaled and quantised by tools/make_maps.cpp.
+find_path(NOVANIM_STB_INCLUDE stb/stb_image.h REQUIRED)
+find_library(NOVANIM_STB_LIBRARY stb REQUIRED)
+find_path(NOVANIM_LIQ_INCLUDE libimagequant.h REQUIRED)
+find_library(NOVANIM_LIQ_LIBRARY imagequant REQUIRED)
+add_executable(make_maps ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
+target_include_directories(make_maps PRIVATE ${NOVANIM_STB_INCLUDE} ${NOVANIM_LIQ_INCLUDE})
+target_link_libraries(make_maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIBRARY} m)
+target_compile_options(make_maps PRIVATE -Wall -Wextra)
+set(NOVANIM_MAPS_LIST ${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps)
+set(NOVANIM_MAPS_TOP ${NOVANIM_DATA_DIR}/novanim1.top)
+add_custom_command(
+  OUTPUT ${NOVANIM_MAPS_TOP}
+  COMMAND make_maps ${NOVANIM_MAPS_LIST} ${NOVANIM_MAPS_TOP}
+  DEPENDS make_maps ${NOVANIM_MAPS_LIST}
+  COMMENT "Building the planet and ring map file novanim1.top"
+  VERBATIM)
+list(APPEND NOVANIM_DATA_FILES ${NOVANIM_MAPS_TOP})
+
+# The tool's test runs the tool itself.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_maps_test_setup)
+function(novanim_maps_test_setup)
+  if(TARGET tools_maps_test)
+    target_compile_definitions(tools_maps_test PRIVATE MAKE_MAPS_PATH="$<TARGET_FILE:make_maps>")
+    add_dependencies(tools_maps_test make_maps)
+  endif()
+endfunction()
