@@ -18,13 +18,6 @@ add_custom_command(
   VERBATIM)
 list(APPEND NOVANIM_DATA_FILES ${NOVANIM_DATA_DIR}/novanim.hlp)
 
-# The help tests build their fixture files with the compiler itself.  The test targets are made
-# after the data fragments, so the link is added once the whole folder has been read.
-function(novanim_link_help_compiler)
-  foreach(test_target tools_help_test ui_help_test)
-    if(TARGET ${test_target})
-      target_link_libraries(${test_target} PRIVATE novanim_help_compiler)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER CALL novanim_link_help_compiler)
+# The help tests build their fixture files with the compiler itself.
+set(NOVANIM_TEST_LIBS_tools_help_test novanim_help_compiler)
+set(NOVANIM_TEST_LIBS_ui_help_test novanim_help_compiler)
