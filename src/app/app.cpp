@@ -1,12 +1,195 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// app.cpp -- the program's spine: the command line, graphics start-up with its fallback chain,
+// the start-up sequence, the main loop with its two exit questions, and the fatal-error exit.
 #include "app.h"
 
-int screen_width{};
-int colour_depth{};
-void read_command_line(int argc, char** argv, int* width, int* depth) { }
-int program_main(int argc, char** argv) { return {}; }
-[[noreturn]] void fatal_error(const char* format, ...) { for (;;) {} }
-int start_up(int depth) { return {}; }
-void main_loop() { }
-int open_menu_by_hot_key(int key) { return {}; }
+#include <allegro.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/defaults.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "platform/files.h"
+#include "ui/draw.h"
+#include "ui/help.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/msgbox.h"
+#include "ui/windows.h"
+
+int screen_width = 640;
+int colour_depth = 8;
+BITMAP* off_screen_buffer = nullptr;
+
+constexpr int FATAL_MESSAGE_MAX = 1024;
+
+// atoi without its undefined overflow: a number out of int range becomes 0, which nothing
+// accepts, as a word does.
+static int argument_value(const char* text)
+{
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        return 0;
+    return (int)v;
+}
+
+void read_command_line(int argc, char** argv, int* width, int* depth)
+{
+    *width = 640;
+    *depth = 8;
+    for (int i = 1; i < argc && i <= 2; i++) {
+        if (!argv[i])
+            continue;
+        int v = argument_value(argv[i]);
+        if (v == 15 || v == 16 || v == 24)
+            *depth = v;
+        else if (v == 800 || v == 1024)
+            *width = v;
+    }
+}
+
+[[noreturn]] void fatal_error(const char* format, ...)
+{
+    char message[FATAL_MESSAGE_MAX + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    allegro_exit();
+    std::printf("Critical error\n\n%s", message);
+    std::fflush(stdout);
+    std::exit(-1);
+}
+
+int set_screen_mode(int width, int (*set_mode)(int card, int w, int h, int v_w, int v_h))
+{
+    if (width == 1024) {
+        if (set_mode(GFX_AUTODETECT, 1024, 768, 0, 0) == 0)
+            return 1024;
+        width = 800;
+    }
+    if (width == 800) {
+        if (set_mode(GFX_AUTODETECT, 800, 600, 0, 0) == 0)
+            return 800;
+    }
+    if (set_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0)
+        return 640;
+    return 0;
+}
+
+static int library_set_mode(int card, int w, int h, int v_w, int v_h)
+{
+    return set_gfx_mode(card, w, h, v_w, v_h);
+}
+
+int start_up(int depth)
+{
+    // text is drawn with a transparent background throughout (draw_text passes -1)
+    resource_data = load_datafile(resolve_path("nvrs.dat").c_str());
+    if (!resource_data)
+        return -1;
+    if (!resource_fonts_complete(resource_data)) {
+        // a datafile without its 15 fonts cannot be drawn with: as bad as none
+        unload_datafile(resource_data);
+        resource_data = nullptr;
+        return -1;
+    }
+    default_font = font;
+    select_font(FONT_INTERFACE);
+    set_cell_size(screen_width);
+    init_palette();
+    if (depth > 8)
+        build_colour_table();
+    if (mouse_present)
+        create_pointer();
+    clear_objects();
+    if (setup_windows() != 0)
+        fatal_error("Unable to create buffer bitmap");
+    draw_title_bar();
+    select_font(FONT_INTERFACE);
+    I(19) = 1;
+    title_screen();
+    draw_menu_bar(-1);
+    startup_load(screen_width);
+    // the palette strip: 257 swatches two pixels wide at the top of row 1, the mask colour last
+    for (int i = 0; i <= 256; i++)
+        fill_rect(2 * i, cell_height + 1, 2 * i + 2, cell_height + 3, colour_table[i]);
+    load_help();
+    register_hit_cells(BUTTON_SET_MAIN);
+    draw_button_set(BUTTON_SET_MAIN, -1, 0);
+    offer_project_load();
+    draw_status_line();
+    return 0;
+}
+
+// Index of a menu's hot key, -1 for other keys.
+static int hot_key_menu(int key)
+{
+    for (int m = 0; m < MENU_COUNT; m++)
+        if (hot_keys[m] == key)
+            return m;
+    return -1;
+}
+
+int open_menu_by_hot_key(int key)
+{
+    for (int menu = hot_key_menu(key); menu >= 0; menu = hot_key_menu(key))
+        key = run_menu(menu);
+    return key;
+}
+
+void main_loop()
+{
+    for (;;) {
+        int key;
+        do {
+            if (mouse_present)
+                show_pointer();
+            key = wait_key();
+            if (mouse_present)
+                hide_pointer();
+            if (key == KEY_CODE_F1)
+                show_help();
+            if (hot_key_menu(key) >= 0) {
+                open_menu_by_hot_key(key);
+                key = 0;     // the ESC that left the menu does not ask the exit questions
+            }
+        } while (key != KEY_CODE_ESC);
+        if (yes_no_box("EXIT!! Save PROJECT file first???") == ANSWER_YES)
+            save_project();
+        if (yes_no_box("REALLY EXIT ??????") == ANSWER_YES)
+            return;
+    }
+}
+
+int program_main(int argc, char** argv)
+{
+    read_command_line(argc, argv, &screen_width, &colour_depth);
+    // every text of the program is 8-bit; the library would otherwise read them as UTF-8
+    set_uformat(U_ASCII);
+    if (allegro_init() != 0)
+        fatal_error("Unable to set graphics mode: %s", allegro_error);
+    set_color_depth(colour_depth);
+    screen_width = set_screen_mode(screen_width, library_set_mode);
+    if (screen_width == 0)
+        fatal_error("Unable to set graphics mode: %s", allegro_error);
+    install_keyboard();
+    install_timer();
+    mouse_present = install_mouse() >= 0;
+    off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!off_screen_buffer)
+        fatal_error("Unable to create buffer bitmap");
+    clear_bitmap(off_screen_buffer);
+    if (start_up(colour_depth) < 0)
+        fatal_error("Improper Start up Files.");
+    main_loop();
+    allegro_exit();
+    return 0;
+}

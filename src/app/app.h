@@ -1,8 +1,11 @@
 // app.h -- program entry, start-up sequence and main loop.
 #pragma once
 
-extern int screen_width;     // 640, 800 or 1024; from the command line
-extern int colour_depth;     // 8, 15, 16 or 24; from the command line
+struct BITMAP;
+
+extern int screen_width;            // 640, 800 or 1024: asked for on the command line, then the mode set
+extern int colour_depth;            // 8, 15, 16 or 24; from the command line
+extern BITMAP* off_screen_buffer;   // memory bitmap of the screen's size; made at start-up
 
 // Classifies up to two command-line numbers into screen_width and colour_depth.
 void read_command_line(int argc, char** argv, int* width, int* depth);
@@ -11,3 +14,8 @@ int program_main(int argc, char** argv);
 int start_up(int depth);
 void main_loop();
 int open_menu_by_hot_key(int key);
+
+// The mode chain: tries the width's mode in the given colour depth, falling from 1024 to 800 to
+// 640; returns the width that was set, or 0 when even 640x480 was refused.  `set_mode` is the
+// library's set_gfx_mode in the program and a stand-in in tests.
+int set_screen_mode(int width, int (*set_mode)(int card, int w, int h, int v_w, int v_h));

@@ -3,7 +3,8 @@
 //
 // Everything the interface draws goes to `draw_target`, which is the screen in the program and a
 // memory bitmap in tests.  Colours are palette indexes turned into screen values by colour_table,
-// so the interface looks the same in every colour depth.
+// so the interface looks the same in every colour depth.  Every primitive does nothing while
+// draw_target is null (the batch renderer runs the engine without a screen).
 #pragma once
 
 #include <allegro.h>
@@ -32,15 +33,42 @@ constexpr int P_BOX_FACE = 30;
 constexpr int P_VALUE_FIELD = 18;
 constexpr int P_LABEL = 1;
 constexpr int P_LABEL_HIGHLIGHT = 10;
+constexpr int P_HOT_LETTER = 2;          // menu bar hot letter
+constexpr int P_STATUS_BACK = 0;         // status line fields
+constexpr int P_STATUS_MESSAGE = 14;
+constexpr int P_STATUS_PROJECT = 9;
+constexpr int P_BANNER = 14;             // title screen banner
+constexpr int P_BANNER_SHADOW = 20;
+constexpr int P_CLOCK_BACK = 250;
+constexpr int MASK_COLOUR = 256;         // colour_table entry of the transparent colour
+
+constexpr int PALETTE_SIZE = 256;
+constexpr int COLOUR_TABLE_SIZE = 257;
+constexpr int GRID_COLUMNS = 80;         // the addressable cell grid
+constexpr int GRID_ROWS = 32;
 
 // Font indexes in use.
+constexpr int RESOURCE_FONT_COUNT = 15;     // fonts in the resource datafile
 constexpr int FONT_VALUE = 3;      // value fields: monospace, about 6 pixels per character
 constexpr int FONT_INTERFACE = 4;  // menus, values, help text, clock
 constexpr int FONT_MESSAGE = 5;    // message boxes
 constexpr int FONT_TITLE = 7;      // menu bar and help topic titles
 
+// The list panel's fonts, indexed by LIST FONT (I19).
+struct ListFont {
+    char name[20];     // name of the entry (nothing shows it)
+    int font_index;    // font index passed to select_font
+    int spare;         // second number of the entry; nothing reads it
+};
+constexpr int LIST_FONT_COUNT = 8;
+extern const ListFont list_font_table[LIST_FONT_COUNT];
+
 // Returns the datafile position of a font index (0..14; above 14 means 14).
 int font_position(int font_index);
+
+// True when `data` holds at least RESOURCE_FONT_COUNT objects and every one is a font: the datafile the
+// interface can draw with.
+bool resource_fonts_complete(const DATAFILE* data);
 
 void set_cell_size(int screen_width);   // also points draw_target at the screen
 void set_draw_target(BITMAP* target);   // tests: draw into a memory bitmap instead
@@ -50,7 +78,7 @@ void reset_palette();
 
 void select_font(int font_index);
 void use_builtin_font(int n);
-FONT* current_font();
+FONT* current_font();                   // never null once the library is started
 
 void draw_text(int x, int y, int colour, const char* text);
 void fill_rect(int x1, int y1, int x2, int y2, int colour);

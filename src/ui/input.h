@@ -2,6 +2,12 @@
 // mouse clicks into KeyCodes, keeps the title-bar clock and the pointer position readout.
 #pragma once
 
+// The library declares a poll_keyboard of its own (C linkage, same signature).  Its header comes
+// first, and the name below is bound to this program's routine, so every caller of poll_keyboard
+// gets the KeyCode poll, never the library's.
+#include <allegro.h>
+#define poll_keyboard novanim_poll_keyboard
+
 #include <vector>
 
 // KeyCodes: ASCII for keys that have one, 256 + PC scan code (set 1) for the others.
@@ -42,8 +48,18 @@ extern int list_row_keys[40];     // KeyCode per list panel row; -1 or 0 = none 
 extern int list_top;              // pixel y where the list panel's rows start
 extern int list_row_height;       // pixel height of one list row
 
-// Maps a readkey() value (library scan code * 256 + ASCII) with the shift flags to a KeyCode.
+// Maps a readkey() value (library scan code * 256 + ASCII) with the shift flags (key_shifts) to
+// a KeyCode: the library's scan codes become PC scan codes (set 1), and ALT with a letter or digit
+// gives 256 + its scan code as on the PC (ALT+F = 289).
 int key_code_from_readkey(int k, int shifts);
+
+// The PC scan code (set 1) of a library scan code (KEY_A, KEY_F1, ...); 0 for keys the PC has not.
+int pc_scan_code(int library_scan_code);
+
+// The KeyCode a click at pixel (x, y) with buttons `buttons` (bit 0 left, bit 1 right) gives:
+// 27 for the right button; for the left, the key of the layout slot under it (a menu item slot
+// also becomes current_item) or of the list panel row; 0 when the click gives nothing.
+int click_key_code(int x, int y, int buttons);
 
 int wait_key();
 int poll_keyboard();
@@ -55,8 +71,11 @@ void move_pointer();
 
 // Scripted input for tests and headless runs: while a script is set, wait_key returns its codes in
 // order and never reads the keyboard or mouse; once it is used up wait_key returns 27 (Escape), so
-// no dialog can wait forever.
+// no dialog can wait forever.  poll_keyboard returns 0 while a script is set.  An entry made by
+// scripted_click is a click: wait_key turns it into click_key_code's key at the moment it is
+// reached, and skips it when the click gives nothing.
 void input_script(const std::vector<int>& keys);
+int scripted_click(int x, int y, int buttons = 1);
 void input_script_clear();
 bool input_script_active();
 int input_script_remaining();

@@ -1,9 +1,139 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// msgbox.cpp -- the four modal message boxes, all in window 3; the only code that asks the user
+// a yes/no question.
 #include "msgbox.h"
 
-int ok_box(int n, const char* const* lines) { return {}; }
-int yes_no_box(const char* question) { return {}; }
-int notice_box(const char* text) { return {}; }
-int error_box(const char* text) { return {}; }
+#include <cctype>
+
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/windows.h"
+
 int (*message_box_hook)(int kind, int n, const char* const* lines) = nullptr;
+
+static const char PRESS_ANY_KEY[] = "Press any key to continue.";
+
+// Upper-case letter code of a key: the upper case of its low byte.
+static int letter_code(int key)
+{
+    return std::toupper(key & 0xFF);
+}
+
+// What a box did on opening, to undo on closing.
+struct BoxState {
+    int font;       // font index current when the box opened
+    bool opened;    // false when window 3 was already held (a box inside a box)
+};
+
+static BoxState open_box(int gradient_base)
+{
+    BoxState state{ui_font_index, open_window(WINDOW_BOX) >= 0};
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    if (!state.opened)    // draw over the outer box, whose close puts back the screen under both
+        fill_rect(w.x, w.y, w.x + w.width - 1, w.y + w.height - 1, w.fill_colour);
+    if (gradient_base >= 0)
+        fill_gradient(gradient_base);
+    // nothing a box writes may land outside window 3, where no save-under would put it back
+    if (draw_target)
+        set_clip_rect(draw_target, w.x, w.y, w.x + w.width - 1, w.y + w.height - 1);
+    select_font(FONT_MESSAGE);
+    return state;
+}
+
+static void close_box(const BoxState& state)
+{
+    if (draw_target)
+        set_clip_rect(draw_target, 0, 0, draw_target->w - 1, draw_target->h - 1);
+    select_font(state.font);
+    if (state.opened)
+        close_window(WINDOW_BOX);
+}
+
+// The "OKay" button, centred in window 3; its hit cells stay at the centred place.
+static void draw_okay_button()
+{
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    LayoutSlot& slot = layout_table[SLOT_DIALOG_YES];
+    int column = slot.column;
+    slot.column = w.column + w.columns / 2 - slot.width / 2;
+    draw_labelled_slot(SLOT_DIALOG_YES, 1, "OKay");
+    slot.column = column;
+}
+
+// One wait for input with the pointer shown; with `until_key`, zero codes are waited through.
+static int box_key(bool until_key)
+{
+    if (mouse_present)
+        show_pointer();
+    int key = wait_key();
+    while (until_key && key == 0)
+        key = wait_key();
+    if (mouse_present)
+        hide_pointer();
+    return key;
+}
+
+int ok_box(int n, const char* const* lines)
+{
+    if (message_box_hook)
+        return message_box_hook(BOX_OK, n, lines);
+    BoxState state = open_box(-1);
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    int text = colour_table[P_WINDOW_TEXT];
+    for (int i = 0; lines && i < n && i < w.rows; i++) {
+        if (lines[i])
+            draw_text(w.x + 3, w.y + 3 + i * cell_height, text, lines[i]);
+    }
+    if (n <= 3)
+        draw_text(w.x + 3, w.y + 3 + 3 * cell_height, text, PRESS_ANY_KEY);
+    draw_okay_button();
+    int key = box_key(true);
+    close_box(state);
+    return key;
+}
+
+int yes_no_box(const char* question)
+{
+    if (message_box_hook)
+        return message_box_hook(BOX_YES_NO, 1, &question);
+    BoxState state = open_box(220);
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    draw_labelled_slot(SLOT_DIALOG_YES, 1, "YES");
+    draw_labelled_slot(SLOT_DIALOG_NO, 0, "NO");
+    draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], question);
+    draw_text(w.x + 13, w.y + 49, colour_table[P_WINDOW_TEXT], " YES! or NO?");
+    int key = box_key(false);
+    if (key == 13)
+        key = 'y';
+    else if (key == 27)
+        key = 'n';
+    close_box(state);
+    return letter_code(key);
+}
+
+// notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
+// the "OKay" button.
+static int notice_like(int kind, const char* text, int second_line_y, bool until_key, bool enter_is_yes)
+{
+    if (message_box_hook)
+        return message_box_hook(kind, 1, &text);
+    BoxState state = open_box(190);
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
+    draw_text(w.x + 13, w.y + second_line_y, colour_table[P_WINDOW_TEXT], PRESS_ANY_KEY);
+    draw_okay_button();
+    int key = box_key(until_key);
+    if (enter_is_yes && key == 13)
+        key = 'y';
+    close_box(state);
+    return letter_code(key);
+}
+
+int notice_box(const char* text)
+{
+    return notice_like(BOX_NOTICE, text, 13 + 3 * cell_height, true, true);
+}
+
+int error_box(const char* text)
+{
+    return notice_like(BOX_ERROR, text, 49, false, false);
+}

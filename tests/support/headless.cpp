@@ -10,6 +10,7 @@
 #include "model/params.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
+#include "ui/windows.h"
 
 static BITMAP* fake_screen = nullptr;   // the memory bitmap that stands in for the screen
 static bool library_started = false;
@@ -17,6 +18,7 @@ static bool library_started = false;
 void headless_start(int width, int depth)
 {
     if (!library_started) {
+        set_uformat(U_ASCII);     // as the program: every text is 8-bit
         install_allegro(SYSTEM_NONE, &errno, atexit);
         library_started = true;
     }
@@ -38,6 +40,8 @@ void headless_start(int width, int depth)
     init_palette();
     if (depth > 8)
         build_colour_table();
+    setup_windows();          // window geometry for this cell size, no window open, hit map empty
+    current_menu = -1;
     params_reset_initial();
     clear_objects();
     if (frame_image) {

@@ -1,0 +1,13 @@
+# The resource datafile nvrs.dat: 15 fonts rasterised from Debian's Terminus and DejaVu fonts by
+# tools/make_fonts.cpp, as listed in data/fonts/nvrs_fonts.txt.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_executable(make_fonts ${CMAKE_SOURCE_DIR}/tools/make_fonts.cpp)
+target_link_libraries(make_fonts PRIVATE PkgConfig::FREETYPE)
+set(NOVANIM_FONTS_DAT ${NOVANIM_DATA_DIR}/nvrs.dat)
+add_custom_command(
+  OUTPUT ${NOVANIM_FONTS_DAT}
+  COMMAND make_fonts ${CMAKE_SOURCE_DIR}/data/fonts/nvrs_fonts.txt ${NOVANIM_FONTS_DAT}
+  DEPENDS make_fonts ${CMAKE_SOURCE_DIR}/data/fonts/nvrs_fonts.txt
+  COMMENT "Building the resource datafile nvrs.dat"
+  VERBATIM)
+list(APPEND NOVANIM_DATA_FILES ${NOVANIM_FONTS_DAT})
