@@ -1,8 +1,273 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// comet.cpp -- the comet renderer: places a comet in the view and blends its translucent shape
+// (coma, tails, halo or torus) into the frame image, colour running from MID COLOUR at the centre
+// to EDGE COLOUR at the rim.
 #include "comet.h"
 
-int comet_plot_width{};
-int comet_plot_height{};
-void place_comet() { }
-int render_comet(int flags) { return {}; }
+#include <cmath>
+#include <cstdint>
+
+#include "engine/frame.h"
+#include "model/params.h"
+#include "render/angles.h"
+#include "ui/draw.h"
+
+int comet_plot_width{};          // integer width of the last placement; place_comet
+int comet_plot_height{};         // integer height of the last placement; place_comet
+CometPlacement comet_place{};    // the placement render_comet draws; place_comet
+
+// Sizes and box extents beyond this many pixels cannot be meant and would not fit an int once
+// halved and offset; such a comet is not drawn.
+static const double SIZE_LIMIT = 1e8;
+
+// A travelling comet is never wider than this many pixels.
+static const int TRAVEL_WIDTH_CAP = 320;
+
+// The comet's parameters in the parameter set.
+static const int R_ASPECT = 0, R_REF_DISTANCE = 18, R_DIAMETER = 19, R_COMET_ASPECT = 20,
+                 R_ILLUMINATION = 21, R_VERTICAL_ANGLE = 26, R_TRAVEL_DISTANCE = 29,
+                 R_TRAVEL_ANGLE = 30, R_TAIL_ANGLE = 34;
+static const int I_THIS_FRAME = 3, I_WIDTH = 4, I_HEIGHT = 5, I_X_CENTRE = 13, I_Y_CENTRE = 14,
+                 I_MID_COLOUR = 15, I_EDGE_COLOUR = 16, I_COMET_TYPE = 23, I_FADE = 32,
+                 I_TRAVEL_TYPE = 33;
+static const int T_PREVIEW_RGB = 7;
+
+static int clamp_to_int(int64_t v)
+{
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return (int)v;
+}
+
+// A colour value truncated into 0..255 (a NaN gives 0).
+static int channel(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 255.0)
+        return 255;
+    return (int)v;
+}
+
+// A box extent truncated to an int; false when it is not a usable number of pixels.
+static bool box_extent(double v, int* out)
+{
+    if (!(std::fabs(v) < SIZE_LIMIT))
+        return false;
+    *out = (int)v;
+    return true;
+}
+
+// The tail types keep their head where the reference point is; this is how far the box centre
+// lies from the head for a box of w x h pixels (right of it for Tail RHS).
+static int64_t head_offset(int type, int w, int h)
+{
+    int64_t half_gap = (int64_t)(w / 2) - (int64_t)(h / 2);
+    if (type == COMET_TAIL_RHS)
+        return half_gap;
+    if (type == COMET_TAIL_LHS)
+        return -half_gap;
+    return 0;
+}
+
+void place_comet()
+{
+    CometPlacement p{};
+    const double diameter = R(R_DIAMETER);
+    const double aspect = R(R_COMET_ASPECT);
+    const int type = I(I_COMET_TYPE);
+
+    // At rest: the set centre and size, whatever the reference distance.
+    p.cx = I(I_X_CENTRE);
+    p.cy = I(I_Y_CENTRE);
+    p.hc = diameter;
+    p.wc = diameter * aspect;
+    p.wi = truncate_to_int(p.wc);
+    p.hi = truncate_to_int(p.hc);
+
+    if (R(R_TRAVEL_DISTANCE) != 0.0) {
+        double s = travel_offset(R(R_TRAVEL_DISTANCE), I(I_TRAVEL_TYPE), object_start_frame,
+                                 object_end_frame);
+        // A tail comet is projected from its head, so the head follows the travel path and the
+        // tail grows or shrinks around it.
+        int head_x = clamp_to_int((int64_t)p.cx - head_offset(type, p.wi, p.hi));
+        ViewPlacement v = place_in_view(head_x, p.cy, R(R_REF_DISTANCE), s, R(R_TRAVEL_ANGLE),
+                                        R(R_VERTICAL_ANGLE), -0.1);
+        p.hc = v.scale * diameter;
+        p.wc = p.hc * aspect;
+        p.wi = truncate_to_int(p.wc);
+        if (p.wi > TRAVEL_WIDTH_CAP) {
+            p.wi = TRAVEL_WIDTH_CAP;
+            p.hc = TRAVEL_WIDTH_CAP / aspect;
+            p.wc = TRAVEL_WIDTH_CAP;
+        }
+        p.hi = truncate_to_int(p.hc);
+        p.cx = clamp_to_int((int64_t)v.centre_x + head_offset(type, p.wi, p.hi));
+        p.cy = v.centre_y;
+    }
+
+    // A comet of no positive size (DIAMETER or ASPECT RATIO 0 or negative, a distance behind the
+    // viewer) or of no finite size has no shape to draw.
+    p.valid = p.hc > 0.0 && p.wc > 0.0 && p.hc < SIZE_LIMIT && p.wc < SIZE_LIMIT;
+    comet_place = p;
+    comet_plot_width = p.wi;
+    comet_plot_height = p.hi;
+}
+
+int render_comet(int flags)
+{
+    const CometPlacement& p = comet_place;
+    const double asp = R(R_ASPECT);       // screen pixel aspect
+    const double tail_angle = R(R_TAIL_ANGLE);
+    const double k = DEG_TO_RAD;
+    if (!p.valid || !frame_image)
+        return 1;
+    if (!(asp > 0.0 && asp < SIZE_LIMIT) || !std::isfinite(tail_angle))
+        return 1;
+
+    const int frame_w = I(I_WIDTH) < frame_image->w ? I(I_WIDTH) : frame_image->w;
+    const int frame_h = I(I_HEIGHT) < frame_image->h ? I(I_HEIGHT) : frame_image->h;
+    const double hc = p.hc, wc = p.wc;
+    const double hw = wc / 2.0;
+    const double q = wc / hc;
+
+    // A tail needs a head no wider than the comet; a narrow tail comet is drawn as a Halo.
+    int type = I(I_COMET_TYPE);
+    if ((type == COMET_TAIL_RHS || type == COMET_TAIL_LHS) && R(R_COMET_ASPECT) < 1.0)
+        type = COMET_HALO;
+
+    // Illumination, faded over the comet's frame range.
+    double light = R(R_ILLUMINATION);
+    const int frame = I(I_THIS_FRAME);
+    double span = (double)object_end_frame - (double)object_start_frame;
+    if (!(span > 0.0))
+        span = 1.0;
+    if (I(I_FADE) == 1)
+        light = light * ((double)frame - object_start_frame) / span;
+    else if (I(I_FADE) == 2)
+        light = light * ((double)object_end_frame - frame) / span;
+    if (!std::isfinite(light))
+        return 1;
+    // Without light every pixel is meant to be fully transparent, but the Torus curve (3.14, not
+    // pi) would leave its whole box a step darker; draw nothing instead.
+    if (light == 0.0)
+        return 0;
+
+    // Colours: the mid colour and the change from it to the edge colour.
+    auto colour_index = [](int i) { return i < 0 ? 0 : i > 255 ? 255 : i; };
+    const uint8_t* mid = ui_palette_rgb[colour_index(I(I_MID_COLOUR))];
+    const uint8_t* edge = ui_palette_rgb[colour_index(I(I_EDGE_COLOUR))];
+    const double mr = mid[0], mg = mid[1], mb = mid[2];
+    const double er = edge[0] - mr, eg = edge[1] - mg, eb = edge[2] - mb;
+
+    // Box around the shape, in frame pixels: the turned corners' extent when the shape is turned.
+    int wb = 0, hb = 0;
+    if (tail_angle == 0.0) {
+        if (!box_extent(wc * asp, &wb) || !box_extent(hc, &hb))
+            return 1;
+    } else {
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+        const double corner_y[2] = {hc / 2.0, -hc / 2.0};
+        const double corner_x[2] = {-wc / 2.0, wc / 2.0};
+        for (double y0 : corner_y) {
+            for (double x0 : corner_x) {
+                double r = std::hypot(x0, y0);
+                double a = 0.0;
+                angle_deg(x0, y0, &a);
+                double g = (a + tail_angle) * k;
+                int px = 0, py = 0;
+                if (!box_extent(std::cos(g) * r * asp, &px) || !box_extent(std::sin(g) * r, &py))
+                    return 1;
+                min_x = px < min_x ? px : min_x;
+                max_x = px > max_x ? px : max_x;
+                min_y = py < min_y ? py : min_y;
+                max_y = py > max_y ? py : max_y;
+            }
+        }
+        wb = max_x - min_x;
+        hb = max_y - min_y;
+    }
+
+    // Clip the box to the frame: rows 0..hb and columns 0..wb both include their ends.
+    const int64_t top = (int64_t)p.cy - hb / 2;    // frame row of box row 0
+    const int64_t left = (int64_t)p.cx - wb / 2;   // frame column of box column 0
+    const int64_t row_first = top < 0 ? -top : 0;
+    const int64_t row_last = frame_h - 1 - top < hb ? frame_h - 1 - top : hb;
+    const int64_t col_first = left < 0 ? -left : 0;
+    const int64_t col_last = frame_w - 1 - left < wb ? frame_w - 1 - left : wb;
+
+    const double hh = hc / 2.0;          // head radius of the tail types
+    const double tail_len = wc - hh;     // tail half-axis along the comet
+    const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
+
+    for (int64_t row = row_first; row <= row_last; ++row) {
+        const int y = (int)(top + row);
+        const double dy = (double)(hb / 2 - row);   // positive upward
+        uint8_t* line = frame_image->line[y];
+        for (int64_t col = col_first; col <= col_last; ++col) {
+            const int x = (int)(left + col);
+            const double dx = (double)(col - wb / 2) / asp;
+
+            // Shape coordinates: the pixel turned back by the tail angle.
+            double u = dx, v = dy;
+            if (tail_angle != 0.0) {
+                double r = std::hypot(dx, dy);
+                double a = 0.0;
+                angle_deg(dx, dy, &a);
+                double g = (a - tail_angle) * k;
+                u = std::cos(g) * r;
+                v = std::sin(g) * r;
+            }
+
+            // Radius: 0 at the centre, 1 on the rim.
+            double b = std::hypot(u, q * v) / hw;
+            if (type == COMET_TAIL_RHS) {
+                double u1 = u + hw - hh;
+                b = u1 <= 0.0 ? std::hypot(u1, v) / hh
+                              : std::hypot(u1, v * tail_len / hh) / tail_len;
+            } else if (type == COMET_TAIL_LHS) {
+                double u1 = u - (hw - hh);
+                b = u >= hw - hh ? std::hypot(u1, v) / hh
+                                 : std::hypot(u1, v * tail_len / hh) / tail_len;
+            }
+            if (!(b <= 1.0))
+                continue;
+
+            // Comet colour and its transparency.
+            const int red = channel((er * b + mr) * light);
+            const int green = channel((eg * b + mg) * light);
+            const int blue = channel((eb * b + mb) * light);
+            double f = 1.0 - light * (1.0 - b);
+            double t;
+            if (type == COMET_COMA)
+                t = 1.0 - (1.0 - f) * (1.0 - f);
+            else if (type == COMET_TORUS)
+                t = 1.0 - std::sin(3.14 * f) * std::sin(3.14 * f);
+            else
+                t = f;
+            if (!(t > 0.0))
+                t = 0.0;
+            if (t > 1.0)
+                t = 1.0;
+
+            // Blend over the frame pixel (blue, green, red in memory).
+            uint8_t* px = line + 3 * x;
+            int out_r = channel((1.0 - t) * red) + channel(t * px[2]);
+            int out_g = channel((1.0 - t) * green) + channel(t * px[1]);
+            int out_b = channel((1.0 - t) * blue) + channel(t * px[0]);
+            out_r = out_r > 255 ? 255 : out_r;
+            out_g = out_g > 255 ? 255 : out_g;
+            out_b = out_b > 255 ? 255 : out_b;
+            plot_frame_pixel(x, y, out_r, out_g, out_b);
+
+            if (preview) {
+                int grey = (out_r + out_g + out_b) / 3;
+                plot_pixel(x, y, preview_rgb ? makecol(out_r, out_g, out_b)
+                                             : makecol(grey, grey, grey));
+            }
+        }
+    }
+    return 0;
+}

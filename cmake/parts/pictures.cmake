@@ -1,0 +1,35 @@
+# pictures.cmake -- the sample pictures: spacecraft in TGA, BMP and PCX form, a frame-numbered
+# sequence of the station turning, and a nebula backdrop, made from the public-domain NASA
+# pictures of Debian's xplanet-images by tools/make_pictures.sh (with ImageMagick's convert).
+set(NOVANIM_PICTURE_SOURCE_DIR /usr/share/xplanet/images CACHE PATH
+    "Folder holding iss.png, hubble.png and shuttle.png")
+find_program(NOVANIM_CONVERT convert)
+if(NOT NOVANIM_CONVERT)
+  message(FATAL_ERROR "ImageMagick's convert is needed to make the sample pictures (scripts/setup.sh installs it)")
+endif()
+
+add_executable(make_nebula ${CMAKE_SOURCE_DIR}/tools/make_nebula.cpp)
+set_target_properties(make_nebula PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+set(NOVANIM_PICTURES ${NOVANIM_DATA_DIR}/SHIP.TGA ${NOVANIM_DATA_DIR}/HUBBLE.BMP
+    ${NOVANIM_DATA_DIR}/SHUTTLE.PCX ${NOVANIM_DATA_DIR}/NEBULA.TGA)
+foreach(i RANGE 0 99)
+  string(LENGTH "${i}" digits)
+  if(digits EQUAL 1)
+    set(number "00${i}")
+  else()
+    set(number "0${i}")
+  endif()
+  list(APPEND NOVANIM_PICTURES ${NOVANIM_DATA_DIR}/SHIP${number}.TGA)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${NOVANIM_PICTURES}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/make_pictures.sh ${NOVANIM_PICTURE_SOURCE_DIR}
+          ${NOVANIM_DATA_DIR} $<TARGET_FILE:make_nebula>
+  DEPENDS make_nebula ${CMAKE_SOURCE_DIR}/tools/make_pictures.sh
+          ${NOVANIM_PICTURE_SOURCE_DIR}/iss.png ${NOVANIM_PICTURE_SOURCE_DIR}/hubble.png
+          ${NOVANIM_PICTURE_SOURCE_DIR}/shuttle.png
+  COMMENT "Making the sample pictures"
+  VERBATIM)
+list(APPEND NOVANIM_DATA_FILES ${NOVANIM_PICTURES})

@@ -1,0 +1,509 @@
+// render_bitmap_test.cpp -- the bitmap renderer: the box filter against overlap areas worked out
+// here, 8-bit and true-colour sources, PLOT BLACK, fades, EDGE ADJUST, the transparency ramps,
+// the 1024-column fit, clipping, values that must draw nothing, and the sample pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "model/params.h"
+#include "render/bitmap.h"
+#include "support/headless.h"
+#include "ui/draw.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+const Rgb BACK{40, 120, 200};   // what the frame holds before the bitmap
+
+Rgb frame_at(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+std::vector<uint8_t> frame_bytes()
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < frame_image->h; ++y)
+        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
+    return out;
+}
+
+// Area of [a0, a1) that lies in [b0, b1).
+double overlap(double a0, double a1, double b0, double b1)
+{
+    return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+int blend(double t, int c, int back)
+{
+    int v = (int)((1.0 - t) * std::min(c, 255));
+    if (t > 0)
+        v += (int)(t * back);
+    return std::min(v, 255);
+}
+
+class BitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640, 32);
+        if (!frame_image)
+            frame_image = create_bitmap_ex(24, 640, 480);
+        fill(BACK);
+        clear_to_color(headless_screen(), makecol(1, 2, 3));
+        I(3) = 10;   // THIS FRAME
+        I(4) = 640;
+        I(5) = 480;
+        R(6) = 10.0;
+        object_start_frame = 10;
+        object_end_frame = 20;
+        I(17) = 100;   // X CENTRE
+        I(18) = 100;   // Y CENTRE
+        R(23) = 1.0;   // X SCALE
+        R(24) = 1.0;   // Y SCALE
+        R(25) = 50.0;  // DISTANCE
+        R(32) = 1.0;   // LIGHTING
+    }
+    void TearDown() override { set_picture(nullptr); }
+    static void set_picture(BITMAP* bmp)
+    {
+        if (picture)
+            destroy_bitmap(picture);
+        picture = bmp;
+    }
+    static void fill(Rgb c)
+    {
+        for (int y = 0; y < frame_image->h; ++y)
+            for (int x = 0; x < frame_image->w; ++x)
+                plot_frame_pixel(x, y, c.r, c.g, c.b);
+    }
+    // A true-colour picture of the given depth from rows of colours.
+    static void true_picture(int depth, int w, int h, const std::vector<Rgb>& pixels)
+    {
+        BITMAP* bmp = create_bitmap_ex(depth, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb& c = pixels[y * w + x];
+                putpixel(bmp, x, y, makecol_depth(depth, c.r, c.g, c.b));
+            }
+        set_picture(bmp);
+    }
+    static void uniform_picture(int w, int h, Rgb c)
+    {
+        true_picture(24, w, h, std::vector<Rgb>((size_t)w * h, c));
+    }
+    static void draw(int flags = RENDER_TO_IMAGE)
+    {
+        place_bitmap();
+        render_bitmap(!T(13), flags);
+    }
+    // The picture's source colour as the renderer decodes it.
+    static Rgb source(int x, int y)
+    {
+        int depth = bitmap_color_depth(picture);
+        int v = getpixel(picture, x, y);
+        if (depth == 8)
+            return {load_palette[v].r * 4, load_palette[v].g * 4, load_palette[v].b * 4};
+        return {getr_depth(depth, v), getg_depth(depth, v), getb_depth(depth, v)};
+    }
+};
+
+// Scale 1 with integral edges copies the picture pixel for pixel, in every source depth; 8-bit
+// pictures go through their palette (6-bit components times 4).
+TEST_F(BitmapTest, ScaleOneCopiesEverySourceDepth)
+{
+    std::vector<Rgb> pixels;
+    for (int i = 0; i < 16; ++i)
+        pixels.push_back({8 * (i + 1), 4 * (3 * i + 2), 248 - 8 * i});
+    for (int depth : {8, 15, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        fill(BACK);
+        if (depth == 8) {
+            BITMAP* bmp = create_bitmap_ex(8, 4, 4);
+            for (int i = 0; i < 16; ++i) {
+                load_palette[i + 1] = RGB{(unsigned char)(pixels[i].r / 4),
+                                          (unsigned char)(pixels[i].g / 4),
+                                          (unsigned char)(pixels[i].b / 4), 0};
+                putpixel(bmp, i % 4, i / 4, i + 1);
+            }
+            set_picture(bmp);
+        } else {
+            true_picture(depth, 4, 4, pixels);
+        }
+        draw();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(frame_at(98 + x, 98 + y), source(x, y)) << x << "," << y;
+        EXPECT_EQ(frame_at(97, 98), BACK);
+        EXPECT_EQ(frame_at(102, 98), BACK);
+        EXPECT_EQ(frame_at(98, 97), BACK);
+        EXPECT_EQ(frame_at(98, 102), BACK);
+    }
+    EXPECT_EQ(frame_at(98, 98), (Rgb{8, 8, 248}));   // the palette's 6-bit values, times 4
+}
+
+// A 2x2 picture scaled by 1.5 and by 0.5, with integral and fractional edges: every frame pixel
+// holds the sum of each source pixel's colour weighted by the area of their overlap.
+TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
+{
+    const std::vector<Rgb> pixels = {{201, 77, 150}, {33, 250, 91}, {120, 15, 240}, {255, 180, 60}};
+    struct Case { double scale, pos_x, pos_y; } cases[] = {
+        {1.5, 101.5, 51.5}, {1.5, 101.0, 51.0}, {0.5, 100.5, 50.5}, {0.5, 100.0, 50.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.pos_x << ","
+                                        << c.pos_y);
+        fill(BACK);
+        true_picture(24, 2, 2, pixels);
+        R(23) = R(24) = c.scale;
+        place_bitmap();
+        bitmap_place.pos_x = c.pos_x;
+        bitmap_place.pos_y = c.pos_y;
+        render_bitmap(1, RENDER_TO_IMAGE);
+
+        const double sw = 2 * c.scale;
+        const double x0 = c.pos_x - sw / 2, y0 = c.pos_y - sw / 2;
+        const int left = (int)x0, top = (int)y0, n = (int)sw;
+        for (int j = 0; j < n; ++j) {
+            for (int l = 0; l < n; ++l) {
+                Rgb want{0, 0, 0};
+                for (int t = 0; t < 2; ++t) {
+                    double wy = overlap(top + j, top + j + 1, y0 + c.scale * t,
+                                        y0 + c.scale * (t + 1));
+                    for (int s = 0; s < 2; ++s) {
+                        double wx = overlap(left + l, left + l + 1, x0 + c.scale * s,
+                                            x0 + c.scale * (s + 1));
+                        const Rgb& p = pixels[t * 2 + s];
+                        double w = wy * wx;
+                        want.r += (int)(w * p.r);
+                        want.g += (int)(w * p.g);
+                        want.b += (int)(w * p.b);
+                    }
+                }
+                EXPECT_EQ(frame_at(left + l, top + j), want) << l << "," << j;
+            }
+        }
+        EXPECT_EQ(frame_at(left + n, top), BACK);
+        EXPECT_EQ(frame_at(left, top + n), BACK);
+    }
+}
+
+// A picture over the top-left corner shows its part inside the frame: the rows and columns
+// above and left of it still move the source cursors.
+TEST_F(BitmapTest, CrossingTheTopAndLeftEdges)
+{
+    std::vector<Rgb> pixels;
+    for (int i = 0; i < 64; ++i)
+        pixels.push_back({10 + 3 * i, 250 - 2 * i, 5 + i});
+    true_picture(24, 8, 8, pixels);
+    I(17) = 1;    // left edge at -3
+    I(18) = 2;    // top edge at -2
+    draw();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(frame_at(x, y), source(x + 3, y + 2)) << x << "," << y;
+    EXPECT_EQ(frame_at(5, 0), BACK);
+    EXPECT_EQ(frame_at(0, 6), BACK);
+
+    // Doubled and over the top edge only: frame row 0 is source row 2 (rows -4..-1 are rows 0, 1).
+    fill(BACK);
+    R(23) = R(24) = 2.0;
+    I(17) = 100;
+    I(18) = 4;
+    draw();
+    EXPECT_EQ(frame_at(92, 0), source(0, 2));
+    EXPECT_EQ(frame_at(93, 1), source(0, 2));
+    EXPECT_EQ(frame_at(94, 2), source(1, 3));
+}
+
+// PLOT BLACK off leaves the frame under black results; on, it writes opaque black, whatever the
+// transparency settings say.
+TEST_F(BitmapTest, PlotBlackDecidesAboutBlackPixels)
+{
+    true_picture(24, 2, 2, {{0, 0, 0}, {90, 90, 90}, {90, 90, 90}, {0, 0, 0}});
+    T(13) = 0;
+    draw();
+    EXPECT_EQ(frame_at(99, 99), BACK);
+    EXPECT_EQ(frame_at(100, 99), (Rgb{90, 90, 90}));
+    T(13) = 1;
+    draw();
+    EXPECT_EQ(frame_at(99, 99), (Rgb{0, 0, 0}));
+    EXPECT_EQ(frame_at(100, 100), (Rgb{0, 0, 0}));
+
+    uniform_picture(4, 4, {0, 0, 0});
+    R(28) = 0.8;
+    T(10) = 1;
+    for (int function = TRANS_FLAT; function <= TRANS_PIXEL; ++function) {
+        fill(BACK);
+        I(24) = function;
+        draw();
+        for (int y = 98; y < 102; ++y)
+            for (int x = 98; x < 102; ++x)
+                ASSERT_EQ(frame_at(x, y), (Rgb{0, 0, 0})) << "function " << function;
+    }
+}
+
+// Fade IN at the start frame (light 0) draws nothing without PLOT BLACK and a black area with it;
+// half-way the light and the transparency floor are both one half.
+TEST_F(BitmapTest, FadesSetLightAndTransparencyFloor)
+{
+    uniform_picture(4, 4, {200, 100, 60});
+    I(30) = 1;
+    const std::vector<uint8_t> before = frame_bytes();
+    draw();
+    EXPECT_EQ(frame_bytes(), before);
+    T(13) = 1;
+    draw();
+    for (int y = 98; y < 102; ++y)
+        for (int x = 98; x < 102; ++x)
+            EXPECT_EQ(frame_at(x, y), (Rgb{0, 0, 0}));
+    EXPECT_EQ(frame_at(102, 100), BACK);
+
+    fill(BACK);
+    I(3) = 15;
+    draw();
+    EXPECT_EQ(frame_at(100, 100),
+              (Rgb{blend(0.5, 100, BACK.r), blend(0.5, 50, BACK.g), blend(0.5, 30, BACK.b)}));
+    // Fade OUT mirrors it: at frame 12, light 0.8 and a floor of 0.2.
+    fill(BACK);
+    I(30) = 2;
+    I(3) = 12;
+    draw();
+    const double t = 1.0 - 0.8;
+    EXPECT_EQ(frame_at(100, 100), (Rgb{blend(t, 160, BACK.r), blend(t, 80, BACK.g),
+                                       blend(t, (int)(0.8 * 60), BACK.b)}));
+}
+
+// EDGE ADJUST: a frame pixel over half-black source area is at least half transparent.
+TEST_F(BitmapTest, EdgeAdjustTurnsBlackShareIntoTransparency)
+{
+    // 4x4 halved into 2x2: the top-left destination pixel covers two black and two grey
+    // sources, the top-right one a single black source.
+    std::vector<Rgb> pixels(16, {160, 160, 160});
+    for (int y = 0; y < 4; ++y)
+        pixels[y * 4] = {0, 0, 0};
+    pixels[2] = {0, 0, 0};
+    true_picture(24, 4, 4, pixels);
+    R(23) = R(24) = 0.5;
+    draw();
+    const int sum = 2 * (int)(0.25 * 160);   // two grey sources a quarter each
+    EXPECT_EQ(frame_at(99, 99), (Rgb{sum, sum, sum}));
+    T(10) = 1;
+    fill(BACK);
+    draw();
+    EXPECT_EQ(frame_at(99, 99), (Rgb{blend(0.5, sum, BACK.r), blend(0.5, sum, BACK.g),
+                                     blend(0.5, sum, BACK.b)}));
+    // The right column has one black quarter out of four.
+    EXPECT_EQ(frame_at(100, 99), (Rgb{blend(0.25, 120, BACK.r), blend(0.25, 120, BACK.g),
+                                      blend(0.25, 120, BACK.b)}));
+}
+
+// The six transparency functions on an 8x8 picture at scale 1 (width/2 = SW/2 = 4).
+TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
+{
+    const Rgb grey{180, 180, 180};
+    uniform_picture(8, 8, grey);
+    R(28) = 0.3;
+    struct Case { int function, column, row; double u; } cases[] = {
+        {TRANS_FLAT, 0, 0, 0.3},    {TRANS_FLAT, 5, 6, 0.3},
+        {TRANS_LEFT, 0, 3, 1.0},    {TRANS_LEFT, 2, 3, 0.5},    {TRANS_LEFT, 3, 0, 0.25},
+        {TRANS_LEFT, 4, 3, 0.0},    {TRANS_LEFT, 7, 3, 0.0},
+        {TRANS_RIGHT, 4, 3, 0.0},   {TRANS_RIGHT, 5, 3, 0.25},  {TRANS_RIGHT, 7, 3, 0.75},
+        {TRANS_RIGHT, 0, 3, 0.0},
+        {TRANS_TOP, 3, 0, 1.0},     {TRANS_TOP, 3, 1, 0.75},    {TRANS_TOP, 3, 4, 0.0},
+        {TRANS_BOTTOM, 3, 4, 0.0},  {TRANS_BOTTOM, 3, 6, 0.5},  {TRANS_BOTTOM, 3, 0, 0.0},
+        {TRANS_PIXEL, 2, 2, 1.0 - 540.0 / 768.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << " at " << c.column
+                                        << "," << c.row);
+        fill(BACK);
+        I(24) = c.function;
+        draw();
+        EXPECT_EQ(frame_at(96 + c.column, 96 + c.row),
+                  (Rgb{blend(c.u, grey.r, BACK.r), blend(c.u, grey.g, BACK.g),
+                       blend(c.u, grey.b, BACK.b)}));
+    }
+    // Left: column 0 is the frame itself; a white pixel under Pixel keeps 3/768 of the frame.
+    fill(BACK);
+    I(24) = TRANS_LEFT;
+    draw();
+    EXPECT_EQ(frame_at(96, 100), BACK);
+    uniform_picture(2, 2, {255, 255, 255});
+    I(24) = TRANS_PIXEL;
+    fill(BACK);
+    draw();
+    const double u = 1.0 - 765.0 / 768.0;
+    EXPECT_EQ(frame_at(99, 99), (Rgb{blend(u, 255, BACK.r), blend(u, 255, BACK.g),
+                                     blend(u, 255, BACK.b)}));
+}
+
+// LIGHTING 2 saturates a channel at 255 before it is blended.
+TEST_F(BitmapTest, LitChannelSaturatesBeforeBlend)
+{
+    uniform_picture(2, 2, {200, 100, 10});
+    R(32) = 2.0;
+    R(28) = 0.5;
+    draw();
+    EXPECT_EQ(frame_at(99, 99),
+              (Rgb{127 + BACK.r / 2, 100 + BACK.g / 2, 10 + BACK.b / 2}));
+}
+
+// A scaled width above 1024 columns is fitted into 1024 by the x scale; the height keeps its own.
+TEST_F(BitmapTest, WideScaledPictureIsFittedInto1024Columns)
+{
+    headless_start(1024, 32);
+    if (!frame_image)
+        frame_image = create_bitmap_ex(24, 1024, 768);
+    I(4) = 1024;
+    I(5) = 768;
+    R(32) = 1.0;
+    fill(BACK);
+    uniform_picture(600, 2, {128, 128, 128});
+    R(23) = R(24) = 2.0;
+    I(17) = 500;
+    I(18) = 100;
+    draw();
+    EXPECT_DOUBLE_EQ(bitmap_place.sw, 1024.0);
+    EXPECT_DOUBLE_EQ(bitmap_x_scale, 1024.0 / 600.0);
+    EXPECT_EQ(bitmap_plot_width, 1024);
+    EXPECT_EQ(bitmap_plot_height, 4);
+    EXPECT_NE(frame_at(1011, 99), BACK);   // left edge -12: the last column is 1011
+    EXPECT_EQ(frame_at(1012, 99), BACK);
+    EXPECT_NE(frame_at(500, 101), BACK);
+    EXPECT_EQ(frame_at(500, 102), BACK);
+}
+
+// Scales, lights and placements with no drawable result leave the frame as it was, quickly.
+TEST_F(BitmapTest, UnusableValuesDrawNothing)
+{
+    const std::vector<uint8_t> before = frame_bytes();
+    struct Case { int param; double value; } cases[] = {
+        {23, 0.0}, {24, 0.0}, {23, -1.0}, {24, -2.0}, {23, NAN}, {24, INFINITY},
+        {24, 1e300}, {32, NAN}, {32, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "R" << c.param << " = " << c.value);
+        uniform_picture(4, 4, {200, 100, 60});
+        R(23) = R(24) = 1.0;
+        R(32) = 1.0;
+        R(c.param) = c.value;
+        draw();
+        EXPECT_EQ(frame_bytes(), before);
+    }
+    // No picture loaded yet.
+    set_picture(nullptr);
+    R(32) = 1.0;
+    draw();
+    EXPECT_EQ(frame_bytes(), before);
+    // Travelling far out of the frame.
+    uniform_picture(4, 4, {200, 100, 60});
+    R(29) = 1e300;
+    I(3) = 11;
+    draw();
+    EXPECT_EQ(frame_bytes(), before);
+    // A huge light and a NaN transparency still give defined colours.
+    R(29) = 0.0;
+    R(32) = 1e300;
+    R(28) = NAN;
+    draw();
+    EXPECT_EQ(frame_at(100, 100), (Rgb{255, 255, 255}));
+    // A very tall scaling walks its rows above the frame but draws the visible ones.
+    R(32) = 1.0;
+    R(28) = 0.0;
+    R(24) = 1e6;
+    draw();
+    EXPECT_EQ(frame_at(100, 0), (Rgb{200, 100, 60}));
+    EXPECT_EQ(frame_at(100, 479), (Rgb{200, 100, 60}));
+}
+
+// The preview plots the blended colour (or its grey) and leaves the frame alone when the flags
+// hold only RENDER_TO_DISPLAY; RENDER_TO_IMAGE alone never touches the screen.
+TEST_F(BitmapTest, PreviewFollowsTheFlags)
+{
+    BITMAP* scr = headless_screen();
+    uniform_picture(2, 2, {200, 100, 60});
+    R(28) = 0.5;
+    const int untouched = getpixel(scr, 99, 99);
+    draw(RENDER_TO_IMAGE);
+    EXPECT_EQ(getpixel(scr, 99, 99), untouched);
+    const Rgb blended = frame_at(99, 99);
+
+    fill(BACK);
+    const std::vector<uint8_t> before = frame_bytes();
+    T(7) = 1;
+    draw(RENDER_TO_DISPLAY);
+    EXPECT_EQ(frame_bytes(), before);
+    EXPECT_EQ(getpixel(scr, 99, 99), makecol(blended.r, blended.g, blended.b));
+    T(7) = 0;
+    draw(RENDER_TO_DISPLAY);
+    const int grey = (blended.r + blended.g + blended.b) / 3;
+    EXPECT_EQ(getpixel(scr, 99, 99), makecol(grey, grey, grey));
+}
+
+// The sample pictures of the data folder: the formats and sizes the loaders expect, spacecraft
+// on exact black, the turning sequence FILE SEARCH finds, and a dark, coloured nebula.
+TEST(SamplePictures, AreThereInTheirFormats)
+{
+    headless_start(640, 32);
+    set_color_conversion(COLORCONV_NONE);
+    struct Case { const char* name; int depth, w, h; } cases[] = {
+        {"SHIP.TGA", 24, 96, 76}, {"HUBBLE.BMP", 8, 56, 51}, {"SHUTTLE.PCX", 8, 51, 36},
+        {"SHIP000.TGA", 24, 124, 124}, {"SHIP099.TGA", 24, 124, 124},
+        {"NEBULA.TGA", 24, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PALETTE pal;
+        BITMAP* bmp = load_bitmap(data_path(c.name).c_str(), pal);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(bitmap_color_depth(bmp), c.depth);
+        EXPECT_EQ(bmp->w, c.w);
+        EXPECT_EQ(bmp->h, c.h);
+        int corner = getpixel(bmp, 0, 0);
+        if (std::string(c.name) != "NEBULA.TGA") {
+            if (c.depth == 8)
+                EXPECT_EQ(pal[corner].r + pal[corner].g + pal[corner].b, 0);
+            else
+                EXPECT_EQ(corner & 0xFFFFFF, 0);
+        } else {
+            double sum[3] = {0, 0, 0};
+            for (int y = 0; y < bmp->h; ++y)
+                for (int x = 0; x < bmp->w; ++x) {
+                    int v = getpixel(bmp, x, y);
+                    sum[0] += getr_depth(24, v), sum[1] += getg_depth(24, v);
+                    sum[2] += getb_depth(24, v);
+                }
+            const double n = (double)bmp->w * bmp->h;
+            EXPECT_GT(sum[0] / n, 10.0);    // a dark sky with red and blue gas
+            EXPECT_LT(sum[0] / n, 120.0);
+            EXPECT_GT(sum[2] / n, sum[1] / n);
+        }
+        destroy_bitmap(bmp);
+    }
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SHIP%03d.TGA", i);
+        std::FILE* f = std::fopen(data_path(name).c_str(), "rb");
+        EXPECT_NE(f, nullptr) << name;
+        if (f)
+            std::fclose(f);
+    }
+}
+
+}  // namespace

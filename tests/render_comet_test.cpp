@@ -1,0 +1,432 @@
+// render_comet_test.cpp -- the comet renderer: exact pixels of each shape against the blend
+// arithmetic, its box, placement, fades, colour limits and the values that must draw nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/frame.h"
+#include "model/params.h"
+#include "render/angles.h"
+#include "render/comet.h"
+#include "support/headless.h"
+#include "ui/draw.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+const int MID = 200, EDGE = 201;        // palette entries the comets use
+const Rgb MID_RGB{200, 100, 50};
+const Rgb EDGE_RGB{0, 50, 250};
+const Rgb BACK{40, 120, 200};           // what the frame holds before the comet
+const int CX = 100, CY = 100;
+
+Rgb frame_at(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+std::vector<uint8_t> frame_bytes()
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < frame_image->h; ++y)
+        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
+    return out;
+}
+
+// How many bytes of the frame differ from a snapshot.
+int changed_bytes(const std::vector<uint8_t>& before)
+{
+    std::vector<uint8_t> now = frame_bytes();
+    int n = 0;
+    for (size_t i = 0; i < now.size(); ++i)
+        n += now[i] != before[i];
+    return n;
+}
+
+// The blend of one comet pixel at radius b, written out from the rules of the renderer.
+Rgb expected(int type, double b, double light, Rgb mid = MID_RGB, Rgb edge = EDGE_RGB,
+             Rgb back = BACK)
+{
+    double f = 1.0 - light * (1.0 - b);
+    double t = type == COMET_COMA    ? 1.0 - (1.0 - f) * (1.0 - f)
+               : type == COMET_TORUS ? 1.0 - std::sin(3.14 * f) * std::sin(3.14 * f)
+                                     : f;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    auto one = [&](int m, int e, int k) {
+        double c = (m + (e - m) * b) * light;
+        int ci = c > 255 ? 255 : (int)c;
+        int v = (int)((1.0 - t) * ci) + (int)(t * k);
+        return v > 255 ? 255 : v;
+    };
+    return {one(mid.r, edge.r, back.r), one(mid.g, edge.g, back.g), one(mid.b, edge.b, back.b)};
+}
+
+class CometTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640, 32);
+        if (!frame_image)
+            frame_image = create_bitmap_ex(24, 640, 480);
+        fill(BACK);
+        clear_to_color(headless_screen(), makecol(1, 2, 3));
+        set_entry(MID, MID_RGB);
+        set_entry(EDGE, EDGE_RGB);
+        I(3) = 10;   // THIS FRAME
+        I(4) = 640;
+        I(5) = 480;
+        R(0) = 1.0;  // screen aspect
+        R(6) = 10.0; // pixels per degree
+        object_start_frame = 10;
+        object_end_frame = 20;
+        I(13) = CX;
+        I(14) = CY;
+        I(15) = MID;
+        I(16) = EDGE;
+        R(19) = 16.0;  // DIAMETER
+        R(20) = 1.0;   // ASPECT RATIO
+        R(21) = 1.0;   // ILLUMINATION
+        I(23) = COMET_COMA;
+    }
+    static void set_entry(int i, Rgb c)
+    {
+        ui_palette_rgb[i][0] = (uint8_t)c.r;
+        ui_palette_rgb[i][1] = (uint8_t)c.g;
+        ui_palette_rgb[i][2] = (uint8_t)c.b;
+    }
+    static void fill(Rgb c)
+    {
+        for (int y = 0; y < frame_image->h; ++y)
+            for (int x = 0; x < frame_image->w; ++x)
+                plot_frame_pixel(x, y, c.r, c.g, c.b);
+    }
+    static void draw(int flags = RENDER_TO_IMAGE)
+    {
+        place_comet();
+        render_comet(flags);
+    }
+};
+
+// Untilted round shapes (DIAMETER 16, so the rim is 8 pixels out): centre, inside and rim pixels
+// of every type, with the tail types at ASPECT RATIO 1 drawn like a Halo.
+TEST_F(CometTest, RoundShapesBlendByRadius)
+{
+    struct Case {
+        int type;
+        int dx, dy;      // screen offset from the centre (dy downward)
+        double light;
+    } cases[] = {
+        {COMET_COMA, 0, 0, 1.0},    {COMET_COMA, 4, 0, 1.0},    {COMET_COMA, -3, 4, 1.0},
+        {COMET_COMA, 0, -7, 1.0},   {COMET_COMA, 3, -4, 0.6},   {COMET_COMA, 2, 2, 1.7},
+        {COMET_HALO, 0, 0, 1.0},    {COMET_HALO, 5, 0, 1.0},    {COMET_HALO, -4, -3, 0.5},
+        {COMET_TORUS, 0, 0, 1.0},   {COMET_TORUS, 4, 0, 1.0},   {COMET_TORUS, 0, 6, 1.0},
+        {COMET_TORUS, -2, 1, 0.8},  {COMET_TAIL_RHS, -4, 0, 1.0}, {COMET_TAIL_RHS, 5, -2, 1.0},
+        {COMET_TAIL_LHS, 6, 1, 1.0}, {COMET_TAIL_LHS, -3, 3, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.dx << "," << c.dy
+                                        << " light " << c.light);
+        fill(BACK);
+        I(23) = c.type;
+        R(21) = c.light;
+        draw();
+        double b = std::hypot(c.dx, c.dy) / 8.0;
+        int shape = c.type == COMET_TAIL_RHS || c.type == COMET_TAIL_LHS ? COMET_HALO : c.type;
+        EXPECT_EQ(frame_at(CX + c.dx, CY + c.dy), expected(shape, b, c.light));
+    }
+    // Named anchors: an opaque Coma centre is MID COLOUR; a Torus centre leaves the frame.
+    fill(BACK);
+    I(23) = COMET_COMA;
+    R(21) = 1.0;
+    draw();
+    EXPECT_EQ(frame_at(CX, CY), MID_RGB);
+    fill(BACK);
+    I(23) = COMET_TORUS;
+    draw();
+    EXPECT_EQ(frame_at(CX, CY), BACK);
+}
+
+// A box of hb = 10 (DIAMETER 10.8) covers 11 rows and 11 columns: the last row and column are
+// inside the 5.4-pixel rim and drawn; the next ones are not.
+TEST_F(CometTest, BoxIncludesItsLastRowAndColumn)
+{
+    R(19) = 10.8;
+    draw();
+    const double b = 5.0 / 5.4;
+    EXPECT_EQ(frame_at(CX, CY - 5), expected(COMET_COMA, b, 1.0));
+    EXPECT_EQ(frame_at(CX, CY + 5), expected(COMET_COMA, b, 1.0));
+    EXPECT_EQ(frame_at(CX - 5, CY), expected(COMET_COMA, b, 1.0));
+    EXPECT_EQ(frame_at(CX + 5, CY), expected(COMET_COMA, b, 1.0));
+    EXPECT_EQ(frame_at(CX, CY + 6), BACK);
+    EXPECT_EQ(frame_at(CX + 6, CY), BACK);
+    EXPECT_NE(frame_at(CX + 5, CY), BACK);
+}
+
+// At rest a comet keeps its set size whatever REF DISTANCE says; travelling, it is projected and
+// its width is capped at 320 pixels with the height following the aspect.
+TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
+{
+    R(18) = 50.0;       // REF DISTANCE
+    R(19) = 1000.0;
+    R(20) = 2.0;
+    R(29) = 0.0;
+    place_comet();
+    EXPECT_EQ(comet_plot_width, 2000);
+    EXPECT_EQ(comet_plot_height, 1000);
+    EXPECT_EQ(comet_place.cx, CX);
+    EXPECT_EQ(comet_place.cy, CY);
+
+    // Straight ahead at its start frame: scale 1, so only the cap changes the size.
+    I(13) = 320;
+    I(14) = 240;
+    R(29) = 5.0;        // TRAVEL DISTANCE
+    T(12) = 0;
+    place_comet();
+    EXPECT_EQ(comet_plot_width, 320);
+    EXPECT_EQ(comet_plot_height, 160);
+    EXPECT_DOUBLE_EQ(comet_place.wc, 320.0);
+    EXPECT_DOUBLE_EQ(comet_place.hc, 160.0);
+    EXPECT_EQ(comet_place.cx, last_placement.centre_x);
+    EXPECT_NEAR(comet_place.cx, 320, 1);
+    EXPECT_EQ(comet_place.cy, 240);
+
+    // Below the cap the size is the scaled DIAMETER; a tail comet is projected from its head
+    // and comes back to its box centre.
+    R(19) = 40.0;
+    I(23) = COMET_TAIL_RHS;
+    place_comet();
+    EXPECT_EQ(comet_plot_width, 80);
+    EXPECT_EQ(comet_plot_height, 40);
+    EXPECT_NEAR(last_placement.centre_x, 300, 1);   // the head, 20 pixels left of the centre
+    EXPECT_EQ(comet_place.cx, last_placement.centre_x + 20);
+}
+
+// Fade IN at the start frame and Fade OUT at the end frame make the comet wholly transparent;
+// half-way, the light is halved.
+TEST_F(CometTest, FadesScaleTheLight)
+{
+    const std::vector<uint8_t> before = frame_bytes();
+    struct Case { int fade, frame, start, end; } silent[] = {
+        {1, 10, 10, 20}, {2, 20, 10, 20}, {1, 7, 7, 7}, {2, 7, 7, 7},
+    };
+    for (int type : {COMET_COMA, COMET_HALO, COMET_TORUS, COMET_TAIL_RHS}) {
+        for (const auto& c : silent) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " fade " << c.fade);
+            I(23) = type;
+            I(32) = c.fade;
+            I(3) = c.frame;
+            object_start_frame = c.start;
+            object_end_frame = c.end;
+            draw();
+            EXPECT_EQ(changed_bytes(before), 0);
+        }
+    }
+    fill(BACK);
+    I(23) = COMET_COMA;
+    I(32) = 1;
+    I(3) = 15;
+    object_start_frame = 10;
+    object_end_frame = 20;
+    draw();
+    EXPECT_EQ(frame_at(CX, CY), expected(COMET_COMA, 0.0, 0.5));
+    fill(BACK);
+    I(32) = 2;
+    I(3) = 12;
+    draw();
+    EXPECT_EQ(frame_at(CX + 4, CY), expected(COMET_COMA, 0.5, 0.8));
+}
+
+// Tails at ASPECT RATIO 2 (DIAMETER 20: head radius 10, tail half-axis 30): the head is a circle
+// at the left end for Tail RHS; Tail LHS is its mirror image; below ASPECT RATIO 1 both are Halo.
+TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
+{
+    R(19) = 20.0;
+    R(20) = 2.0;
+    I(23) = COMET_TAIL_RHS;
+    draw();
+    // Head centre 10 pixels left of the box centre; the tail reaches 30 pixels right of it.
+    EXPECT_EQ(frame_at(CX - 10, CY), expected(COMET_HALO, 0.0, 1.0));
+    EXPECT_EQ(frame_at(CX - 16, CY), expected(COMET_HALO, 0.6, 1.0));
+    EXPECT_EQ(frame_at(CX + 5, CY), expected(COMET_HALO, 15.0 / 30.0, 1.0));
+    EXPECT_EQ(frame_at(CX - 10, CY + 6), expected(COMET_HALO, 0.6, 1.0));
+    const std::vector<uint8_t> rhs = frame_bytes();
+
+    fill(BACK);
+    I(23) = COMET_TAIL_LHS;
+    draw();
+    for (int dy = -11; dy <= 11; ++dy)
+        for (int dx = -21; dx <= 21; ++dx)
+            ASSERT_EQ(frame_at(CX + dx, CY + dy), (Rgb{rhs[3 * (CX - dx) + 2 + (CY + dy) * 1920],
+                                                      rhs[3 * (CX - dx) + 1 + (CY + dy) * 1920],
+                                                      rhs[3 * (CX - dx) + (CY + dy) * 1920]}))
+                << dx << "," << dy;
+
+    // A narrow tail comet is a Halo.
+    R(20) = 0.5;
+    for (int tail : {COMET_TAIL_RHS, COMET_TAIL_LHS}) {
+        fill(BACK);
+        I(23) = COMET_HALO;
+        draw();
+        const std::vector<uint8_t> halo = frame_bytes();
+        fill(BACK);
+        I(23) = tail;
+        draw();
+        EXPECT_EQ(changed_bytes(halo), 0) << "type " << tail;
+    }
+}
+
+// Tail RHS at ASPECT RATIO 1 is exactly the circle of radius DIAMETER / 2 about the box centre.
+TEST_F(CometTest, TailAtAspectOneIsACircle)
+{
+    R(19) = 30.0;
+    I(23) = COMET_HALO;
+    draw();
+    const std::vector<uint8_t> halo = frame_bytes();
+    fill(BACK);
+    I(23) = COMET_TAIL_RHS;
+    draw();
+    EXPECT_EQ(changed_bytes(halo), 0);
+    EXPECT_EQ(frame_at(CX - 9, CY + 12), frame_at(CX + 9, CY + 12));
+    EXPECT_EQ(frame_at(CX - 12, CY), frame_at(CX + 12, CY));
+}
+
+// ILLUMINATION 2 over a bright entry: the comet channel saturates at 255 before the blend.
+TEST_F(CometTest, BrightChannelSaturatesBeforeBlend)
+{
+    set_entry(MID, {200, 200, 200});
+    set_entry(EDGE, {200, 200, 200});
+    R(21) = 2.0;
+    draw();
+    // b = 0.75: F = 0.5, T = 0.75; the comet channel (400) is 255 before it is weighed.
+    Rgb got = frame_at(CX + 6, CY);
+    EXPECT_EQ(got.r, (int)(0.25 * 255) + (int)(0.75 * BACK.r));
+    EXPECT_EQ(got.b, (int)(0.25 * 255) + (int)(0.75 * BACK.b));
+    EXPECT_EQ(frame_at(CX, CY), (Rgb{255, 255, 255}));
+}
+
+// The screen's pixel aspect widens the drawn shape; TAIL ANGLE 90 turns it a quarter turn
+// counter-clockwise, so a Tail RHS has its head below the centre and its tail above.
+TEST_F(CometTest, AspectAndTailAngleTurnTheShape)
+{
+    R(0) = 2.0;
+    draw();
+    for (int dx = 0; dx <= 8; ++dx)
+        EXPECT_EQ(frame_at(CX + 2 * dx, CY), expected(COMET_COMA, dx / 8.0, 1.0)) << dx;
+
+    R(0) = 1.0;
+    R(19) = 20.0;
+    R(20) = 2.0;
+    I(23) = COMET_TAIL_RHS;
+    fill(BACK);
+    draw();
+    const std::vector<uint8_t> flat = frame_bytes();
+    fill(BACK);
+    R(34) = 90.0;
+    draw();
+    // Turned pixel at screen offset (dx, dy) is the flat pixel at (-dy, dx); the turn's sine and
+    // cosine can move a radius across an integer step of both truncations of the blend.
+    for (int dy = -30; dy <= 30; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            Rgb turned = frame_at(CX + dx, CY + dy);
+            size_t at = 3 * (size_t)(CX - dy) + (size_t)(CY + dx) * 1920;
+            Rgb was{flat[at + 2], flat[at + 1], flat[at]};
+            ASSERT_NEAR(turned.r, was.r, 2) << dx << "," << dy;
+            ASSERT_NEAR(turned.g, was.g, 2) << dx << "," << dy;
+            ASSERT_NEAR(turned.b, was.b, 2) << dx << "," << dy;
+        }
+    }
+    EXPECT_NE(frame_at(CX, CY - 15), BACK);   // the tail now points up
+    EXPECT_EQ(frame_at(CX + 15, CY), BACK);   // and no longer right
+}
+
+// Sizes and values with no drawable shape leave the frame as it was and do not crash.
+TEST_F(CometTest, UnusableValuesDrawNothing)
+{
+    const std::vector<uint8_t> before = frame_bytes();
+    const double inf = INFINITY, nan = NAN;
+    struct Case { int param; double value; } cases[] = {
+        {19, 0.0}, {20, 0.0}, {19, -16.0}, {19, nan}, {20, inf}, {19, 1e300}, {0, 0.0},
+        {0, nan}, {0, 1e300}, {21, nan}, {21, inf}, {34, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "R" << c.param << " = " << c.value);
+        SetUp();
+        R(c.param) = c.value;
+        draw();
+        EXPECT_EQ(changed_bytes(before), 0);
+    }
+    // Travelling past the viewer (a negative distance, so a negative size) draws nothing.
+    for (double travel : {-40.0, -1e300}) {
+        SetUp();
+        R(18) = 10.0;
+        R(29) = travel;
+        I(3) = 11;
+        draw();
+        EXPECT_EQ(changed_bytes(before), 0);
+    }
+    // Huge but finite sizes and far-off centres are clipped to the frame without a long loop.
+    SetUp();
+    R(19) = 5e7;
+    I(13) = 2000000000;
+    draw();
+    EXPECT_EQ(changed_bytes(before), 0);
+    // Colour indexes beyond the table are taken as its nearest entry.
+    SetUp();
+    set_entry(255, {9, 99, 199});
+    I(15) = 100000;
+    I(16) = -5;
+    draw();
+    EXPECT_EQ(frame_at(CX, CY), (Rgb{9, 99, 199}));
+}
+
+// A comet half off the top-left corner draws the part inside the frame.
+TEST_F(CometTest, ClipsAtTheFrameEdges)
+{
+    I(13) = 2;
+    I(14) = 3;
+    draw();
+    EXPECT_EQ(frame_at(0, 0), expected(COMET_COMA, std::hypot(2, 3) / 8.0, 1.0));
+    EXPECT_EQ(frame_at(2, 3), MID_RGB);
+    I(13) = 638;
+    I(14) = 478;
+    I(4) = 639;   // a frame narrower than the image: column 639 is not the frame's
+    fill(BACK);
+    draw();
+    EXPECT_EQ(frame_at(638, 478), MID_RGB);
+    EXPECT_EQ(frame_at(639, 478), BACK);
+}
+
+// The preview plots the blended pixel, in colour or grey; without RENDER_TO_DISPLAY the screen
+// is not touched, and the frame image is written either way.
+TEST_F(CometTest, PreviewShowsTheBlendedPixel)
+{
+    BITMAP* scr = headless_screen();
+    const int untouched = getpixel(scr, CX, CY);
+    draw(RENDER_TO_IMAGE);
+    EXPECT_EQ(getpixel(scr, CX, CY), untouched);
+
+    fill(BACK);
+    T(7) = 1;
+    draw(RENDER_TO_DISPLAY);
+    EXPECT_EQ(frame_at(CX, CY), MID_RGB);
+    Rgb at = frame_at(CX + 4, CY);
+    EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(at.r, at.g, at.b));
+
+    T(7) = 0;
+    fill(BACK);
+    draw(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
+    int grey = (at.r + at.g + at.b) / 3;
+    EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(grey, grey, grey));
+}
+
+}  // namespace
