@@ -1,21 +1,390 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// frame.cpp -- the frame generation driver and the only owner of the FrameImage: clears it, lays
+// the backdrop, draws the objects far to near through their renderers and writes the frame files;
+// also the PREVIEW, F2 and PREVIEW DEBUG screens.
 #include "frame.h"
 
-BITMAP* frame_image{};
-int max_frame_width{};
-int max_frame_height{};
-int create_frame_image(int screen_width) { return {}; }
-int object_start_frame{};
-int object_end_frame{};
-char tga_name[64]{};
-char bmp_name[64]{};
-int32_t locked_ring_slots[64]{};
-void preview_pixel(int x, int y, int r, int g, int b) { }
-void make_output_names() { }
-int generate_frame(int flags) { return {}; }
-int generate_all(int flags) { return {}; }
-int preview_scene(int flags) { return {}; }
-void preview_object(int kind) { }
-void show_debug_info(int kind, int position) { }
-void (*frame_progress_hook)(int frame){};
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/background.h"
+#include "engine/image_in.h"
+#include "engine/image_out.h"
+#include "engine/stars.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "render/angles.h"
+#include "render/bitmap.h"
+#include "render/comet.h"
+#include "render/planet.h"
+#include "render/ring.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/msgbox.h"
+#include "ui/windows.h"
+
+BITMAP* frame_image{};          // created by create_frame_image at start-up
+int max_frame_width{};          // set by create_frame_image
+int max_frame_height{};         // set by create_frame_image
+int object_start_frame{};       // START FRAME of the object being drawn; set by the driver
+int object_end_frame{};         // END FRAME of the object being drawn; set by the driver
+char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
+char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+int32_t locked_ring_slots[64]{};// rings locked to the planet being drawn; set by locked_rings
+void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
+
+constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
+constexpr int PROGRESS_Y = 230;
+constexpr int TEXT_COLOUR = 200;      // colour value of the engine's texts
+constexpr int PREVIEW_RING_FLAGS = RENDER_TO_DISPLAY;   // a free ring in PREVIEW: screen only
+
+// Frame files that could not be written during one DOFRAME or DOALL; reported once at its end.
+static struct {
+    int running;         // 1 while generate_all runs (it reports, not each frame)
+    int failed;          // files that could not be written
+    char first[128];     // full name of the first of them
+} write_failures;
+
+int create_frame_image(int screen_width)
+{
+    if (frame_image) {
+        destroy_bitmap(frame_image);
+        frame_image = nullptr;
+    }
+    const int w = screen_width;
+    const int h = (3 * screen_width) / 4;
+    frame_image = create_bitmap_ex(24, w, h);
+    if (!frame_image) {
+        max_frame_width = max_frame_height = 0;
+        return -1;
+    }
+    clear_to_color(frame_image, 0);
+    // The FrameImage keeps blue, green, red bytes, and the library's 24-bit converters (the TGA
+    // writer, the reduction to 8 bits, 24-bit picture loaders) must read it the same way.  Their
+    // built-in layout puts red first; a 24-bit screen mode brings its own (blue first on a PC),
+    // so the layout is set here only when the screen is not 24-bit.
+    if (!screen || bitmap_color_depth(screen) != 24) {
+        _rgb_r_shift_24 = 16;
+        _rgb_g_shift_24 = 8;
+        _rgb_b_shift_24 = 0;
+    }
+    max_frame_width = w;
+    max_frame_height = h;
+    params.int_max[4] = w;   // a frame always fits the image
+    params.int_max[5] = h;
+    return 0;
+}
+
+int frame_width()
+{
+    return frame_image ? std::clamp<int>(I(4), 0, frame_image->w) : 0;
+}
+
+int frame_height()
+{
+    return frame_image ? std::clamp<int>(I(5), 0, frame_image->h) : 0;
+}
+
+void preview_pixel(int x, int y, int r, int g, int b)
+{
+    if (!draw_target)
+        return;
+    if (T(7)) {
+        plot_pixel(x, y, makecol(r, g, b));
+    } else {
+        const int v = (r + g + b) / 3;
+        plot_pixel(x, y, makecol(v, v, v));
+    }
+}
+
+void make_output_names()
+{
+    char prefix[6] = {};
+    std::memcpy(prefix, S(0), 5);   // the first five characters of PROJECT NAME
+    std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(3));
+    std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(3));
+}
+
+static void clear_screen_target()
+{
+    if (draw_target)
+        clear_to_color(draw_target, 0);
+}
+
+static void progress_text()
+{
+    if (frame_progress_hook || !draw_target)
+        return;
+    char text[80];
+    if (T(3))
+        std::snprintf(text, sizeof text, "%s", tga_name);
+    else if (T(2))
+        std::snprintf(text, sizeof text, "%s", bmp_name);
+    else
+        std::snprintf(text, sizeof text, "Frame %d", (int)I(3));
+    draw_text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
+}
+
+// A planet with the rings locked to it: the rings' far halves, the planet, then their near halves,
+// all with the ring values the parameter set holds at this moment.
+static void draw_planet(int slot, int flags, int position, bool debug)
+{
+    const int rings = locked_rings(slot, locked_ring_slots);
+    prepare_planet(I(10));
+    if (debug)
+        show_debug_info(KIND_PLANET, position);
+    if (rings > 0) {
+        ring_half_toggle = 0;
+        render_ring(flags, slot);
+        prepare_planet(I(10));
+        render_planet(flags);
+        render_ring(flags, slot);
+    } else {
+        render_planet(flags);
+    }
+}
+
+// The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
+// object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
+static int draw_scene(int flags, bool preview)
+{
+    clear_to_color(frame_image, 0);
+    if (S(1)[0] && load_backdrop(S(1)) != 0)
+        return ABORT_CODE;
+    order_for_frame(I(3));
+    if (!preview && frame_progress_hook)
+        frame_progress_hook(I(3));
+    const bool debug = preview && T(8);
+    const int count = objects.object_count;
+    for (int i = 0; i < count; ++i) {
+        const int slot = slot_at_draw_position(i);
+        const int kind = kind_of_slot(slot);
+        load_object(slot);
+        apply_parameters();
+        if (kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP) {
+            object_start_frame = params.frame_ranges[kind].start;
+            object_end_frame = params.frame_ranges[kind].end;
+        }
+        if (!preview)
+            progress_text();
+        if (I(3) < object_start_frame || I(3) > object_end_frame)
+            continue;
+        switch (kind) {
+        case KIND_STAR_FIELD:
+            paint_background(flags);
+            if (I(9) != 0)
+                draw_stars(flags);
+            break;
+        case KIND_PLANET:
+            draw_planet(slot, flags, i, debug);
+            break;
+        case KIND_RING:
+            // A locked ring is drawn by its planet's turn.
+            if (I(39) != 0)
+                break;
+            if (debug)
+                show_debug_info(KIND_RING, i);
+            render_ring(preview ? PREVIEW_RING_FLAGS : flags, -1);
+            break;
+        case KIND_COMET:
+            place_comet();
+            if (debug)
+                show_debug_info(KIND_COMET, i);
+            render_comet(flags);
+            break;
+        case KIND_BITMAP:
+            if (load_bitmap_picture(S(2)) != 0)
+                return ABORT_CODE;
+            if (!picture)
+                break;   // no picture has ever been loaded
+            place_bitmap();
+            if (debug)
+                show_debug_info(KIND_BITMAP, i);
+            render_bitmap(!T(13), flags);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+// One frame file: OUTPUT PATH (when PATH ENABLE is on) and the name; a failure is remembered for
+// the report at the end of the run.
+static int write_frame_file(int (*writer)(const char*), const char* name)
+{
+    char path[128];
+    std::snprintf(path, sizeof path, "%s%s", T(14) ? S(4) : "", name);
+    const int result = writer(path);
+    if (result != 0) {
+        if (write_failures.failed++ == 0)
+            std::snprintf(write_failures.first, sizeof write_failures.first, "%s", path);
+    }
+    return result;
+}
+
+// Tells the user, once, that frame files were not written: the first of them and how many.
+static void report_write_failures()
+{
+    if (write_failures.failed == 0)
+        return;
+    char name[160];
+    if (write_failures.failed == 1)
+        std::snprintf(name, sizeof name, "%s", write_failures.first);
+    else
+        std::snprintf(name, sizeof name, "%s (first of %d)", write_failures.first,
+                      write_failures.failed);
+    write_failures.failed = 0;
+    report_file_error(2, name);
+}
+
+int generate_frame(int flags)
+{
+    if (!frame_image)
+        return -1;
+    if (!write_failures.running)
+        write_failures.failed = 0;
+    make_output_names();
+    if (flags & RENDER_TO_DISPLAY)
+        clear_screen_target();
+    if (draw_scene(flags, false) == ABORT_CODE)
+        return ABORT_CODE;
+    int result = 0;
+    if (T(2))
+        result = write_frame_file(write_frame_bmp, bmp_name);
+    if (T(3))
+        result = write_frame_file(write_frame_tga, tga_name);
+    if (!write_failures.running)
+        report_write_failures();
+    return result;
+}
+
+int generate_all(int flags)
+{
+    apply_parameters();
+    // The range is taken once: drawing loads object records into the parameter set.
+    const int first = I(1);
+    const int last = I(2);
+    write_failures.running = 1;
+    write_failures.failed = 0;
+    int result = 0;
+    for (int frame = first; frame <= last; ++frame) {
+        I(3) = frame;
+        working_params.int_params[3] = frame;
+        if (generate_frame(flags) == ABORT_CODE) {
+            result = ABORT_CODE;
+            break;
+        }
+        if (frame == last)
+            break;   // so that an END FRAME at the top of the int range cannot overflow
+    }
+    write_failures.running = 0;
+    report_write_failures();
+    return result;
+}
+
+int preview_scene(int flags)
+{
+    if (!frame_image)
+        return -1;
+    clear_screen_target();
+    return draw_scene(flags, true);
+}
+
+static void wait_and_restore()
+{
+    if (mouse_present)
+        show_pointer();
+    wait_key();
+    if (mouse_present)
+        hide_pointer();
+    reset_palette();
+    restore_screen();
+}
+
+void preview_object(int kind)
+{
+    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP || !frame_image)
+        return;
+    const int flags = RENDER_TO_DISPLAY;
+    save_screen();
+    apply_parameters();
+    clear_screen_target();
+    clear_to_color(frame_image, 0);
+    object_start_frame = params.frame_ranges[kind].start;
+    object_end_frame = params.frame_ranges[kind].end;
+
+    // The other kinds are shown against the stars, without the background colours.
+    if (kind != KIND_STAR_FIELD && I(9) != 0)
+        draw_stars(flags);
+    switch (kind) {
+    case KIND_STAR_FIELD:
+        paint_background(flags);
+        if (I(9) != 0)
+            draw_stars(flags);
+        else
+            draw_text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
+        break;
+    case KIND_PLANET:
+        prepare_planet(I(10));
+        render_planet(flags);
+        break;
+    case KIND_RING:
+        render_ring(flags, -1);
+        break;
+    case KIND_COMET:
+        place_comet();
+        render_comet(flags);
+        break;
+    case KIND_BITMAP:
+        if (load_bitmap_picture(S(2)) == 0 && picture) {
+            place_bitmap();
+            render_bitmap(!T(13), flags);
+        }
+        break;
+    }
+    wait_and_restore();
+}
+
+void show_debug_info(int kind, int position)
+{
+    char line1[128], line2[128], line3[128];
+    const char* name = name_at_draw_position(position);
+    if (!name)
+        name = "";
+    int plot_w = 0, plot_h = 0;
+    switch (kind) {
+    case KIND_PLANET:
+        std::snprintf(line1, sizeof line1, "Planet  %s", name);
+        plot_w = planet_plot_width;
+        plot_h = planet_plot_height;
+        break;
+    case KIND_RING:
+        // The ring renderer keeps no plot size of its own: its set size stands in.
+        std::snprintf(line1, sizeof line1, "Ring  %s", name);
+        plot_w = I(35);
+        plot_h = I(36);
+        break;
+    case KIND_COMET:
+        std::snprintf(line1, sizeof line1, "%s %5.1fx%5.1f Scale %5.3f", name, R(19) * R(20), R(19),
+                      last_placement.scale);
+        plot_w = comet_plot_width;
+        plot_h = comet_plot_height;
+        break;
+    default:
+        std::snprintf(line1, sizeof line1, "%s %dx%d Scale %5.3f", S(2), picture_width,
+                      picture_height, bitmap_x_scale);
+        plot_w = bitmap_plot_width;
+        plot_h = bitmap_plot_height;
+        break;
+    }
+    const int k = std::clamp(kind, 0, MENU_COUNT - 1);
+    std::snprintf(line2, sizeof line2, "FR %d-%d dist %6.2f, travel %6.2f",
+                  (int)params.frame_ranges[k].start, (int)params.frame_ranges[k].end,
+                  distance_at_draw_position(position), R(29));
+    std::snprintf(line3, sizeof line3, "plot %d x %d at %5.1f, %5.1f", plot_w, plot_h,
+                  last_placement.pos_x, last_placement.pos_y);
+    const char* lines[3] = {line1, line2, line3};
+    ok_box(3, lines);
+}

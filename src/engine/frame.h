@@ -31,6 +31,12 @@ extern char tga_name[64];
 extern char bmp_name[64];
 extern int32_t locked_ring_slots[64];
 
+// The frame size every renderer clips against: WIDTH (I4) and HEIGHT (I5), held inside the
+// FrameImage (a project file may carry any value; only the dialogs enforce the limits) and at
+// least 0.
+int frame_width();
+int frame_height();
+
 // Stores a pixel in the FrameImage; does not clip (callers test 0 <= x < WIDTH, 0 <= y < HEIGHT).
 inline void plot_frame_pixel(int x, int y, int r, int g, int b)
 {

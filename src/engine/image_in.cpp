@@ -1,16 +1,488 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// image_in.cpp -- the only reader of pictures: the backdrop streamed row by row into the
+// FrameImage (24-bit TGA, 8-bit BMP, PCX through the map store) and the bitmap object's picture
+// loaded through the library, both optionally frame-numbered and taken from BITMAP PATH.
+//
+// Every header is read through the bounded reader and checked before any size from it is used,
+// and a picture handed to the library's loader is checked first, so a truncated or malformed file
+// ends in a message, never in a read past its end.
 #include "image_in.h"
 
-char picture_name[128]{};
-BITMAP* picture{};
-int picture_width{};
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "engine/frame.h"
+#include "model/binary_reader.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "platform/files.h"
+#include "render/surface_map.h"
+#include "ui/draw.h"
+#include "ui/msgbox.h"
+
+char picture_name[128]{};   // full name of the file being loaded; set by build_picture_name
+BITMAP* picture{};          // the picture last loaded by load_bitmap; owned here
+int picture_width{};        // size of the last picture read, as its reader limited it
 int picture_height{};
-PALETTE load_palette{};
-int find_numbered_file(const char* name) { return {}; }
-int load_bitmap_picture(const char* file) { return {}; }
-int load_backdrop(const char* file) { return {}; }
-int read_bmp_header(const char* name) { return {}; }
-int load_pcx_to_map_store(const char* name) { return {}; }
-void palette_6_to_8(const PALETTE pal, uint8_t out[256][3]) { }
-void palette_8_to_6(const uint8_t in[256][3], PALETTE pal) { }
+PALETTE load_palette{};     // palette filled by the last load_bitmap (6-bit components)
+
+// Largest picture side and area accepted from a header: beyond these a file is taken as broken
+// rather than allocated (a 16-bit TGA side stays below the side limit anyway).
+constexpr long MAX_PICTURE_SIDE = 16384;
+constexpr long MAX_PICTURE_PIXELS = 4096L * 4096L;
+constexpr long MAX_ROW_BYTES = 3 * MAX_PICTURE_SIDE;   // longest backdrop row buffer
+
+constexpr int BMP_PIXEL_OFFSET = 1078;   // 14 + 40 header bytes and 256 palette entries of 4
+
+// ---------------------------------------------------------------- names
+
+static void build_picture_name(const char* file, int search)
+{
+    std::snprintf(picture_name, sizeof picture_name, "%s%s", T(14) ? S(3) : "", file);
+    if (search)
+        find_numbered_file(picture_name);
+}
+
+int find_numbered_file(const char* name)
+{
+    // Split the name into folder, file and extension; only a '.' of the file part counts.
+    const char* sep = nullptr;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            sep = p;
+    const char* base = sep ? sep + 1 : name;
+    const char* dot = std::strrchr(base, '.');
+
+    std::string candidate(name, base - name);
+    size_t stem = std::min<size_t>(std::strlen(base), 5);
+    if (dot && (size_t)(dot - base) < stem)
+        stem = dot - base;
+    candidate.append(base, stem);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", (int)I(3));
+    candidate += number;
+    if (dot)
+        candidate.append(dot, std::min<size_t>(std::strlen(dot), 4));   // '.' and up to 3 more
+
+    FILE* f = open_file(candidate.c_str(), "rb");
+    if (!f)
+        return 0;
+    std::fclose(f);
+    std::snprintf(picture_name, sizeof picture_name, "%s", candidate.c_str());
+    return 1;
+}
+
+// ---------------------------------------------------------------- palettes
+
+void palette_6_to_8(const PALETTE pal, uint8_t out[256][3])
+{
+    for (int i = 0; i < 256; ++i) {
+        out[i][0] = (uint8_t)(pal[i].r * 4);
+        out[i][1] = (uint8_t)(pal[i].g * 4);
+        out[i][2] = (uint8_t)(pal[i].b * 4);
+    }
+}
+
+void palette_8_to_6(const uint8_t in[256][3], PALETTE pal)
+{
+    for (int i = 0; i < 256; ++i) {
+        pal[i].r = (unsigned char)(in[i][0] / 4);
+        pal[i].g = (unsigned char)(in[i][1] / 4);
+        pal[i].b = (unsigned char)(in[i][2] / 4);
+        pal[i].filler = 0;
+    }
+}
+
+// ---------------------------------------------------------------- checking a picture for the library
+
+static bool sane_size(long w, long h)
+{
+    return w > 0 && h > 0 && w <= MAX_PICTURE_SIDE && h <= MAX_PICTURE_SIDE &&
+           w * h <= MAX_PICTURE_PIXELS;
+}
+
+static int lower_ext_is(const char* name, const char* ext)
+{
+    const char* dot = std::strrchr(name, '.');
+    if (!dot)
+        return 0;
+    return strcasecmp(dot + 1, ext) == 0;
+}
+
+// A BMP the library can decode without running past its buffers: sizes in range, an uncompressed
+// pixel layout it knows, no more than 256 palette entries, and all the rows present.
+static int check_bmp(BinaryReader& r)
+{
+    uint8_t h[54];
+    if (read_block(r, h, 14 + 4) || h[0] != 'B' || h[1] != 'M')
+        return 1;
+    uint32_t info_size = (uint32_t)h[14] | (uint32_t)h[15] << 8 | (uint32_t)h[16] << 16 |
+                         (uint32_t)h[17] << 24;
+    if (info_size != 40)
+        return 1;   // only the Windows information header is taken
+    reader_seek(r, 18);
+    int32_t w = read_i32(r);
+    int32_t ht = read_i32(r);
+    read_u16(r);                     // planes
+    int bpp = read_u16(r);
+    uint32_t compression = read_u32(r);
+    read_u32(r);                     // image size
+    read_u32(r);                     // resolution x
+    read_u32(r);                     // resolution y
+    uint32_t colours_used = read_u32(r);
+    if (r.failed || !sane_size(w, ht))
+        return 1;
+    bool uncompressed = compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 ||
+                                             bpp == 32);
+    bool bitfields = compression == 3 && (bpp == 16 || bpp == 32);
+    if (!uncompressed && !bitfields)
+        return 1;
+    if (colours_used > 256)
+        return 1;
+    uint32_t data_offset = (uint32_t)0;
+    reader_seek(r, 10);
+    data_offset = read_u32(r);
+    if (bpp <= 8 && colours_used == 0 && data_offset >= 54 && (data_offset - 54) / 4 > 256)
+        return 1;
+    long row = ((long)w * bpp + 31) / 32 * 4;
+    if ((long)data_offset + row * ht > (long)r.size)
+        return 1;
+    return 0;
+}
+
+// A TGA: a type the library reads, sizes in range, a colour map of at most 256 entries, and the
+// pixel data complete; compressed rows are walked packet by packet and a packet may not run past
+// its row.
+static int check_tga(BinaryReader& r)
+{
+    int id_length = read_u8(r);
+    int map_type = read_u8(r);
+    int type = read_u8(r);
+    int map_first = read_u16(r);
+    int map_length = read_u16(r);
+    int map_bits = read_u8(r);
+    reader_skip(r, 4);                 // origin
+    int w = read_i16(r);
+    int h = read_i16(r);
+    int bpp = read_u8(r);
+    read_u8(r);                        // descriptor
+    if (r.failed || !sane_size(w, h) || map_type > 1)
+        return 1;
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+        return 1;
+    if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
+        return 1;
+    if ((type == 1 || type == 9) && (map_type != 1 || bpp != 8 || map_first + map_length > 256))
+        return 1;
+    long map_bytes = map_type ? (long)map_length * ((map_bits + 7) / 8) : 0;
+    if (reader_skip(r, id_length + map_bytes))
+        return 1;
+    const long pixel_bytes = (bpp + 7) / 8;
+    if (type < 9)
+        return (long)reader_remaining(r) < pixel_bytes * w * h;
+    for (int y = 0; y < h; ++y) {
+        for (long x = 0; x < w;) {
+            int packet = read_u8(r);
+            long count = (packet & 0x7f) + 1;
+            if (r.failed || x + count > w)
+                return 1;
+            if (reader_skip(r, (packet & 0x80) ? pixel_bytes : pixel_bytes * count))
+                return 1;
+            x += count;
+        }
+    }
+    return 0;
+}
+
+// A PCX of 8-bit planes (1 plane with its 256-colour palette at the end, or 3 planes of RGB) with
+// sizes in range and a line length that holds the picture's width.
+static int check_pcx(BinaryReader& r)
+{
+    uint8_t h[128];
+    if (read_block(r, h, sizeof h) || h[0] != 10)
+        return 1;
+    int bits = h[3];
+    long w = (long)(h[8] | h[9] << 8) - (long)(h[4] | h[5] << 8) + 1;
+    long ht = (long)(h[10] | h[11] << 8) - (long)(h[6] | h[7] << 8) + 1;
+    int planes = h[65];
+    long line = h[66] | h[67] << 8;
+    if (bits != 8 || (planes != 1 && planes != 3) || !sane_size(w, ht) || line < w)
+        return 1;
+    if (planes == 1 && r.size < 128 + 769)
+        return 1;   // no room for the palette at the end
+    return 0;
+}
+
+int check_picture_file(const char* name)
+{
+    FILE* f = open_file(name, "rb");
+    if (!f)
+        return 1;
+    BinaryReader r;
+    reader_open_file(r, f, name);
+    int bad = 1;
+    if (lower_ext_is(name, "bmp"))
+        bad = check_bmp(r);
+    else if (lower_ext_is(name, "tga"))
+        bad = check_tga(r);
+    else if (lower_ext_is(name, "pcx"))
+        bad = check_pcx(r);
+    std::fclose(f);
+    return bad;
+}
+
+// load_bitmap of a checked picture; null when the check or the library refuses it.
+static BITMAP* load_checked_picture(const char* name)
+{
+    if (check_picture_file(name))
+        return nullptr;
+    return load_bitmap(resolve_path(name).c_str(), load_palette);
+}
+
+// The previous picture is released once a new one has been loaded, so that a refused file keeps
+// the previous picture in use.
+static void replace_picture(BITMAP* loaded)
+{
+    if (picture)
+        destroy_bitmap(picture);
+    picture = loaded;
+    picture_width = loaded->w;
+    picture_height = loaded->h;
+}
+
+// ---------------------------------------------------------------- the bitmap object's picture
+
+int load_bitmap_picture(const char* file)
+{
+    build_picture_name(file, T(5));
+    set_color_conversion(COLORCONV_NONE);   // the picture keeps its own colour depth
+    if (!file_exists(picture_name))
+        return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+    BITMAP* loaded = load_checked_picture(picture_name);
+    if (!loaded) {
+        error_box("Image loading error!");
+        return 1;
+    }
+    replace_picture(loaded);
+    return 0;
+}
+
+// ---------------------------------------------------------------- backdrop readers
+
+int read_bmp_header(const char* name)
+{
+    FILE* f = open_file(name, "rb");
+    if (!f) {
+        error_box("Can't find BMP image file!");
+        return 1;
+    }
+    BinaryReader r;
+    reader_open_file(r, f, name);
+    reader_seek(r, 18);
+    int32_t w = read_i32(r);
+    int32_t h = read_i32(r);
+    read_u16(r);                  // planes
+    int bpp = read_u16(r);
+    reader_seek(r, 54);
+    uint8_t pal[256][4];
+    read_block(r, pal, sizeof pal);
+    std::fclose(f);
+    if (r.failed) {
+        error_box("Image loading error!");   // shorter than its header and palette
+        return 1;
+    }
+    if (bpp != 8) {
+        error_box("NOT a 256 colour BMP image!");
+        return 1;
+    }
+    picture_width = w;
+    picture_height = std::min<int32_t>(h, frame_height());
+    for (int i = 0; i < 256; ++i) {
+        surface_map.palette[i][0] = pal[i][2];
+        surface_map.palette[i][1] = pal[i][1];
+        surface_map.palette[i][2] = pal[i][0];
+    }
+    return 0;
+}
+
+int load_pcx_to_map_store(const char* name)
+{
+    BITMAP* loaded = load_checked_picture(name);
+    if (!loaded || !surface_map.store) {
+        if (loaded)
+            destroy_bitmap(loaded);
+        char text[180];
+        std::snprintf(text, sizeof text, "Can't find image file %s\n", name);
+        error_box(text);
+        return 1;
+    }
+    replace_picture(loaded);
+    clear_to_color(surface_map.store, 0);
+    // The map store holds at most 512 x 256 of the picture, and no more than the screen.
+    const int w = std::min({picture->w, max_frame_width, 512, surface_map.store->w});
+    const int h = std::min({picture->h, max_frame_height, 256, surface_map.store->h});
+    picture_width = w;
+    picture_height = h;
+    surface_map.width = w;
+    surface_map.height = h;
+    palette_6_to_8(load_palette, surface_map.palette);
+    blit(picture, surface_map.store, 0, 0, 0, 0, w, h);
+    surface_map.full_globe = w > 256;
+    return 0;
+}
+
+// The preview of a backdrop pixel, for the top-left quarter of a 640 x 480 screen.
+static void show_backdrop_pixel(int x, int y, int r, int g, int b)
+{
+    if (!draw_target || x >= 320 || y >= 240)
+        return;
+    int colour;
+    if (T(7)) {
+        if (r + g + b == 0)
+            colour = 0;
+        else if (r <= 24 && g <= 24 && b <= 24)
+            colour = colour_table[216];
+        else
+            colour = makecol(r, g, b);
+    } else {
+        colour = colour_table[(r + g + b) / 3];
+    }
+    plot_pixel(x, y, colour);
+}
+
+enum BackdropFormat { BACKDROP_BMP, BACKDROP_PCX, BACKDROP_TGA };
+
+int load_backdrop(const char* file)
+{
+    build_picture_name(file, T(15));
+    FILE* f = open_file(picture_name, "rb");
+    if (!f)
+        return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+    BinaryReader r;
+    reader_open_file(r, f, picture_name);
+    uint8_t head[18];
+    read_block(r, head, sizeof head);
+
+    // ---- recognise the format and take its size
+    BackdropFormat format;
+    long w = 0, h = 0, row_length = 0;
+    bool top_first = false;
+    int result = 0;
+    if (!r.failed && head[0] == 'B' && head[1] == 'M') {
+        format = BACKDROP_BMP;
+        result = read_bmp_header(picture_name);
+        w = picture_width;
+        h = picture_height;
+        row_length = w > 0 ? ((w - 1) / 4) * 4 + 4 : 0;
+        if (!result && (w <= 0 || h <= 0)) {
+            error_box("Unknown Image format error!");
+            result = 1;
+        }
+        if (!result && reader_seek(r, BMP_PIXEL_OFFSET)) {
+            error_box("Image loading error!");
+            result = 1;
+        }
+    } else if (!r.failed && head[0] == 10 && head[1] == 5) {
+        format = BACKDROP_PCX;
+        result = load_pcx_to_map_store(picture_name);
+        w = picture_width;
+        h = picture_height;
+        row_length = w;
+    } else if (!r.failed && head[2] == 2 && head[16] == 24) {
+        format = BACKDROP_TGA;
+        w = (int16_t)(head[12] | head[13] << 8);
+        h = (int16_t)(head[14] | head[15] << 8);
+        top_first = head[17] == 32;
+        row_length = 3 * w;
+        if (w <= 0 || h <= 0) {
+            error_box("Unknown Image format error!");
+            result = 1;
+        } else {
+            reader_skip(r, head[0]);   // the identification field
+        }
+    } else {
+        error_box("Unknown Image format error!");
+        std::fclose(f);
+        return 1;
+    }
+    if (result) {
+        std::fclose(f);
+        return 1;
+    }
+
+    // ---- one row buffer for the whole picture
+    uint8_t* row = row_length <= MAX_ROW_BYTES ? (uint8_t*)std::malloc(row_length + 16) : nullptr;
+    if (!row) {
+        error_box("Image memory error!");
+        std::fclose(f);
+        return 1;
+    }
+
+    // ---- centre the picture on the frame, cropping what does not fit
+    const int fw = frame_width();
+    const int fh = frame_height();
+    long count, skip, offset;
+    if (h > fh) {
+        count = fh;
+        skip = (h - fh) / 2;
+        offset = 0;
+    } else {
+        count = h;
+        skip = 0;
+        offset = (fh - h) / 2;
+    }
+    long copy, src_x, dst_x;
+    if (w > fw) {
+        copy = fw;
+        src_x = (w - fw) / 2;
+        dst_x = 0;
+    } else {
+        copy = w;
+        src_x = 0;
+        dst_x = (fw - w) / 2;
+    }
+    if (format == BACKDROP_TGA)
+        reader_skip(r, (size_t)(skip * row_length));
+
+    // ---- copy the rows
+    for (long i = 0; i < count && !r.failed; ++i) {
+        long y;
+        const uint8_t* src = nullptr;
+        if (format == BACKDROP_PCX) {
+            y = i + offset;
+            src = surface_map.store->line[i + skip];
+        } else {
+            if (read_block(r, row, row_length))
+                break;
+            y = (format == BACKDROP_TGA && top_first) ? i + offset : count - 1 - i + offset;
+            src = row;
+        }
+        for (long j = 0; j < copy; ++j) {
+            const long x = dst_x + j;
+            int red, green, blue;
+            if (format == BACKDROP_TGA) {
+                const uint8_t* p = src + 3 * (src_x + j);
+                blue = p[0];
+                green = p[1];
+                red = p[2];
+            } else {
+                const uint8_t* c = surface_map.palette[src[src_x + j]];
+                red = c[0];
+                green = c[1];
+                blue = c[2];
+            }
+            plot_frame_pixel((int)x, (int)y, red, green, blue);
+            show_backdrop_pixel((int)x, (int)y, red, green, blue);
+        }
+    }
+    std::free(row);
+    std::fclose(f);
+    if (r.failed) {
+        error_box("Image loading error!");   // the file ends before its last row
+        return 1;
+    }
+    return 0;
+}

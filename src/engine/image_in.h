@@ -18,3 +18,8 @@ int read_bmp_header(const char* name);
 int load_pcx_to_map_store(const char* name);
 void palette_6_to_8(const PALETTE pal, uint8_t out[256][3]);
 void palette_8_to_6(const uint8_t in[256][3], PALETTE pal);
+
+// Checks a BMP, TGA or PCX picture (by its extension) before it goes to the library's loader:
+// sizes in range, a layout the loader decodes within its buffers, and no data missing.
+// 0 when it may be loaded, 1 when it must be refused.
+int check_picture_file(const char* name);

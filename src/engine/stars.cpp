@@ -1,7 +1,181 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// stars.cpp -- the star field: the catalogue "starcats.bin" streamed block by block and each star
+// projected, twinkled and max-blended into the FrameImage as one pixel.
 #include "stars.h"
 
-int load_star_catalogue() { return {}; }
-int draw_stars(int flags) { return {}; }
-void rotate_sky(double lon, double lat, double* lon_out, double* lat_out) { }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/frame.h"
+#include "model/binary_reader.h"
+#include "model/data_files.h"
+#include "model/params.h"
+#include "render/angles.h"
+#include "ui/draw.h"
+
+constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
+constexpr int STAR_BLOCK_SIZE = 508;     // records per block
+constexpr int STAR_RECORD_BYTES = 12;    // longitude, latitude (floats), red, green, blue, unused
+static const char* const STAR_FILE = "starcats.bin";
+
+enum StarView : int { STARS_OFF = 0, STARS_NORTH = 1, STARS_SOUTH = 2 };
+
+// One block of the catalogue and its screen positions; reused by every call.  Records past the
+// end of a short file keep what the previous block left (zeros before the first block).
+static uint8_t star_block[STAR_BLOCK_SIZE][STAR_RECORD_BYTES];   // raw records of the block
+static int32_t star_x[STAR_BLOCK_SIZE];                          // projected column of each record
+static int32_t star_y[STAR_BLOCK_SIZE];                          // projected row of each record
+
+// Centre of the sky view for the frame being drawn, degrees; set by draw_stars, read by rotate_sky.
+static double sky_centre_lon = 0.0;   // L: STAR LONGITUDE moved on by its increment
+static double sky_centre_lat = 0.0;   // B: STAR LATITUDE moved on by its increment
+
+int load_star_catalogue()
+{
+    // The catalogue is streamed afresh by every draw; this only tells whether it is there.
+    FILE* f = open_data_file(STAR_FILE);
+    if (!f)
+        return -1;
+    std::fclose(f);
+    return 0;
+}
+
+static float record_float(const uint8_t* p)
+{
+    uint32_t u = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
+                 ((uint32_t)p[3] << 24);
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+void rotate_sky(double lon, double lat, double* lon_out, double* lat_out)
+{
+    const double m = DEG_TO_RAD;
+    const double tilt = (90.0 - sky_centre_lat) * m;
+    const double dlon = lon - (180.0 + sky_centre_lon) * m;
+    double q = std::sin(lat) * std::sin(tilt) + std::cos(lat) * std::cos(dlon) * std::cos(tilt);
+    q = std::clamp(q, -1.0, 1.0);   // rounding can step a hair past the poles
+    *lat_out = std::asin(q);
+    *lon_out = angle_rad(std::sin(lat) * std::cos(tilt) - std::cos(lat) * std::cos(dlon) * std::sin(tilt),
+                         -std::cos(lat) * std::sin(dlon));
+}
+
+// Star channel: g times the catalogue value, truncated, at most 255.  A negative factor (TWINKLE
+// above 1, a negative BRIGHTNESS) gives 0 rather than a wrapped byte.
+static int star_channel(double g, int value)
+{
+    return std::clamp(truncate_to_int(g * value), 0, 255);
+}
+
+int draw_stars(int flags)
+{
+    // ---- star rectangle, clamped to the frame on its lower and right edges
+    int x0 = I(26), x1 = I(27), y0 = I(28), y1 = I(29);
+    if (y0 == y1 || x0 == x1)
+        return 0;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    const int w = frame_width();
+    const int h = frame_height();
+    if (y1 >= h)
+        y1 = h - 1;
+    if (x1 >= w)
+        x1 = w - 1;
+    // Stars land only inside the frame as well, whatever the rectangle's upper left corner says.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+
+    // ---- projection: a cylindrical map of the sky centred on (L, B)
+    const double sx = R(6) * R(0);    // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO)
+    const double sy = R(6);           // pixels per degree down
+    const int wrap = truncate_to_int(360.0 * sx);   // pixels of one full turn of the sky
+    const double t = (double)I(3) - object_start_frame;
+    sky_centre_lon = R(2) + t * R(4);
+    sky_centre_lat = R(3) + t * R(5);
+    const bool precise = T(9) != 0;
+    const double l0 = precise ? 0.0 : sky_centre_lon;
+    const double b0 = precise ? 0.0 : sky_centre_lat;
+    const int view = I(9);
+    const long long sign = view == STARS_SOUTH ? 1 : -1;   // North looks up, South mirrors it
+    const int half_w = w / 2;         // the frame centre
+    const int half_h = h / 2;
+    const double twinkle = R(8);
+    const double brightness = R(1);
+    const bool to_image = flags & RENDER_TO_IMAGE;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) && draw_target;
+    const bool rgb_preview = T(7) != 0;
+
+    FILE* f = open_data_file(STAR_FILE);
+    if (!f)
+        return 0;
+    BinaryReader reader;
+    reader_open_file(reader, f, STAR_FILE);
+    read_i16(reader);   // the star count; the catalogue always holds 10 blocks
+
+    int count = 0;
+    for (int block = 0; block < STAR_BLOCKS; ++block) {
+        // Read the block; a short file leaves the rest of the buffer as it was.
+        for (int k = 0; k < STAR_BLOCK_SIZE && !reader.failed; ++k) {
+            uint8_t record[STAR_RECORD_BYTES];
+            if (read_block(reader, record, sizeof record) == 0)
+                std::memcpy(star_block[k], record, sizeof record);
+        }
+
+        // Project every record of the block.
+        for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
+            double lon = record_float(star_block[k]);
+            double lat = record_float(star_block[k] + 4);
+            if (precise)
+                rotate_sky(lon, lat, &lon, &lat);
+            // Worked in 64 bits so that wild view values cannot overflow; a position that far out
+            // is off the frame anyway.
+            long long x = half_w + sign * truncate_to_int((RAD_TO_DEG * lon - l0) * sx);
+            long long y = half_h + sign * truncate_to_int((RAD_TO_DEG * lat - b0) * sy);
+            for (int pass = 0; pass < 2; ++pass) {
+                if (x < 0)
+                    x += wrap;
+                if (x >= wrap)
+                    x -= wrap;
+            }
+            star_x[k] = (int32_t)std::clamp<long long>(x, INT32_MIN, INT32_MAX);
+            star_y[k] = (int32_t)std::clamp<long long>(y, INT32_MIN, INT32_MAX);
+        }
+
+        // Draw the visible ones.
+        for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
+            const int x = star_x[k];
+            const int y = star_y[k];
+            if (x < x0 || x >= x1 || y < y0 || y >= y1)
+                continue;
+            const double g = (1.0 - twinkle * std::sin((k + 20.0 * I(3)) / 100.0)) * brightness;
+            int r = star_channel(g, star_block[k][8]);
+            int gr = star_channel(g, star_block[k][9]);
+            int b = star_channel(g, star_block[k][10]);
+            if (to_image) {
+                // Max-blend: a star never darkens what lies beneath it.
+                uint8_t* p = frame_image->line[y] + 3 * x;
+                p[0] = (uint8_t)std::max<int>(p[0], b);
+                p[1] = (uint8_t)std::max<int>(p[1], gr);
+                p[2] = (uint8_t)std::max<int>(p[2], r);
+                b = p[0];
+                gr = p[1];
+                r = p[2];
+            }
+            if (to_display) {
+                if (rgb_preview) {
+                    if (r + gr + b != 0)
+                        plot_pixel(x, y, makecol(r, gr, b));
+                } else {
+                    const int v = (r + gr + b) / 3;
+                    plot_pixel(x, y, makecol(v, v, v));
+                }
+            }
+            ++count;
+        }
+    }
+    std::fclose(f);
+    return count;
+}

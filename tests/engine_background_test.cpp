@@ -1,0 +1,155 @@
+// engine_background_test.cpp -- the linear and polar background fades, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/background.h"
+#include "engine/frame.h"
+#include "model/params.h"
+#include "support/headless.h"
+#include "ui/draw.h"
+
+namespace {
+
+struct Px {
+    int r, g, b;
+    bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Px& p)
+{
+    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
+
+Px pixel(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+constexpr Px MARK{7, 8, 9};   // what the frame held before the fade
+
+class Background : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640);
+        I(4) = 640;
+        I(5) = 480;
+        for (int y = 0; y < frame_image->h; ++y)
+            for (int x = 0; x < frame_image->w; ++x)
+                plot_frame_pixel(x, y, MARK.r, MARK.g, MARK.b);
+        set_colours({0, 0, 0}, {240, 240, 240});
+    }
+    void set_colours(Px one, Px two)
+    {
+        I(6) = 1;
+        I(7) = 2;
+        ui_palette_rgb[1][0] = one.r, ui_palette_rgb[1][1] = one.g, ui_palette_rgb[1][2] = one.b;
+        ui_palette_rgb[2][0] = two.r, ui_palette_rgb[2][1] = two.g, ui_palette_rgb[2][2] = two.b;
+    }
+    void rect(int x0, int y0, int x1, int y1) { I(26) = x0, I(28) = y0, I(27) = x1, I(29) = y1; }
+};
+
+TEST_F(Background, LinearFadeBandsAndDitherOverRowsZeroToSeven)
+{
+    I(8) = 1;
+    rect(0, 0, 5000, 7);
+    I(4) = 600;   // END X beyond the frame stops at its last column, WIDTH - 1
+    paint_background(RENDER_TO_IMAGE);
+
+    // Row 0 starts band A = 30 (t = 1/8) over B = 0 and shows only B; row 4 starts A = 150 over
+    // B = 30.  The dither picks A where the pattern has a 1.
+    static const uint8_t pattern[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 1, 0, 0},
+                                          {1, 0, 1, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 1, 0, 1}};
+    for (int y = 0; y < 8; ++y) {
+        const int a = y < 4 ? 30 : 150;
+        const int b = y < 4 ? 0 : 30;
+        for (int x : {0, 1, 2, 3, 5, 8, 9, 13, 598, 599}) {
+            const int v = pattern[y % 4][x % 8] ? a : b;
+            EXPECT_EQ(pixel(x, y), (Px{v, v, v})) << "x " << x << " y " << y;
+        }
+        EXPECT_EQ(pixel(600, y), MARK) << "column WIDTH is outside the frame";
+    }
+    EXPECT_EQ(pixel(0, 8), MARK);
+}
+
+TEST_F(Background, LinearFadeStartingAboveTheFrameKeepsItsBands)
+{
+    // The same fade shifted up by 6 rows: rows 0 and 1 of the frame are its rows 6 and 7.
+    I(8) = 1;
+    rect(0, -6, 639, 1);
+    paint_background(RENDER_TO_IMAGE);
+    // Row 0 starts a band (A = 240 * 7/8 = 210) over the band that started at row -4
+    // (240 * 3/8 = 90).
+    EXPECT_EQ(pixel(0, 0), (Px{90, 90, 90}));
+    EXPECT_EQ(pixel(1, 1), (Px{210, 210, 210}));
+    EXPECT_EQ(pixel(0, 1), (Px{90, 90, 90}));
+}
+
+TEST_F(Background, DegenerateAndSwappedRectangles)
+{
+    I(8) = 1;
+    rect(0, 100, 639, 100);   // START Y = END Y: nothing at all
+    paint_background(RENDER_TO_IMAGE);
+    for (int y : {0, 99, 100, 101})
+        EXPECT_EQ(pixel(320, y), MARK);
+
+    rect(600, 10, 100, 50);   // END X before START X paints the same as the other way round
+    paint_background(RENDER_TO_IMAGE);
+    EXPECT_EQ(pixel(99, 30), MARK);
+    EXPECT_NE(pixel(100, 50), MARK);
+    EXPECT_NE(pixel(600, 50), MARK);
+    EXPECT_EQ(pixel(601, 50), MARK);
+
+    I(8) = 0;                 // FADE TYPE None leaves the frame alone
+    rect(0, 0, 639, 479);
+    paint_background(RENDER_TO_IMAGE);
+    EXPECT_EQ(pixel(5, 300), MARK);
+}
+
+TEST_F(Background, PolarFadeCentreCornersAndClamp)
+{
+    I(8) = 2;
+    set_colours({10, 20, 30}, {250, 120, 60});
+    rect(320, 240, 639, 479);   // centre to the bottom-right pixel
+    paint_background(RENDER_TO_IMAGE);
+    EXPECT_EQ(pixel(320, 240), (Px{10, 20, 30}));
+    EXPECT_EQ(pixel(639, 479), (Px{250, 120, 60}));
+    // The top-left corner is one pixel farther in each direction than the radius.
+    const double v = std::hypot(320.0, 240.0) / std::hypot(319.0, 239.0);
+    EXPECT_GT(v, 1.0);
+    EXPECT_EQ(pixel(0, 0), (Px{(int)(10 + 240 * v), (int)(20 + 100 * v), (int)(30 + 30 * v)}));
+
+    // Far beyond a small radius the channels stop at 255 going up and at 0 going down.
+    set_colours({200, 0, 100}, {100, 50, 200});
+    rect(0, 0, 100, 0);
+    paint_background(RENDER_TO_IMAGE);
+    EXPECT_EQ(pixel(50, 0), (Px{150, 25, 150}));
+    EXPECT_EQ(pixel(639, 479), (Px{0, 255, 255}));
+
+    // A zero radius paints the whole frame black.
+    rect(300, 200, 300, 200);
+    paint_background(RENDER_TO_IMAGE);
+    EXPECT_EQ(pixel(300, 200), (Px{0, 0, 0}));
+    EXPECT_EQ(pixel(0, 479), (Px{0, 0, 0}));
+}
+
+TEST_F(Background, WildValuesStayInsideTheFrame)
+{
+    // A project file may hold anything: colour indexes past the table, a WIDTH beyond the image,
+    // rectangles at the ends of the int range.
+    I(6) = 100000;
+    I(7) = -5;
+    I(4) = 100000;
+    I(5) = 100000;
+    for (int fade : {1, 2}) {
+        plot_frame_pixel(639, 479, MARK.r, MARK.g, MARK.b);
+        I(8) = fade;
+        rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        paint_background(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
+        EXPECT_NE(pixel(639, 479), MARK) << "fade " << fade << " paints up to the image's edge";
+    }
+}
+
+}  // namespace

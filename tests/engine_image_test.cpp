@@ -1,0 +1,404 @@
+// engine_image_test.cpp -- pictures in and out: backdrops of every format laid into the frame,
+// the bitmap object's picture, numbered files and paths, the refusal of broken files, and the
+// TGA and BMP frame files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "engine/image_out.h"
+#include "model/params.h"
+#include "render/surface_map.h"
+#include "support/headless.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+struct Px {
+    int r, g, b;
+    bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Px& p)
+{
+    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
+
+Px pixel(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+// Every source pixel has its own colour, so a frame pixel tells where it came from.
+Px source_colour(int x, int y)
+{
+    return {x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
+}
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& b, int v) { b.push_back(v & 255), b.push_back((v >> 8) & 255); }
+void put32(Bytes& b, long v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back((v >> (8 * i)) & 255);
+}
+
+void write_file(const std::string& name, const Bytes& b)
+{
+    std::ofstream(name, std::ios::binary).write((const char*)b.data(), b.size());
+}
+
+Bytes read_file(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A 24-bit uncompressed TGA of the source pattern; descriptor 32 stores the top row first.
+Bytes tga(int w, int h, int descriptor, int type = 2, int bits = 24)
+{
+    Bytes b = {0, 0, (uint8_t)type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(b, w);
+    put16(b, h);
+    b.push_back((uint8_t)bits);
+    b.push_back((uint8_t)descriptor);
+    for (int i = 0; i < h; ++i) {
+        const int y = descriptor == 32 ? i : h - 1 - i;
+        for (int x = 0; x < w; ++x) {
+            Px c = source_colour(x, y);
+            b.push_back(c.b), b.push_back(c.g), b.push_back(c.r);
+        }
+    }
+    return b;
+}
+
+// An 8-bit BMP whose pixel (x, y) has index (x + 7 y) & 255 and whose palette entry i is
+// (i, 255 - i, i / 2).
+Bytes bmp8(int w, int h, int bits = 8)
+{
+    const int row = ((w - 1) / 4) * 4 + 4;
+    Bytes b = {'B', 'M'};
+    put32(b, 1078 + row * h);
+    put32(b, 0);
+    put32(b, 1078);
+    put32(b, 40);
+    put32(b, w);
+    put32(b, h);
+    put16(b, 1);
+    put16(b, bits);
+    for (int i = 0; i < 6; ++i)
+        put32(b, i == 4 || i == 5 ? 256 : 0);
+    for (int i = 0; i < 256; ++i)
+        b.push_back(i / 2), b.push_back(255 - i), b.push_back(i), b.push_back(0);
+    for (int i = 0; i < h; ++i) {
+        const int y = h - 1 - i;   // bottom row first
+        for (int x = 0; x < row; ++x)
+            b.push_back(x < w ? (x + 7 * y) & 255 : 0);
+    }
+    return b;
+}
+
+Px bmp_colour(int x, int y)
+{
+    const int i = (x + 7 * y) & 255;
+    return {i, 255 - i, i / 2};
+}
+
+// Messages the boxes would have shown, and the answer every box gets.
+std::vector<std::string> shown;
+int answer = 27;
+int record_box(int kind, int n, const char* const* lines)
+{
+    shown.push_back(n > 0 ? lines[0] : "");
+    return answer;
+}
+
+class Images : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640);
+        enter_temp_dir();
+        I(4) = 640, I(5) = 480;
+        I(3) = 0;
+        shown.clear();
+        answer = 27;
+        message_box_hook = record_box;
+    }
+    void TearDown() override { message_box_hook = nullptr; }
+    void clear_frame() { clear_to_color(frame_image, 0); }
+};
+
+TEST_F(Images, SmallTgaBackdropIsCentredInBothRowOrders)
+{
+    for (int descriptor : {0, 32}) {
+        clear_frame();
+        write_file("back.tga", tga(320, 200, descriptor));
+        ASSERT_EQ(load_backdrop("back.tga"), 0);
+        EXPECT_EQ(pixel(160, 140), source_colour(0, 0)) << descriptor;
+        EXPECT_EQ(pixel(479, 339), source_colour(319, 199)) << descriptor;
+        EXPECT_EQ(pixel(300, 141), source_colour(140, 1)) << descriptor;
+        EXPECT_EQ(pixel(159, 140), (Px{0, 0, 0}));
+        EXPECT_EQ(pixel(480, 339), (Px{0, 0, 0}));
+        EXPECT_EQ(pixel(160, 340), (Px{0, 0, 0}));
+        EXPECT_EQ(pixel(160, 139), (Px{0, 0, 0}));
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Images, LargeTgaBackdropShowsItsMiddle)
+{
+    for (int descriptor : {0, 32}) {
+        clear_frame();
+        write_file("big.tga", tga(1000, 800, descriptor));
+        ASSERT_EQ(load_backdrop("big.tga"), 0);
+        EXPECT_EQ(pixel(0, 0), source_colour(180, 160)) << descriptor;
+        EXPECT_EQ(pixel(639, 479), source_colour(819, 639)) << descriptor;
+    }
+}
+
+TEST_F(Images, BmpBackdropThroughItsPalette)
+{
+    write_file("back.bmp", bmp8(10, 6));
+    ASSERT_EQ(load_backdrop("back.bmp"), 0);
+    EXPECT_EQ(pixel(315, 237), bmp_colour(0, 0));
+    EXPECT_EQ(pixel(324, 242), bmp_colour(9, 5));
+    EXPECT_EQ(surface_map.palette[3][0], 3);   // the backdrop's palette went into the map store's
+
+    // A BMP taller than the frame shows its bottom HEIGHT rows.
+    clear_frame();
+    I(5) = 4;
+    ASSERT_EQ(load_backdrop("back.bmp"), 0);
+    EXPECT_EQ(pixel(315, 0), bmp_colour(0, 2));
+    EXPECT_EQ(pixel(315, 3), bmp_colour(0, 5));
+}
+
+TEST_F(Images, PcxBackdropThroughTheMapStore)
+{
+    // A PCX wider than 512 pixels is cut to its left 512 columns, then centred.
+    if (!surface_map.store)   // until the map store's owner creates it at start-up
+        surface_map.store = create_bitmap_ex(8, MAP_STORE_WIDTH, MAP_STORE_HEIGHT);
+    BITMAP* b = create_bitmap_ex(8, 600, 20);
+    PALETTE pal;
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {(unsigned char)(i / 4), (unsigned char)(63 - i / 4), 10, 0};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 600; ++x)
+            putpixel(b, x, y, (x + y) & 255);
+    ASSERT_EQ(save_pcx("wide.pcx", b, pal), 0);
+    destroy_bitmap(b);
+    ASSERT_EQ(load_backdrop("wide.pcx"), 0);
+    EXPECT_EQ(picture_width, 512);
+    EXPECT_EQ(surface_map.full_globe, 1);
+    auto colour = [](int i) { return Px{(i / 4) * 4, (63 - i / 4) * 4, 40}; };
+    EXPECT_EQ(pixel(64, 230), colour(0));
+    EXPECT_EQ(pixel(575, 249), colour((511 + 19) & 255));
+    EXPECT_EQ(pixel(63, 230), (Px{0, 0, 0}));
+    EXPECT_EQ(pixel(576, 230), (Px{0, 0, 0}));
+}
+
+TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
+{
+    Bytes truncated_tga = tga(100, 100, 0);
+    truncated_tga.resize(18 + 3 * 100 * 10);
+    Bytes wide_bmp = bmp8(4, 4);
+    wide_bmp[18] = 0, wide_bmp[19] = 0, wide_bmp[20] = 0, wide_bmp[21] = 0x40;   // 2^30 wide
+    Bytes upside_bmp = bmp8(4, 4);
+    upside_bmp[25] = 0xff, upside_bmp[24] = 0xff, upside_bmp[23] = 0xff, upside_bmp[22] = 0xfc;
+    Bytes short_bmp = bmp8(4, 4);
+    short_bmp.resize(300);
+    Bytes tga_zero = tga(0, 10, 0);
+    Bytes tga_negative = tga(4, 4, 0);
+    tga_negative[13] = 0xff;   // width -252
+    Bytes pcx = {10, 5, 1, 8};
+    pcx.resize(60);   // a PCX header cut short
+    struct Case { const char* name; Bytes bytes; const char* message; };
+    const Case cases[] = {
+        {"text.tga", Bytes{'h', 'e', 'l', 'l', 'o'}, "Unknown Image format error!"},
+        {"alpha.tga", tga(4, 4, 0, 2, 32), "Unknown Image format error!"},
+        {"rle.tga", tga(4, 4, 0, 10, 24), "Unknown Image format error!"},
+        {"zero.tga", tga_zero, "Unknown Image format error!"},
+        {"negative.tga", tga_negative, "Unknown Image format error!"},
+        {"short.tga", truncated_tga, "Image loading error!"},
+        {"rgb.bmp", bmp8(4, 4, 24), "NOT a 256 colour BMP image!"},
+        {"short.bmp", short_bmp, "Image loading error!"},
+        {"wide.bmp", wide_bmp, "Image memory error!"},
+        {"upside.bmp", upside_bmp, "Unknown Image format error!"},
+        {"bad.pcx", pcx, "Can't find image file bad.pcx\n"},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        clear_frame();
+        write_file(c.name, c.bytes);
+        EXPECT_EQ(load_backdrop(c.name), 1) << c.name;
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0], c.message) << c.name;
+    }
+    // A missing file asks; Y lets the frame go on without a backdrop, anything else stops it.
+    shown.clear();
+    EXPECT_EQ(load_backdrop("none.tga"), ABORT_CODE);
+    answer = 'Y';
+    EXPECT_EQ(load_backdrop("none.tga"), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error reading none.tga file.",
+                                               "Error reading none.tga file."}));
+}
+
+TEST_F(Images, BitmapPictureThroughTheLibraryChecked)
+{
+    write_file("ship.tga", tga(30, 20, 0));
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture_width, 30);
+    EXPECT_EQ(picture_height, 20);
+    BITMAP* good = picture;
+
+    // A compressed TGA whose packet runs past its row, a truncated TGA and a BMP with a negative
+    // width are refused before the library decodes them; the previous picture stays.
+    Bytes crossing = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    crossing.push_back(0x80 | 3);   // a run of 4 pixels in rows of 2
+    crossing.insert(crossing.end(), {1, 2, 3});
+    Bytes truncated = tga(30, 20, 0);
+    truncated.resize(100);
+    Bytes negative = bmp8(4, 4);
+    negative[21] = 0x80;
+    write_file("cross.tga", crossing);
+    write_file("cut.tga", truncated);
+    write_file("neg.bmp", negative);
+    for (const char* name : {"cross.tga", "cut.tga", "neg.bmp"}) {
+        shown.clear();
+        EXPECT_EQ(load_bitmap_picture(name), 1) << name;
+        EXPECT_EQ(shown, (std::vector<std::string>{"Image loading error!"})) << name;
+        EXPECT_EQ(picture, good);
+    }
+    // A missing picture: Y keeps the previous one in use.
+    shown.clear();
+    EXPECT_EQ(load_bitmap_picture("gone.bmp"), ABORT_CODE);
+    answer = 'y';
+    EXPECT_EQ(load_bitmap_picture("gone.bmp"), 0);
+    EXPECT_EQ(picture, good);
+}
+
+TEST_F(Images, NumberedFilesAndBitmapPath)
+{
+    std::filesystem::create_directory("PICS");
+    write_file("PICS/STARS012.PCX", {1});
+    write_file("SHIP012.TGA", {1});
+    I(3) = 12;
+    struct Case { const char* name; int found; const char* result; };
+    static const Case cases[] = {
+        {"PICS\\STARSHIP.PCX", 1, "PICS\\STARS012.PCX"},
+        {"PICS\\STARS.PCX", 1, "PICS\\STARS012.PCX"},
+        {"SHIP.TGA", 1, "SHIP012.TGA"},
+        {"SHIP.TGAX", 1, "SHIP012.TGA"},   // at most three characters of extension
+        {"SHIP.BMP", 0, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(picture_name, "unchanged");
+        EXPECT_EQ(find_numbered_file(c.name), c.found) << c.name;
+        EXPECT_STREQ(picture_name, c.result) << c.name;
+    }
+
+    // BITMAP PATH goes in front of the name; the error box names the file without it.
+    std::filesystem::create_directory("IMG");
+    T(14) = 1;
+    std::strcpy(S(3), "IMG\\");
+    answer = 27;
+    EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), ABORT_CODE);
+    EXPECT_STREQ(picture_name, "IMG\\SHIP.TGA");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error reading SHIP.TGA file."}));
+    write_file("IMG/SHIP.TGA", tga(8, 8, 0));
+    shown.clear();
+    EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
+    EXPECT_TRUE(shown.empty());
+    // FILE SEARCH with no numbered file uses the plain one.
+    T(5) = 1;
+    EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
+    EXPECT_STREQ(picture_name, "IMG\\SHIP.TGA");
+}
+
+TEST_F(Images, PaletteConversions)
+{
+    PALETTE pal;
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {(unsigned char)(i & 63), (unsigned char)(63 - (i & 63)), (unsigned char)(i >> 2), 0};
+    uint8_t rgb[256][3];
+    palette_6_to_8(pal, rgb);
+    EXPECT_EQ(rgb[63][0], 252);
+    EXPECT_EQ(rgb[63][1], 0);
+    PALETTE back;
+    palette_8_to_6(rgb, back);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(back[i].r, pal[i].r) << i;
+    uint8_t odd[256][3] = {};
+    odd[1][0] = 255;
+    palette_8_to_6(odd, back);
+    EXPECT_EQ(back[1].r, 63);
+}
+
+TEST_F(Images, TgaFrameFileIsBottomRowFirst)
+{
+    clear_frame();
+    plot_frame_pixel(0, 479, 10, 20, 30);   // bottom-left
+    plot_frame_pixel(0, 0, 40, 50, 60);     // top-left
+    ASSERT_EQ(write_frame_tga("frame.tga"), 0);
+    Bytes b = read_file("frame.tga");
+    ASSERT_EQ(b.size(), 18u + 3u * 640 * 480);
+    EXPECT_EQ(b[2], 2);
+    EXPECT_EQ(b[12] | b[13] << 8, 640);
+    EXPECT_EQ(b[14] | b[15] << 8, 480);
+    EXPECT_EQ(b[16], 24);
+    EXPECT_EQ(b[17], 0);
+    EXPECT_EQ((Px{b[20], b[19], b[18]}), (Px{10, 20, 30}));
+    const size_t top = 18 + 3 * 640 * 479;
+    EXPECT_EQ((Px{b[top + 2], b[top + 1], b[top]}), (Px{40, 50, 60}));
+}
+
+TEST_F(Images, BmpFrameFileIsThe332Reduction)
+{
+    I(4) = 321, I(5) = 10;
+    clear_frame();
+    plot_frame_pixel(0, 9, 255, 255, 255);   // white, bottom-left: the first byte of the rows
+    plot_frame_pixel(1, 9, 0, 0, 0);
+    plot_frame_pixel(2, 9, 255, 0, 0);
+    ASSERT_EQ(write_frame_bmp("frame.bmp"), 0);
+    Bytes b = read_file("frame.bmp");
+    auto u32 = [&](size_t at) { return (long)(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (long)b[at + 3] << 24); };
+    ASSERT_EQ(b.size(), 1078u + 324u * 10);   // rows padded to 324 bytes
+    EXPECT_EQ(u32(2), 4318);                  // the library counts the padding in
+    EXPECT_EQ(u32(10), 1078);
+    EXPECT_EQ(u32(18), 321);
+    EXPECT_EQ(u32(22), 10);
+    EXPECT_EQ(b[28], 8);
+    EXPECT_EQ(u32(38), 2834);                 // pixels per metre
+    EXPECT_EQ(b[1078], 255);                  // white
+    EXPECT_EQ(b[1079], 254);                  // black: the only (0, 0, 0) entry
+    EXPECT_EQ(b[1080], 7 << 5);               // pure red
+    // Palette: entry 255 white, entry 254 black, entry 0 (63, 0, 63); components scaled with
+    // rounding, so entry 64 (red 18) is written as 73.
+    auto entry = [&](int i) { return Px{b[54 + 4 * i + 2], b[54 + 4 * i + 1], b[54 + 4 * i]}; };
+    EXPECT_EQ(entry(255), (Px{255, 255, 255}));
+    EXPECT_EQ(entry(254), (Px{0, 0, 0}));
+    EXPECT_EQ(entry(0), (Px{255, 0, 255}));
+    EXPECT_EQ(entry(64).r, 73);
+    EXPECT_EQ(entry(3).b, 255);
+}
+
+TEST_F(Images, ScreenCopyOverwritesItsFile)
+{
+    EXPECT_EQ(save_screen_copy(), 0);
+    EXPECT_EQ(save_screen_copy(), 0);
+    BITMAP* back = load_bitmap("NVNMVIEW.PCX", nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 640);
+    EXPECT_EQ(back->h, 480);
+    destroy_bitmap(back);
+}
+
+}  // namespace
