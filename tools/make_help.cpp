@@ -137,6 +137,8 @@ int parse_help_source(const std::string& text, const std::string& file_name, Hel
                     return -1;
                 }
             } else if (directive == "context") {
+                if (in_topic)
+                    drop_trailing_blank_lines(out.topics.back());
                 HelpSourceContext context;
                 std::string menu = take_word(rest);
                 std::string slot = take_word(rest);

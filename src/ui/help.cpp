@@ -24,10 +24,7 @@ HelpTopic help_topics[HELP_MAX_TOPICS] = {};
 char* help_titles = nullptr;
 char* help_text = nullptr;
 int help_empty_slots = 0;
-
-// Key codes given to the link slots 52-54 by the page drawn last; the window layer's slot table
-// gets the same codes so that a click on a button gives its key.
-static int link_keys[HELP_LINKS] = {49, 50, 51};
+int help_topic_shown = 0;
 
 static const char HELP_FILE_NAME[] = "novanim.hlp";
 
@@ -184,17 +181,9 @@ void load_help()
     error_box(sizes);
 }
 
-int help_link_key(int position)
-{
-    if (position < 0 || position >= HELP_LINKS)
-        return 0;
-    return link_keys[position];
-}
-
 static void set_link_key(int position, int key)
 {
-    link_keys[position] = key;
-    // LAYOUT KEY: the window layer's slot table takes this code once it offers a setter.
+    layout_table[HELP_LINK_SLOT + position].key = key;
 }
 
 void draw_link_button(int link, int position)
@@ -210,7 +199,7 @@ void draw_link_button(int link, int position)
         std::snprintf(text, sizeof text, "%d %s", position + 1, help_titles + help_topics[link].title);
         // The slot is 12 cells wide; a longer title is cut so it cannot run into the next button.
         FONT* f = current_font();
-        int room = 12 * cell_width - 4;
+        int room = HELP_LINK_CELLS * cell_width - 4;
         if (f)
             for (size_t len = std::strlen(text); len > 2 && text_length(f, text) > room; --len)
                 text[len - 1] = 0;
@@ -235,10 +224,11 @@ void show_topic(int topic, int back)
         return;
     HelpTopic& record = help_topics[topic];
     record.back = static_cast<int16_t>(back);
+    help_topic_shown = topic;
     repaint_window(HELP_WINDOW);
 
-    int px = HELP_WINDOW_COLUMN * cell_width;
-    int py = HELP_WINDOW_ROW * cell_height;
+    int px = window_table[HELP_WINDOW].x;
+    int py = window_table[HELP_WINDOW].y;
 
     // Title in the title font, then back to the font that was current.
     int previous_font = ui_font_index;
@@ -271,8 +261,8 @@ void show_topic(int topic, int back)
 // The font sample shown when no help file was read: one line in each of the 15 fonts.
 static void font_sample()
 {
-    int x = HELP_WINDOW_COLUMN * cell_width + 9;
-    int y = HELP_WINDOW_ROW * cell_height + 8;
+    int x = window_table[HELP_WINDOW].x + 9;
+    int y = window_table[HELP_WINDOW].y + 8;
     for (int i = 0; i < FONT_COUNT; ++i) {
         select_font(i);
         FONT* f = current_font();

@@ -33,9 +33,8 @@ constexpr int HELP_LINE_PITCH = 12;       // pixels from one text line to the ne
 
 // Help window and link slots (window 2: column 10, row 8, 58 x 16 cells; slots 52-54 on row 22).
 constexpr int HELP_WINDOW = 2;
-constexpr int HELP_WINDOW_COLUMN = 10;
-constexpr int HELP_WINDOW_ROW = 8;
 constexpr int HELP_LINK_SLOT = 52;        // slots 52, 53, 54: link buttons 1, 2, 3
+constexpr int HELP_LINK_CELLS = 12;       // width of a link slot in cells
 
 // One topic record, as stored.
 struct HelpTopic {
@@ -55,6 +54,7 @@ extern HelpTopic help_topics[HELP_MAX_TOPICS];   // topic records, topic 0 first
 extern char* help_titles;                        // title block, H + 16 bytes; set by load_help
 extern char* help_text;                          // text block, L + 16 bytes, unscrambled
 extern int help_empty_slots;                     // empty link positions of the topic being drawn
+extern int help_topic_shown;                     // topic drawn last by show_topic, 0 = none yet
 
 void load_help();
 void show_help();
@@ -62,8 +62,6 @@ void help_viewer(int menu, int item);
 void show_topic(int topic, int back);
 void draw_link_button(int link, int position);
 
-// Key codes the link slots 52-54 give on the page shown last (49-51, 27, 315 or 32).
-int help_link_key(int position);
 
 // Asserts the invariants of the loaded help (every offset, line and link inside its block).
 void check_help_state();
