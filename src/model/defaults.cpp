@@ -20,6 +20,7 @@
 #include "ui/windows.h"
 
 uint8_t defaults_map_palette[256][3]{};
+char defaults_file_name[64] = "novanim3.dat";
 
 // Column of the map store where image 1 starts.
 constexpr int IMAGE1_COLUMN = 320;
@@ -71,21 +72,21 @@ static int read_defaults(BinaryReader& r, DefaultsFile& d)
 
 void load_defaults()
 {
-    FILE* f = open_data_file(DEFAULTS_FILE_NAME);
+    FILE* f = open_data_file(defaults_file_name);
     if (!f) {
         // Without the file the values and limits stay zero and the program goes on.
-        report_file_error(1, DEFAULTS_FILE_NAME);
+        report_file_error(1, defaults_file_name);
         return;
     }
     static DefaultsFile d;
     std::memset(&d, 0, sizeof d);
     BinaryReader r;
-    reader_open_file(r, f, DEFAULTS_FILE_NAME);
+    reader_open_file(r, f, defaults_file_name);
     int rc = read_defaults(r, d);
     std::fclose(f);
     if (rc != 0) {
         // A short or oversized file is not used at all, rather than half of it.
-        report_file_error(0, DEFAULTS_FILE_NAME);
+        report_file_error(0, defaults_file_name);
         return;
     }
 

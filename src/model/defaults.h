@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-constexpr const char* DEFAULTS_FILE_NAME = "novanim3.dat";
+// Name of the defaults file, "novanim3.dat"; looked up in the working folder, then the data
+// folders.  Tests give a path ("./novanim3.dat") to pin it to the working folder.
+extern char defaults_file_name[64];
 
 // The map palette the defaults file brought (red, green, blue 0..255); plain planets and rings
 // take their colours from it.  Set by load_defaults.

@@ -1,0 +1,179 @@
+// Parameter set and menu tables: initial state, choice cycling, toggles and the table invariants.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "model/params.h"
+
+namespace {
+
+int items_in_menu(int m)
+{
+    int n = 0;
+    while (n < MENU_SLOTS && menus[m].items[n].kind != ITEM_NONE)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
+{
+    params_reset_initial();
+    EXPECT_STREQ(S(0), "NOVANIM");
+    EXPECT_STREQ(S(1), "SHIP.TGA");
+    EXPECT_STREQ(S(2), "SHIP.TGA");
+    EXPECT_STREQ(S(3), "\\NOVANIM\\");
+    EXPECT_STREQ(S(4), "/novanim/");
+    EXPECT_STREQ(S(5), "");
+    const int max_len[STRING_PARAM_COUNT] = {14, 14, 14, 30, 30, 4, 4, 4};
+    for (int n = 0; n < STRING_PARAM_COUNT; ++n)
+        EXPECT_EQ(params.string_max_len[n], max_len[n]) << "S" << n;
+
+    // List: target, count, initial current, first and last names.
+    struct ListCase { int target, count, current; const char* first; const char* last; };
+    const ListCase lists[CHOICE_LIST_COUNT] = {
+        {8, 3, 0, "None", "Polar"},     {9, 3, 1, "No Stars", "South"},
+        {23, 5, 0, "Coma", "Torus"},    {30, 3, 0, "None", "Fade OUT"},
+        {25, 3, 0, "BMP", "TGA"},       {24, 6, 0, "Flat", "Pixel"},
+        {31, 5, 0, "Linear", "Cosine"}, {32, 3, 0, "None", "Fade OUT"},
+        {33, 5, 0, "Linear", "Cosine"}, {19, 6, 1, "Small", "Average"},
+    };
+    for (int l = 0; l < CHOICE_LIST_COUNT; ++l) {
+        const ChoiceList& c = params.choice_lists[l];
+        EXPECT_EQ(c.target, lists[l].target) << "list " << l;
+        EXPECT_EQ(c.count, lists[l].count) << "list " << l;
+        EXPECT_EQ(c.current, lists[l].current) << "list " << l;
+        EXPECT_STREQ(c.names[0], lists[l].first) << "list " << l;
+        EXPECT_STREQ(c.names[c.count - 1], lists[l].last) << "list " << l;
+    }
+    // The defaults file sets the values, so until then the shown name and the value differ.
+    EXPECT_EQ(I(9), 0);
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        EXPECT_EQ(params.frame_ranges[m].start, 0);
+        EXPECT_EQ(params.frame_ranges[m].end, 0);
+    }
+    EXPECT_EQ(params.real_max[9], 0.0);
+    EXPECT_EQ(check_params_state(), 0);
+}
+
+TEST(ModelParams, MenuTablesHaveTheirItemsInPlace)
+{
+    const int counts[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 14};
+    for (int m = 0; m < MENU_COUNT; ++m)
+        EXPECT_EQ(items_in_menu(m), counts[m]) << menu_names[m];
+
+    // Menus 1 to 5 end with their own frame range items; no other item uses value type 7.
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        for (int s = 0; s < items_in_menu(m); ++s) {
+            const MenuItem& it = menus[m].items[s];
+            bool frame_item = m >= 1 && m <= 5 && s >= 16;
+            EXPECT_EQ(it.kind == ITEM_VALUE && it.value_type == VALUE_FRAME, frame_item)
+                << menu_names[m] << " slot " << s;
+            if (frame_item) {
+                EXPECT_EQ(it.param_index, s == 16 ? 21 : 22);
+                EXPECT_STREQ(it.name, s == 16 ? "START FRAME" : "END FRAME");
+            }
+        }
+    }
+
+    // Exactly three items rescan a list after Enter.
+    int rescans = 0;
+    for (int m = 0; m < MENU_COUNT; ++m)
+        for (int s = 0; s < MENU_SLOTS; ++s)
+            if (menus[m].items[s].after_action != AFTER_NONE)
+                ++rescans;
+    EXPECT_EQ(rescans, 3);
+    EXPECT_EQ(menus[MENU_FILE].items[10].after_action, AFTER_RESCAN_PROJECTS);
+    EXPECT_EQ(menus[MENU_OPTIONS].items[0].after_action, AFTER_RESCAN_IMAGES);
+    EXPECT_EQ(menus[MENU_OPTIONS].items[2].after_action, AFTER_RESCAN_IMAGES);
+
+    // A few items whose parameter is easy to get wrong: SKY's START Y edits I28, END X I27.
+    EXPECT_EQ(menus[MENU_SKY].items[4].param_index, 28);
+    EXPECT_EQ(menus[MENU_SKY].items[5].param_index, 27);
+    EXPECT_EQ(menus[MENU_PLANET].items[7].param_index, 17);   // ROTATION INC
+    EXPECT_EQ(menus[MENU_PLANET].items[6].param_index, 14);   // ROTATION INIT
+    EXPECT_EQ(menus[MENU_BITMAP].items[14].param_index, 26);  // TRAVEL VERTICAL
+    EXPECT_EQ(menus[MENU_OPTIONS].items[13].kind, ITEM_CHOICE);
+    EXPECT_EQ(menus[MENU_OPTIONS].items[13].param_index, 9);
+
+    EXPECT_STREQ(menu_names[MENU_OPTIONS], "OPTIONS");
+    const int keys[MENU_COUNT + 1] = {289, 287, 281, 275, 302, 304, 294, 280, 27};
+    for (int i = 0; i <= MENU_COUNT; ++i)
+        EXPECT_EQ(hot_keys[i], keys[i]);
+    EXPECT_EQ(menu_object_keys[MENU_SKY][0], 1);
+    EXPECT_EQ(menu_object_keys[MENU_LIST][0], 4);
+    EXPECT_EQ(menu_object_keys[MENU_FILE][0], 0);
+}
+
+TEST(ModelParams, CycleChoiceWrapsAndWritesItsTarget)
+{
+    params_reset_initial();
+    cycle_choice(0);
+    EXPECT_EQ(params.choice_lists[0].current, 1);
+    EXPECT_EQ(I(8), 1);
+    cycle_choice(0);
+    cycle_choice(0);
+    EXPECT_EQ(params.choice_lists[0].current, 0);
+    EXPECT_EQ(I(8), 0);
+
+    // A list of one name stays at 0 and still writes 0.
+    params.choice_lists[4].count = 1;
+    I(25) = 7;
+    cycle_choice(4);
+    EXPECT_EQ(params.choice_lists[4].current, 0);
+    EXPECT_EQ(I(25), 0);
+
+    // A current a file left beyond the list, or negative, comes back to 0.
+    params.choice_lists[2].current = 9;
+    cycle_choice(2);
+    EXPECT_EQ(params.choice_lists[2].current, 0);
+    params.choice_lists[2].current = -5;
+    cycle_choice(2);
+    EXPECT_EQ(params.choice_lists[2].current, 0);
+    EXPECT_EQ(I(23), 0);
+
+    // Lists outside the table change nothing.
+    ParameterSet before = params;
+    cycle_choice(-1);
+    cycle_choice(CHOICE_LIST_COUNT);
+    EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
+}
+
+TEST(ModelParams, FlipToggleTreatsAnyNonZeroAsOn)
+{
+    params_reset_initial();
+    T(7) = 5;
+    flip_toggle(7);
+    EXPECT_EQ(T(7), 0);
+    flip_toggle(7);
+    EXPECT_EQ(T(7), 1);
+    ParameterSet before = params;
+    flip_toggle(TOGGLE_COUNT);
+    flip_toggle(-1);
+    EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
+}
+
+TEST(ModelParams, ApplyParametersCopiesTheWholeSet)
+{
+    params_reset_initial();
+    R(9) = 123.5;
+    I(34) = 7;
+    std::strcpy(S(2), "PROBE.BMP");
+    apply_parameters();
+    EXPECT_EQ(working_params.real_params[9], 123.5);
+    EXPECT_EQ(working_params.int_params[34], 7);
+    EXPECT_STREQ(working_params.string_params[2], "PROBE.BMP");
+    R(9) = 1.0;  // the working copy keeps the value of the last call
+    EXPECT_EQ(working_params.real_params[9], 123.5);
+}
+
+TEST(ModelParams, StateCheckFindsBrokenLists)
+{
+    params_reset_initial();
+    params.choice_lists[3].count = 0;
+    params.choice_lists[5].target = 40;
+    std::memset(S(6), 'x', STRING_BYTES);
+    EXPECT_GE(check_params_state(), 3);
+}

@@ -1,0 +1,281 @@
+// Project file: layout byte for byte, save/load round trip, name rules, refused files and a
+// failed write that must keep the previous project.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+
+#include "engine/frame.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "model_fixtures.h"
+#include "platform/files.h"
+#include "support/headless.h"
+
+namespace {
+
+class ModelProject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640, 8);
+        enter_temp_dir();
+        capture_boxes();
+        I(4) = 640;
+        I(5) = 480;
+    }
+    void TearDown() override { message_box_hook = nullptr; }
+
+    // A recognisable parameter set with three objects.
+    void make_scene()
+    {
+        for (int n = 0; n < REAL_PARAM_COUNT; ++n) R(n) = n * 1.25;
+        for (int n = 0; n < INT_PARAM_COUNT; ++n) I(n) = n * 3 - 7;
+        I(4) = 320;
+        I(5) = 240;
+        for (int n = 0; n < TOGGLE_COUNT; ++n) T(n) = n % 2;
+        params.choice_lists[2].current = 3;
+        params.choice_lists[9].current = 5;
+        std::strcpy(S(0), "DEMO");
+        std::strcpy(S(3), "/pics/");
+        R(18) = 100;
+        insert_object(KIND_PLANET);
+        R(18) = 20;
+        insert_object(KIND_COMET);
+        R(25) = 50;
+        insert_object(KIND_BITMAP);
+        objects.current_object = 2;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModelProject, EmptyProjectIsLaidOutByteForByte)
+{
+    R(0) = 1.2;
+    I(0) = 0x01020304;
+    T(0) = 1;
+    params.choice_lists[0].current = 2;
+    std::strcpy(S(0), "EMPTY");
+    clear_objects();
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(captured_boxes.at(0).text, "Overwrite project EMPTY.CFG?");
+
+    std::vector<uint8_t> f = read_file("EMPTY.CFG");
+    ASSERT_EQ(f.size(), 928u);
+    double r0;
+    std::memcpy(&r0, &f[0], 8);
+    EXPECT_EQ(r0, 1.2);
+    EXPECT_EQ(f[320], 0x04);  // I0, little-endian
+    EXPECT_EQ(f[323], 0x01);
+    EXPECT_EQ(f[480], 1);     // T0
+    EXPECT_EQ(f[560], 2);     // current of list 0
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&f[600])), "EMPTY");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&f[640])), "SHIP.TGA");  // S1
+    EXPECT_EQ(f[920], 0);     // object count
+    EXPECT_EQ(f[924], 0);     // current object
+}
+
+TEST_F(ModelProject, SaveAndLoadGiveBackTheSameProject)
+{
+    make_scene();
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(read_file("DEMO.CFG").size(), 928u + 3 * 324u);
+    const ParameterSet saved = params;
+    const ObjectTable saved_objects = objects;
+
+    // Different values, limits and frame ranges; the load must replace the values only.
+    params_reset_initial();
+    clear_objects();
+    params.real_max[3] = 99;
+    params.frame_ranges[2] = {4, 5};
+    std::strcpy(S(0), "DEMO.CFG");
+
+    capture_boxes();
+    ASSERT_EQ(load_project(), 0);
+    EXPECT_EQ(captured_boxes.at(0).text, "Load project DEMO.CFG?");
+    EXPECT_EQ(std::memcmp(params.real_params, saved.real_params, sizeof saved.real_params), 0);
+    for (int n = 0; n < INT_PARAM_COUNT; ++n)
+        EXPECT_EQ(I(n), saved.int_params[n]) << "I" << n;
+    EXPECT_EQ(std::memcmp(params.toggles, saved.toggles, sizeof saved.toggles), 0);
+    EXPECT_EQ(std::memcmp(params.string_params, saved.string_params, sizeof saved.string_params), 0);
+    for (int l = 0; l < CHOICE_LIST_COUNT; ++l)
+        EXPECT_EQ(params.choice_lists[l].current, saved.choice_lists[l].current);
+    EXPECT_EQ(params.real_max[3], 99);                 // limits stay
+    EXPECT_EQ(params.frame_ranges[2].start, 4);        // menu frame ranges stay
+
+    // Objects come back in slots 0 upwards in list order.
+    ASSERT_EQ(objects.object_count, 3);
+    EXPECT_EQ(objects.current_object, 2);
+    for (int row = 0; row < 3; ++row) {
+        const ObjectRecord& was = saved_objects.object_slots[saved_objects.list_order[row]];
+        const ObjectRecord& now = objects.object_slots[row];
+        EXPECT_EQ(objects.list_order[row], row);
+        EXPECT_EQ(std::memcmp(&was, &now, sizeof was), 0) << "row " << row;
+    }
+    EXPECT_EQ(check_objects_state(), 0);
+    EXPECT_EQ(check_params_state(), 0);
+}
+
+TEST_F(ModelProject, FileNameIsCutAtTheFirstDotOrSlash)
+{
+    struct Case { const char* s0; const char* file; };
+    const Case cases[] = {{"A/B", "A.CFG"}, {".HIDDEN", ".CFG"}, {"DEMO.CFG", "DEMO.CFG"},
+                          {"DEMO", "DEMO.CFG"}, {"X.Y/Z", "X.CFG"}};
+    for (const Case& c : cases) {
+        std::strcpy(S(0), c.s0);
+        char name[64];
+        project_file_name(name, sizeof name);
+        EXPECT_STREQ(name, c.file) << c.s0;
+        EXPECT_STREQ(S(0), c.s0);  // saving cuts a copy
+    }
+    std::strcpy(S(0), "A/B");
+    capture_boxes();
+    save_project();
+    EXPECT_TRUE(file_exists("A.CFG"));
+}
+
+TEST_F(ModelProject, DeclinedSaveAndLoadChangeNothing)
+{
+    make_scene();
+    save_project();
+    std::vector<uint8_t> before = read_file("DEMO.CFG");
+
+    R(1) = -5;
+    capture_boxes({'N'});
+    save_project();
+    EXPECT_EQ(read_file("DEMO.CFG"), before);
+
+    const ParameterSet p = params;
+    const ObjectTable o = objects;
+    capture_boxes({'N'});
+    load_project();
+    EXPECT_EQ(std::memcmp(&p, &params, sizeof p), 0);
+    EXPECT_EQ(std::memcmp(&o, &objects, sizeof o), 0);
+}
+
+TEST_F(ModelProject, MissingFileIsReported)
+{
+    std::strcpy(S(0), "NOWHERE");
+    const ParameterSet p = params;
+    capture_boxes();
+    load_project();
+    ASSERT_EQ(captured_boxes.size(), 1u);
+    EXPECT_EQ(captured_boxes[0].text, "Cannot find NOWHERE.CFG file!");
+    EXPECT_EQ(std::memcmp(&p, &params, sizeof p), 0);
+}
+
+TEST_F(ModelProject, MalformedFilesAreRefusedWhole)
+{
+    make_scene();
+    save_project();
+    const std::vector<uint8_t> good = read_file("DEMO.CFG");
+
+    auto with_count = [&](int32_t count) {
+        std::vector<uint8_t> f = good;
+        std::memcpy(&f[920], &count, 4);
+        return f;
+    };
+    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    std::vector<Case> cases = {
+        {"count above 64", with_count(65)},
+        {"negative count", with_count(-1)},
+        {"count beyond the records", with_count(4)},
+        {"cut inside a record", std::vector<uint8_t>(good.begin(), good.end() - 10)},
+        {"cut inside the head", std::vector<uint8_t>(good.begin(), good.begin() + 700)},
+        {"empty file", {}},
+    };
+    // A distinct state to compare with after each refused load.
+    std::strcpy(S(0), "BAD");
+    R(1) = 4242;
+    clear_objects();
+    R(18) = 7;
+    insert_object(KIND_RING);
+    const ParameterSet p = params;
+    const ObjectTable o = objects;
+    for (const Case& c : cases) {
+        write_file("BAD.CFG", c.bytes);
+        params = p;
+        capture_boxes();
+        EXPECT_NE(load_project(), 0) << c.what;
+        EXPECT_TRUE(box_shown("Error reading BAD.CFG file.")) << c.what;
+        EXPECT_EQ(std::memcmp(&p, &params, sizeof p), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&o, &objects, sizeof o), 0) << c.what;
+    }
+}
+
+TEST_F(ModelProject, OddIndicesAndUnendedStringsAreMadeSafe)
+{
+    clear_objects();
+    std::strcpy(S(0), "ODD");
+    save_project();
+    std::vector<uint8_t> f = read_file("ODD.CFG");
+    int32_t bad = 17;
+    std::memcpy(&f[560 + 4 * 5], &bad, 4);  // list 5 has six names
+    std::memset(&f[600 + 40 * 1], 'Q', 40);  // S1 without a NUL
+    write_file("ODD.CFG", f);
+    capture_boxes();
+    ASSERT_EQ(load_project(), 0);
+    EXPECT_EQ(params.choice_lists[5].current, 0);
+    EXPECT_EQ(std::string(S(1)), std::string(39, 'Q'));
+    EXPECT_EQ(check_params_state(), 0);
+}
+
+TEST_F(ModelProject, OversizedFrameIsBroughtDownAndReported)
+{
+    clear_objects();
+    std::strcpy(S(0), "BIG");
+    I(4) = 800;
+    I(5) = 600;
+    save_project();
+    I(4) = 100;
+    capture_boxes();
+    load_project();
+    EXPECT_TRUE(box_shown("800x600 exceeds Page size!\nSIZE ADJUSTED!"));
+    EXPECT_EQ(I(4), max_frame_width);
+    EXPECT_EQ(I(5), max_frame_height);
+    EXPECT_EQ(max_frame_width, 640);
+    EXPECT_EQ(max_frame_height, 480);
+}
+
+TEST_F(ModelProject, FailedWriteKeepsThePreviousProject)
+{
+    make_scene();
+    ASSERT_EQ(save_project(), 0);
+    const std::vector<uint8_t> before = read_file("DEMO.CFG");
+
+    // Room for less than one project: every write beyond 500 bytes fails.
+    clear_objects();
+    for (int i = 0; i < 10; ++i)
+        insert_object(KIND_RING);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 500;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    capture_boxes();
+    int rc = save_project();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_NE(rc, 0);
+    EXPECT_TRUE(box_shown("Error writing DEMO.CFG file!"));
+    EXPECT_EQ(read_file("DEMO.CFG"), before);
+    EXPECT_EQ(find_files("*.NEW").size(), 0u);  // no half-written file is left behind
+}
+
+TEST_F(ModelProject, FileErrorReportAnswers)
+{
+    capture_boxes({'y', 'Y', 27, 'n'});
+    EXPECT_EQ(report_file_error(0, "X"), 0);
+    EXPECT_EQ(report_file_error(4, "X"), 0);  // kind modulo 3: "Cannot find"
+    EXPECT_EQ(report_file_error(2, "X"), 27);
+    EXPECT_EQ(report_file_error(1, "X"), 27);
+    EXPECT_EQ(captured_boxes[0].text, "Error reading X file.");
+    EXPECT_EQ(captured_boxes[1].text, "Cannot find X file!");
+    EXPECT_EQ(captured_boxes[2].text, "Error writing X file!");
+}
