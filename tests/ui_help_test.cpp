@@ -318,8 +318,13 @@ TEST_F(HelpViewer, WithoutAFileShowsTheFontSample)
     EXPECT_FALSE(help_loaded);
     EXPECT_EQ(boxes, std::vector<std::string>({"Help File Error"}));
 
-    // The sample waits for a key that is not 0, draws in P2 and reads nothing more.
+    // The sample waits for a key that is not 0, draws in P2 and reads nothing more.  The fonts
+    // together are taller than the window at 640x480: nothing may spill onto the screen around
+    // it, which closing the window would not restore.
     const WindowRecord& w = window_table[HELP_WINDOW];
+    BITMAP* before = create_bitmap(640, 480);
+    clear_to_color(headless_screen(), colour_table[12]);
+    blit(headless_screen(), before, 0, 0, 0, 0, 640, 480);
     open_window(HELP_WINDOW);
     input_script({0, 0, 'a', 'b'});
     help_viewer(-1, 0);
@@ -329,6 +334,12 @@ TEST_F(HelpViewer, WithoutAFileShowsTheFontSample)
         for (int x = w.x; x < w.x + w.width; ++x)
             sample_pixels += getpixel(headless_screen(), x, y) == colour_table[2];
     close_window(HELP_WINDOW);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differing += getpixel(before, x, y) != getpixel(headless_screen(), x, y);
+    destroy_bitmap(before);
+    EXPECT_EQ(differing, 0);
     if (resource_data)
         EXPECT_GT(sample_pixels, 0);
 }

@@ -218,6 +218,30 @@ void draw_link_button(int link, int position)
         draw_labelled_slot(HELP_LINK_SLOT + position, 1, text);
 }
 
+// Everything the viewer draws stays inside the help window: close_window restores only the
+// window's own pixels, so a long line or the tall font sample must not spill onto the screen
+// around it.
+struct WindowClip {
+    int x1, y1, x2, y2;   // clip rectangle of draw_target before the viewer drew
+};
+
+static WindowClip clip_to_help_window()
+{
+    WindowClip saved{0, 0, 0, 0};
+    if (!draw_target)
+        return saved;
+    get_clip_rect(draw_target, &saved.x1, &saved.y1, &saved.x2, &saved.y2);
+    const WindowRecord& w = window_table[HELP_WINDOW];
+    set_clip_rect(draw_target, w.x, w.y, w.x + w.width - 1, w.y + w.height - 1);
+    return saved;
+}
+
+static void restore_clip(const WindowClip& saved)
+{
+    if (draw_target)
+        set_clip_rect(draw_target, saved.x1, saved.y1, saved.x2, saved.y2);
+}
+
 void show_topic(int topic, int back)
 {
     if (!help_loaded || topic < 0 || topic >= help_topic_count)
@@ -226,6 +250,7 @@ void show_topic(int topic, int back)
     record.back = static_cast<int16_t>(back);
     help_topic_shown = topic;
     repaint_window(HELP_WINDOW);
+    WindowClip saved = clip_to_help_window();
 
     int px = window_table[HELP_WINDOW].x;
     int py = window_table[HELP_WINDOW].y;
@@ -248,14 +273,15 @@ void show_topic(int topic, int back)
     const char* line = help_text + start;
     for (int i = 0; i < n; ++i) {
         int y = py + 4 + HELP_LINE_PITCH * i;
-        if (y >= screen_h && screen_h > 0)
-            break;   // nothing more can show; the rest would be clipped anyway
+        if (y >= window_table[HELP_WINDOW].y + window_table[HELP_WINDOW].height)
+            break;   // below the window nothing shows
         draw_text(px + 4, y, colour_table[P_HELP_TEXT], line);
         line += std::strlen(line) + 1;
     }
 
     for (int k = 0; k < HELP_LINKS; ++k)
         draw_link_button(record.links[k], k);
+    restore_clip(saved);
 }
 
 // The font sample shown when no help file was read: one line in each of the 15 fonts.
@@ -263,6 +289,7 @@ static void font_sample()
 {
     int x = window_table[HELP_WINDOW].x + 9;
     int y = window_table[HELP_WINDOW].y + 8;
+    WindowClip saved = clip_to_help_window();
     for (int i = 0; i < FONT_COUNT; ++i) {
         select_font(i);
         FONT* f = current_font();
@@ -272,6 +299,7 @@ static void font_sample()
         std::snprintf(line, sizeof line, "%2d: %2d Text Planet 1234", i, height);
         draw_text(x, y, colour_table[P_FONT_SAMPLE], line);
     }
+    restore_clip(saved);
     select_font(FONT_INTERFACE);
     if (mouse_present)
         show_pointer();
