@@ -46,11 +46,6 @@ constexpr int DEFAULT_LIST_FONT = 1;
 
 static const char NOTES_FILE[] = "notes.txt";
 
-// The notes file's first line names the program, as the title bar does.
-static const char* notes_title()
-{
-    return "NOVANIM Ver 3.0 Alpha 11 ";
-}
 
 // ---- the map directory as the two map lists see it ------------------------------------------
 
@@ -243,7 +238,7 @@ static void append_notes(int entry_lines)
         return;
     }
     fputs("\r\n", f);
-    fputs(notes_title(), f);
+    fputs(title_text, f);
     fputs("\r\n", f);
     for (int i = 0; i < entry_lines + 2; ++i) {
         fputs(panel_lines[i], f);

@@ -78,8 +78,8 @@ void show_field(int row, int column, const char* text, int width)
     char shown[FIELD_BYTES + 2];
     snprintf(shown, sizeof shown, "%.*s ", FIELD_BYTES, text ? text : "");
 
-    if (width < 0)
-        width = 0;
+    // A width comes from string_max_len, which a defaults file may set to anything.
+    width = width < 0 ? 0 : width > FIELD_MAX_CHARS ? FIELD_MAX_CHARS : width;
     sunken_field(x0, top + 1, CHAR_PIXELS * width + 8, cell_height - 2);
     select_font(FONT_VALUE);
     draw_text(x0 + 2, top + 3, screen_colour(P_FIELD_TEXT), shown);
