@@ -1,0 +1,221 @@
+// engine_frame_test.cpp -- the frame driver: output names and paths, object frame ranges, DOALL
+// with a missing backdrop, write failures, and a headless run with no screen at all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "support/headless.h"
+#include "ui/draw.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> shown;   // first line of every message box
+int answer = 27;                  // what every box answers
+int record_box(int kind, int n, const char* const* lines)
+{
+    shown.push_back(n > 0 ? lines[0] : "");
+    return answer;
+}
+
+bool lit(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return p[0] || p[1] || p[2];
+}
+
+// A 4 x 4 24-bit TGA of one grey.
+void write_tga(const std::string& name, int grey)
+{
+    std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0};
+    b.resize(18 + 48, (uint8_t)grey);
+    std::ofstream(name, std::ios::binary).write((const char*)b.data(), b.size());
+}
+
+class Frames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640);
+        enter_temp_dir();
+        shown.clear();
+        answer = 27;
+        message_box_hook = record_box;
+        I(4) = 64, I(5) = 48;
+        std::strcpy(S(0), "ABCDEFGH");
+        S(1)[0] = 0;          // no backdrop
+        T(2) = 0, T(3) = 1;   // TGA only
+        T(14) = 0;
+    }
+    void TearDown() override { message_box_hook = nullptr; }
+
+    // A star-field object whose linear fade lights the whole frame, in range first..last.
+    void add_sky(int first, int last)
+    {
+        I(8) = 1, I(9) = 0;
+        I(26) = 0, I(28) = 0, I(27) = 64, I(29) = 48;
+        I(6) = 15, I(7) = 15;
+        ui_palette_rgb[15][0] = ui_palette_rgb[15][1] = ui_palette_rgb[15][2] = 200;
+        params.frame_ranges[MENU_SKY] = {first, last};
+        insert_object(MENU_SKY);
+    }
+};
+
+TEST_F(Frames, OutputNames)
+{
+    struct Case { const char* project; int frame; const char* tga; const char* bmp; };
+    static const Case cases[] = {
+        {"ABCDEFGH", 12, "ABCDE012.tga", "ABCDE012.bmp"},
+        {"AB", 12, "AB012.tga", "AB012.bmp"},
+        {"MOONS", 7, "MOONS007.tga", "MOONS007.bmp"},
+        {"", 999, "999.tga", "999.bmp"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(S(0), c.project);
+        I(3) = c.frame;
+        make_output_names();
+        EXPECT_STREQ(tga_name, c.tga);
+        EXPECT_STREQ(bmp_name, c.bmp);
+    }
+}
+
+TEST_F(Frames, OutputPathIsAPlainPrefix)
+{
+    fs::create_directory("OUT");
+    T(2) = 1;
+    T(14) = 1;
+    std::strcpy(S(4), "OUT\\");
+    I(3) = 12;
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_TRUE(fs::exists("OUT/ABCDE012.tga"));
+    EXPECT_TRUE(fs::exists("OUT/ABCDE012.bmp"));
+    // Both formats off: the frame is drawn but nothing is written.
+    T(2) = T(3) = 0;
+    I(3) = 13;
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_FALSE(fs::exists("OUT/ABCDE013.tga"));
+    EXPECT_FALSE(fs::exists("OUT/ABCDE013.bmp"));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Frames, ObjectsAreDrawnOnlyInTheirFrameRange)
+{
+    add_sky(5, 5);
+    struct Case { int frame; bool drawn; };
+    static const Case cases[] = {{4, false}, {5, true}, {6, false}};
+    for (const Case& c : cases) {
+        I(3) = c.frame;
+        EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+        EXPECT_EQ(lit(10, 10), c.drawn) << "frame " << c.frame;
+        EXPECT_EQ(object_start_frame, 5);
+    }
+}
+
+TEST_F(Frames, DoallStopsAtAMissingBackdropUnlessAnsweredYes)
+{
+    // Numbered backdrops for frames 0 and 1 only; from frame 2 on the plain name is tried, and
+    // it does not exist.
+    write_tga("BACK000.TGA", 50);
+    write_tga("BACK001.TGA", 60);
+    std::strcpy(S(1), "BACK.TGA");
+    T(15) = 1;
+    I(1) = 0, I(2) = 3;
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_TRUE(fs::exists("ABCDE000.tga"));
+    EXPECT_TRUE(fs::exists("ABCDE001.tga"));
+    EXPECT_FALSE(fs::exists("ABCDE002.tga"));
+    EXPECT_FALSE(fs::exists("ABCDE003.tga"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error reading BACK.TGA file."}));
+    EXPECT_EQ(I(3), 2);
+
+    // Answered Y, the frames without a backdrop are written all the same.
+    shown.clear();
+    answer = 'Y';
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
+    EXPECT_TRUE(fs::exists("ABCDE003.tga"));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(I(3), 3);   // a complete run ends on END FRAME
+}
+
+TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
+{
+    add_sky(0, 9);
+    std::strcpy(S(2), "GONE.TGA");
+    params.frame_ranges[MENU_BITMAP] = {2, 9};
+    insert_object(MENU_BITMAP);
+    I(1) = 0, I(2) = 4;
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_TRUE(fs::exists("ABCDE001.tga"));
+    EXPECT_FALSE(fs::exists("ABCDE002.tga"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error reading GONE.TGA file."}));
+}
+
+TEST_F(Frames, WriteFailuresAreReportedOnceAndTheRunGoesOn)
+{
+    T(2) = 1;
+    T(14) = 1;
+    std::strcpy(S(4), "NODIR\\");   // a folder that does not exist
+    I(1) = 0, I(2) = 2;
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
+    EXPECT_EQ(I(3), 2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error writing NODIR\\ABCDE000.bmp (first of 6) file!"}));
+
+    // DOFRAME reports its own failures after the frame.
+    shown.clear();
+    T(2) = 0;
+    I(3) = 7;
+    EXPECT_NE(generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error writing NODIR\\ABCDE007.tga file!"}));
+
+    // A good path afterwards reports nothing.
+    shown.clear();
+    T(14) = 0;
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Frames, RunsWithNoScreenAtAll)
+{
+    add_sky(0, 9);
+    I(9) = 1;   // stars too
+    copy_data_file("starcats.bin");
+    BITMAP* saved = draw_target;
+    draw_target = nullptr;
+    int progress = -1;
+    static int* seen;
+    seen = &progress;
+    frame_progress_hook = [](int frame) { *seen = frame; };
+    I(3) = 3;
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    frame_progress_hook = nullptr;
+    draw_target = saved;
+    EXPECT_EQ(progress, 3);
+    EXPECT_EQ(fs::file_size("ABCDE003.tga"), 18u + 3u * 64 * 48);
+    EXPECT_TRUE(lit(10, 10));
+}
+
+TEST_F(Frames, PreviewDrawsOnTheScreenAndWritesNothing)
+{
+    add_sky(0, 0);
+    I(3) = 0;
+    T(7) = 1;
+    clear_to_color(headless_screen(), makecol(0, 0, 255));
+    ASSERT_NE(getpixel(headless_screen(), 100, 100), 0);
+    EXPECT_EQ(preview_scene(RENDER_TO_IMAGE | RENDER_TO_DISPLAY), 0);
+    EXPECT_FALSE(fs::exists("ABCDE000.tga"));
+    EXPECT_EQ(getpixel(headless_screen(), 10, 10), makecol(200, 200, 200));
+    EXPECT_EQ(getpixel(headless_screen(), 100, 100), 0);   // cleared beyond the frame
+}
+
+}  // namespace
