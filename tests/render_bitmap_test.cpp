@@ -476,6 +476,17 @@ TEST(SamplePictures, AreThereInTheirFormats)
         EXPECT_EQ(bmp->w, c.w);
         EXPECT_EQ(bmp->h, c.h);
         int corner = getpixel(bmp, 0, 0);
+        if (std::string(c.name) == "SHIP.TGA") {
+            // Right way up: the station's wide solar panels are in its lower rows.
+            auto row_red = [&](int y0, int y1) {
+                double sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = 0; x < bmp->w; ++x)
+                        sum += getr_depth(24, getpixel(bmp, x, y));
+                return sum / ((y1 - y0) * bmp->w);
+            };
+            EXPECT_GT(row_red(54, 62), 2 * row_red(14, 22));
+        }
         if (std::string(c.name) != "NEBULA.TGA") {
             if (c.depth == 8)
                 EXPECT_EQ(pal[corner].r + pal[corner].g + pal[corner].b, 0);

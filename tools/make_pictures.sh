@@ -18,12 +18,12 @@ for f in iss.png hubble.png shuttle.png; do
   [ -r "$src/$f" ] || { echo "make_pictures: $src/$f is missing (install xplanet-images)" >&2; exit 1; }
 done
 
-# Header checks: TGA type 2 with 24 bits per pixel; BMP with 8 bits per pixel; PCX version 5,
+# Header checks: TGA type 2 with 24 bits per pixel, rows stored top first (descriptor 32); BMP with 8 bits per pixel; PCX version 5,
 # 8 bits per pixel in one plane (the form the backdrop reader and the library decode).
 byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 check_tga() {
-  [ "$(byte "$1" 2)" = 2 ] && [ "$(byte "$1" 16)" = 24 ] ||
-    { echo "make_pictures: $1 is not an uncompressed 24-bit TGA" >&2; exit 1; }
+  [ "$(byte "$1" 2)" = 2 ] && [ "$(byte "$1" 16)" = 24 ] && [ "$(byte "$1" 17)" = 32 ] ||
+    { echo "make_pictures: $1 is not an uncompressed top-first 24-bit TGA" >&2; exit 1; }
 }
 check_bmp() {
   # The backdrop reader takes the rows right after a full 256-entry palette (offset 1078).
@@ -39,9 +39,12 @@ check_pcx() {
 
 # Opaque, flattened onto black: black is the bitmap renderer's background colour.
 flat=(-background black -alpha remove -alpha off)
+# The converter's default TGA marks its rows as bottom first but stores them top first, which
+# every other reader shows upside down; asking for top-left order writes rows and mark alike.
+tga=(-orient TopLeft -type TrueColor -compress None)
 
 # The space station: the first BACKDROP and BITMAP FILE, so the first frame needs it.
-convert "$src/iss.png" "${flat[@]}" -type TrueColor -compress None "TGA:$out/SHIP.TGA"
+convert "$src/iss.png" "${flat[@]}" "${tga[@]}" "TGA:$out/SHIP.TGA"
 check_tga "$out/SHIP.TGA"
 
 # The telescope as a 256-colour BMP and the shuttle as a 256-colour PCX.
@@ -56,7 +59,7 @@ for i in $(seq 0 99); do
   name=$(printf '%s/SHIP%03d.TGA' "$out" "$i")
   angle=$(awk -v i="$i" 'BEGIN { printf "%.1f", i * 3.6 }')
   convert "$src/iss.png" "${flat[@]}" -gravity center -extent 124x124 \
-    -virtual-pixel black -distort SRT "$angle" -type TrueColor -compress None "TGA:$name"
+    -virtual-pixel black -distort SRT "$angle" "${tga[@]}" "TGA:$name"
   check_tga "$name"
 done
 
