@@ -597,8 +597,10 @@ std::vector<uint8_t> build_file(std::vector<Entry>& entries)
     for (const Entry& e : entries)
         planets += e.ring ? 0 : 1;
 
+    // The header's count is the entry limit, one past the highest entry a planet or ring may
+    // select, so it counts the rings too; the "AM" extension's count is the planets listed.
     std::vector<uint8_t> out(DIRECTORY_BYTES + 16 * count, 0);
-    put16(out, 0, planets);
+    put16(out, 0, count);
     put16(out, 2, count);
     for (int i = 0; i < count; ++i) {
         const Entry& e = entries[i];

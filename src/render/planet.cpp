@@ -1,15 +1,428 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// planet.cpp -- the planet set-up and renderer: the only code that draws a globe from the map
+// store, and the entry selection every map load of a planet or ring goes through.
 #include "planet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/frame.h"
+#include "model/defaults.h"
+#include "model/mapfile.h"
+#include "model/params.h"
+#include "render/map_entries.h"
+#include "render/angles.h"
+#include "render/surface_map.h"
+#include "ui/draw.h"
 
 char planet_label[32]{};
 int planet_plot_width{};
 int planet_plot_height{};
 double eq_diam{};
 double pole_deg{};
-void select_map_entry(int number) { }
-void make_plain_map(int colour_index) { }
-void make_planet_label(int number, char* out, int size) { }
-void prepare_planet(int number) { }
-int render_planet(int flags) { return {}; }
-void plot_shaded(int x, int y, int index, double brightness) { }
+int planet_xc{};
+int planet_yc{};
+double planet_diam{};
+int planet_diam_px{};
+double phase_rad{};
+double planet_rot{};
+double lat_rad{};
+int planet_full_globe{};
+int zero_sub{};
+int night_index{};
+
+// ---- map entries: the directory of the map file as the entry selection needs it
+
+int select_map_entry(int number)
+{
+    const int limit = map_entry_limit();
+    if (limit <= 0)
+        return 0;   // an empty directory has nothing to load
+    // Numbers past the end take the last entry; a negative number (a typed -1) the first.
+    int n = number;
+    if (n >= limit)
+        n = limit - 1;
+    if (n < 0)
+        n = 0;
+    const int type = map_entry_type(n);
+    switch (type) {
+    case 1:
+    case 3:
+        load_map_entry(n);   // image only; its palette comes from the entry it names
+        break;
+    case 2:
+    case 4:
+    case 14:
+    case 15:
+    case 16:
+        load_map_entry_with_palette(n);
+        break;
+    default:
+        // Type 6 raw blocks have no place in memory that anything reads, and unknown types carry
+        // no data: the map in the store stays as it was.
+        break;
+    }
+    return type;
+}
+
+void make_plain_map(int colour_index)
+{
+    // A palette colour beyond 0..255 has no cell value: take the nearest end.
+    int c = colour_index < 0 ? 0 : colour_index > 255 ? 255 : colour_index;
+    if (surface_map.store)
+        clear_to_color(surface_map.store, c);
+    surface_map.width = 512;
+    surface_map.height = 256;
+    std::memcpy(surface_map.palette, defaults_map_palette, sizeof surface_map.palette);
+    surface_map.full_globe = 1;
+}
+
+void make_planet_label(int number, char* out, int size)
+{
+    if (!out || size <= 0)
+        return;
+    const int limit = map_entry_limit();
+    if (number >= limit) {
+        // long long: NUMBER minus the limit cannot overflow however large NUMBER is
+        std::snprintf(out, size, "Colour %lld", (long long)number - limit);
+        return;
+    }
+    int n = number < 0 ? 0 : number;
+    std::snprintf(out, size, "P%d %s", number, map_entry_name(n));
+}
+
+// ---- the set-up
+
+// True when n names an entry of the directory (for the night index and zero substitute).
+static bool entry_in_table(int n)
+{
+    return n >= 0 && n < map_entry_limit();
+}
+
+// A library colour value used as a palette index: only its low byte can index the palette.
+static int colour_as_index(int r, int g, int b)
+{
+    return makecol(r, g, b) & 255;
+}
+
+void prepare_planet(int number)
+{
+    const int n = number;
+    const double k = DEG_TO_RAD;
+
+    // 1. The surface map: an entry, a plain colour, or (no map file) what the store holds.
+    if (map_directory_present()) {
+        if (n >= 0 && n < map_listed_planet_count())
+            select_map_entry(n);
+        else {
+            // long long: a NUMBER near the int limit minus the count cannot overflow
+            long long colour = (long long)n - map_listed_planet_count();
+            make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : (int)colour);
+        }
+    }
+    make_planet_label(n, planet_label, sizeof planet_label);
+
+    // 2. Placement: at its set centre and size, or travelling with perspective.
+    const int frames_run = I(3) - object_start_frame;
+    double diam = R(9);
+    if (R(29) == 0.0) {
+        planet_xc = I(11);
+        planet_yc = I(12);
+    } else {
+        ViewPlacement p = place_in_view(I(11), I(12), R(18), R(29) * frames_run, R(30), 0.0, -1.0);
+        planet_xc = p.centre_x;
+        planet_yc = p.centre_y;
+        diam = R(9) * p.scale;
+    }
+
+    // 3-4. Phase, shifted by the planet's distance from the frame centre when asked.
+    double phase = R(12);
+    if (T(6))
+        phase += (I(4) / 2 - planet_xc) / R(6);
+    phase_rad = (phase - 90.0) * k;
+
+    // 5-6. Rotation and view: a face map always faces the viewer upright.
+    if (surface_map.full_globe) {
+        double rot = R(14) - R(17) * frames_run;
+        if (rot < 0.0)
+            rot += 360.0;
+        planet_rot = rot;
+        lat_rad = R(13) * k;
+        pole_deg = R(11);
+    } else {
+        lat_rad = 0.0;
+        pole_deg = 90.0;
+        planet_rot = 0.0;
+    }
+    planet_full_globe = surface_map.full_globe;
+
+    // 7. Size: never below 2 pixels (a NaN diameter also ends up at 2).
+    if (!(diam >= 2.0))
+        diam = 2.0;
+    planet_diam = diam;
+    planet_diam_px = truncate_to_int(diam);
+    eq_diam = diam * R(10);
+
+    // 8. Night index: the entry's own, painted the night grey.
+    if (!entry_in_table(n)) {
+        night_index = colour_as_index(8, 8, 8);
+    } else {
+        night_index = map_entry_night_index(n);
+        surface_map.palette[night_index][0] = 8;
+        surface_map.palette[night_index][1] = 8;
+        surface_map.palette[night_index][2] = 8;
+    }
+
+    // 9. Zero substitute: cells holding 0 are drawn with entry 0's colour through another index,
+    // and entry 0 itself turns black.
+    const uint8_t first[3] = {surface_map.palette[0][0], surface_map.palette[0][1],
+                              surface_map.palette[0][2]};
+    surface_map.palette[0][0] = surface_map.palette[0][1] = surface_map.palette[0][2] = 0;
+    if (!entry_in_table(n)) {
+        zero_sub = colour_as_index(first[0], first[1], first[2]);
+    } else {
+        zero_sub = map_entry_zero_sub(n);
+        std::memcpy(surface_map.palette[zero_sub], first, 3);
+    }
+
+    // 10. The view latitude for sphere_rotate.
+    set_sphere_latitude(lat_rad);
+}
+
+// ---- the renderer
+
+void plot_shaded(int x, int y, int index, double brightness)
+{
+    const uint8_t* c = surface_map.palette[index & 255];
+    int rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        int v = truncate_to_int(brightness * c[i]);
+        // A negative BACKLIGHT must not wrap round to a bright byte.
+        rgb[i] = v < 0 ? 0 : v > 255 ? 255 : v;
+    }
+    plot_frame_pixel(x, y, rgb[0], rgb[1], rgb[2]);
+}
+
+// asin of a value that rounding or a flattened outline may push past +-1.
+static double clamped_asin(double v)
+{
+    if (v > 1.0)
+        return PI / 2.0;
+    if (v < -1.0)
+        return -PI / 2.0;
+    if (v != v)
+        return 0.0;
+    return std::asin(v);
+}
+
+// Non-negative remainder of a column or row that may be far outside the map.
+static int wrap_index(long long v, int size)
+{
+    long long r = v % size;
+    return (int)(r < 0 ? r + size : r);
+}
+
+// Half a box dimension and the range of box steps that fall inside [0, limit): the loops never
+// visit a row or column that would be skipped, however large the planet.
+struct BoxSpan {
+    long long first;  // first step inside the frame
+    long long end;    // one past the last
+};
+
+static BoxSpan clip_span(long long start, long long size, int limit)
+{
+    BoxSpan s{0, size};
+    if (start < 0)
+        s.first = -start;
+    if (start + size > limit)
+        s.end = limit - start;
+    if (s.end < s.first)
+        s.end = s.first;
+    return s;
+}
+
+// The frame size the renderers may write: WIDTH x HEIGHT, never past the frame image.
+static void frame_limits(int* w, int* h)
+{
+    int fw = frame_image ? frame_image->w : 0;
+    int fh = frame_image ? frame_image->h : 0;
+    *w = I(4) < 0 ? 0 : I(4) > fw ? fw : I(4);
+    *h = I(5) < 0 ? 0 : I(5) > fh ? fh : I(5);
+}
+
+int render_planet(int flags)
+{
+    const double k = DEG_TO_RAD;
+    const double asp = R(0);
+    int W, H;
+    frame_limits(&W, &H);
+    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
+    const bool preview_rgb = T(7) != 0;
+    const bool full = surface_map.full_globe != 0;
+
+    // 1. A face map covers half the circumference: its columns count double.
+    const int map_w = map_width_in_store();
+    const int MH = map_height_in_store();
+    const int MW = full ? map_w : 2 * map_w;
+    planet_plot_width = planet_plot_height = 0;
+    if (map_w <= 0 || MH <= 0)
+        return 0;   // no map to sample
+
+    // 2. Scales and radii.
+    const double ppd = MW / 360.0;
+    const double a = eq_diam / 2.0;
+    const double b = planet_diam / 2.0;
+    const double q = eq_diam / planet_diam;
+    const double pa = pole_deg - 90.0;
+
+    // 3. Bounding box, turned by the polar angle.
+    long long box_w, box_h;
+    if (pa == 0.0) {
+        box_w = truncate_to_int(eq_diam * asp);
+        box_h = planet_diam_px;
+    } else {
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+        const double ys[2] = {b, -b};
+        const double xs[2] = {-a, a};
+        for (double y0 : ys) {
+            for (double x0 : xs) {
+                double r = std::hypot(x0, y0);
+                double g;
+                angle_deg(x0, y0, &g);
+                g = (g + pa) * k;
+                int px = truncate_to_int(std::cos(g) * r * asp);
+                int py = truncate_to_int(std::sin(g) * r);
+                min_x = px < min_x ? px : min_x;
+                max_x = px > max_x ? px : max_x;
+                min_y = py < min_y ? py : min_y;
+                max_y = py > max_y ? py : max_y;
+            }
+        }
+        box_w = (long long)max_x - min_x;
+        box_h = (long long)max_y - min_y;
+    }
+    if (box_w < 0)
+        box_w = 0;
+    if (box_h < 0)
+        box_h = 0;
+    planet_plot_width = (int)(box_w > 2147483647 ? 2147483647 : box_w);
+    planet_plot_height = (int)(box_h > 2147483647 ? 2147483647 : box_h);
+
+    // 4. Rows top to bottom, columns left to right, clipped to the frame first.
+    const long long hw = box_w / 2;
+    const long long hh = box_h / 2;
+    const long long left = planet_xc - hw;
+    const long long top = planet_yc - hh;
+    const BoxSpan rows = clip_span(top, box_h, H);
+    const BoxSpan cols = clip_span(left, box_w, W);
+    const double face_shift = full ? 0.0 : (double)truncate_to_int(phase_rad * RAD_TO_DEG * ppd);
+    const double rot_cols = ppd * planet_rot;
+    const double backlight = R(16);
+    const double shading = R(15);
+    const double limit = R(31);
+
+    for (long long row = rows.first; row < rows.end; ++row) {
+        const int y = (int)(top + row);
+        const double dy = (double)(row - hh);   // positive downward
+        // Per row: the latitude of the lighting angle.
+        const double lat1 = clamped_asin(dy / a);
+        const double cl = std::cos(lat1);
+
+        for (long long column = cols.first; column < cols.end; ++column) {
+            const int x = (int)(left + column);
+
+            // 4.1-4.2 Outline: undo the polar angle and the flattening, keep what lies inside.
+            const double dx = (double)(column - hw) / asp;
+            const double r = std::hypot(dx, dy);
+            double g;
+            angle_deg(dx, dy, &g);
+            g -= pa;
+            const double u = std::cos(g * k) * r;
+            const double v = std::sin(g * k) * r * q;
+            const double R_ = std::hypot(u, v);
+            if (!(R_ < a))
+                continue;
+
+            // 4.3 Lighting angle, quantised to map columns.
+            const double lon1 = clamped_asin(dx / (a * cl));
+            const double w = 90.0 - (lon1 + phase_rad - PI / 2.0) * RAD_TO_DEG;
+            const long long t = truncate_to_int(w * ppd + 0.45);
+            long long c = MW / 2 - t;
+            if (c < 0)
+                c = wrap_index(c, MW);
+            const bool dark = c >= MW / 2;
+            const double theta = (c / ppd) * k;
+
+            // 4.4 Where on the globe this pixel looks.
+            double az;
+            angle_deg(u, v, &az);
+            const double el = clamped_asin(R_ / a);
+            double lon, lat;
+            sphere_rotate(PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+
+            // 4.5 Map row.
+            const int m = wrap_index(truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
+
+            // 4.6 Map column: a full globe turns; a face map slides with the phase.
+            double s = lon * RAD_TO_DEG * ppd;
+            int col;
+            if (full) {
+                s = std::fmod(s + rot_cols, (double)MW);
+                if (s < 0.0)
+                    s += MW;
+                col = wrap_index(truncate_to_int(s), MW);
+            } else {
+                col = wrap_index((long long)truncate_to_int(s) + (long long)face_shift, MW);
+                // Beyond the face lies the other half of the circumference, which the map does not
+                // hold: take the nearest edge column.
+                if (col >= map_w)
+                    col = col < map_w + map_w / 2 ? map_w - 1 : 0;
+            }
+
+            // 4.7 The cell; 0 is drawn through the zero substitute.
+            int index = map_cell(col, m);
+            if (index == 0)
+                index = zero_sub & 255;
+
+            // 4.8 Brightness.
+            double P;
+            if (dark) {
+                if (full) {
+                    P = backlight;
+                } else {
+                    P = 0.5;
+                    index = night_index & 255;
+                }
+            } else {
+                P = cl * shading * std::sin(theta);
+                if (backlight > P)
+                    P = backlight;
+                if (limit < P)
+                    P = limit;
+            }
+
+            // 4.9 The frame image.
+            if (to_image)
+                plot_shaded(x, y, index, P);
+
+            // 4.10 The preview.
+            if (to_display) {
+                const uint8_t* pc = surface_map.palette[index];
+                int ch[3];
+                for (int i = 0; i < 3; ++i) {
+                    int vv = truncate_to_int(P * pc[i]);
+                    ch[i] = vv < 0 ? 0 : vv > 255 ? 255 : vv;
+                }
+                const int sum = ch[0] + ch[1] + ch[2];
+                int colour;
+                if (preview_rgb)
+                    colour = sum == 0 ? 0 : makecol(ch[0], ch[1], ch[2]);
+                else
+                    colour = makecol(sum / 3, sum / 3, sum / 3);
+                plot_pixel(x, y, colour);
+            }
+        }
+    }
+    return 0;
+}

@@ -7,7 +7,22 @@ extern int planet_plot_height;
 extern double eq_diam;          // equatorial diameter of the prepared planet, pixels
 extern double pole_deg;         // polar angle of the prepared planet, degrees
 
-void select_map_entry(int number);
+// The rest of the set-up's results, kept for the frame; render_planet reads them all, a locked
+// ring reads the centre, the diameters, the angles and the full-globe flag.
+extern int planet_xc;           // integer centre after placement; set by prepare_planet
+extern int planet_yc;
+extern double planet_diam;      // polar diameter after placement, at least 2; set by prepare_planet
+extern int planet_diam_px;      // (int) planet_diam
+extern double phase_rad;        // (PHASE - 90) in radians; set by prepare_planet
+extern double planet_rot;       // rotation at this frame, degrees; set by prepare_planet
+extern double lat_rad;          // central latitude, radians (0 on a face map); set by prepare_planet
+extern int planet_full_globe;   // full-globe flag of the prepared planet's map; set by prepare_planet
+extern int zero_sub;            // palette index drawn in place of map index 0; set by prepare_planet
+extern int night_index;         // palette index of a face map's dark side; set by prepare_planet
+
+// Loads map entry n (clamped into the directory) by its type; returns the type, or 0 when there
+// is no entry to load.
+int select_map_entry(int number);
 void make_plain_map(int colour_index);
 void make_planet_label(int number, char* out, int size);
 void prepare_planet(int number);

@@ -1,6 +1,412 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// ring.cpp -- the ring renderer: the only code that draws a ring, free or locked to the planet
+// just prepared, blending its image into the frame by the image's own brightness.
 #include "ring.h"
 
+#include <cmath>
+
+#include "engine/frame.h"
+#include "model/params.h"
+#include "render/angles.h"
+#include "render/map_entries.h"
+#include "render/planet.h"
+#include "render/surface_map.h"
+#include "ui/draw.h"
+
 int ring_half_toggle{};
-int render_ring(int flags, int lock) { return {}; }
+
+// How a ring image is read.
+enum RingImage : int {
+    RING_PROFILE = 14,   // radial profile: columns round the ring, rows from the outer edge in
+    RING_FACE_ON = 15,   // the ring seen face on, spanning its full diameter both ways
+};
+
+constexpr int RING_WINDOW = 24;          // a sample window reaches at most this far past its start
+constexpr int FACE_ON_MAX_CELLS = 100;   // cells averaged for one pixel of a face-on image
+constexpr int PROFILE_MAX_CELLS = 120;   // and of a radial profile
+constexpr int PLAIN_RING_CLEAR = 70;     // the index that makes a plain ring's inner half clear
+
+// Non-negative remainder of an index that may lie far outside the image.
+static int wrap(long long v, int size)
+{
+    long long r = v % size;
+    return (int)(r < 0 ? r + size : r);
+}
+
+// A face-on image's row: past the bottom it wraps, above the top it is the top row.
+static int face_row(long long m, int MH)
+{
+    if (m < 0)
+        return 0;
+    return wrap(m, MH);
+}
+
+struct Sums {
+    int r, g, b;   // colour sums of the cells counted so far
+    int count;     // cells counted
+};
+
+static void add_cell(Sums& s, int col, int row)
+{
+    const uint8_t* c = surface_map.palette[map_cell(col, row)];
+    s.r += c[0];
+    s.g += c[1];
+    s.b += c[2];
+    ++s.count;
+}
+
+// Every cell of the window spanned by two samples, at most RING_WINDOW cells past the smaller
+// of each pair, while fewer than max_cells have been counted.
+static void add_window(Sums& s, long long c1, long long c2, long long m1, long long m2, int MW,
+                       int MH, int max_cells)
+{
+    const long long c_lo = c1 < c2 ? c1 : c2;
+    long long c_hi = c1 < c2 ? c2 : c1;
+    if (c_hi > c_lo + RING_WINDOW)
+        c_hi = c_lo + RING_WINDOW;
+    const long long m_lo = m1 < m2 ? m1 : m2;
+    long long m_hi = m1 < m2 ? m2 : m1;
+    if (m_hi > m_lo + RING_WINDOW)
+        m_hi = m_lo + RING_WINDOW;
+    for (long long m = m_lo; m <= m_hi; ++m) {
+        const int row = face_row(m, MH);
+        for (long long c = c_lo; c <= c_hi; ++c) {
+            if (s.count >= max_cells)
+                return;
+            add_cell(s, wrap(c, MW), row);
+        }
+    }
+}
+
+// Brings a rotation into the range the ring image is turned by: first up out of the negatives,
+// then down to at most a full turn (a turn of exactly 360 stays 360).
+static double turn_into_range(double rho)
+{
+    if (rho < 0.0) {
+        rho = std::fmod(rho, 360.0);
+        if (rho < 0.0)
+            rho += 360.0;
+    }
+    if (rho > 360.0) {
+        rho = std::fmod(rho, 360.0);
+        if (rho == 0.0)
+            rho = 360.0;
+    }
+    return rho;
+}
+
+// Half a box dimension and the steps of it that lie inside [0, limit).
+struct StepSpan {
+    long long first;  // first step inside the frame
+    long long end;    // one past the last
+};
+
+static StepSpan clip_steps(long long start, long long size, int limit)
+{
+    StepSpan s{0, size};
+    if (start < 0)
+        s.first = -start;
+    if (start + size > limit)
+        s.end = limit - start;
+    if (s.end < s.first)
+        s.end = s.first;
+    return s;
+}
+
+int render_ring(int flags, int lock)
+{
+    const double k = DEG_TO_RAD;
+    const double asp = R(0);
+    const int fw = frame_image ? frame_image->w : 0;
+    const int fh = frame_image ? frame_image->h : 0;
+    const int W = I(4) < 0 ? 0 : I(4) > fw ? fw : I(4);
+    const int H = I(5) < 0 ? 0 : I(5) > fh ? fh : I(5);
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
+    const bool preview_rgb = T(7) != 0;
+    const bool shadow_on = T(16) != 0;
+    const bool subpixel = T(17) != 0;
+
+    // 1. The image: an entry of the ring table, or a plain band of one colour.
+    int type;
+    const int number = I(34);
+    if (number >= 0 && number < map_ring_count()) {
+        type = select_map_entry(map_ring_entry(number));
+        if (type == 4)
+            type = RING_PROFILE;
+    } else {
+        long long colour = (long long)number - map_ring_count();
+        make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : (int)colour);
+        // The inner half (rows 128 on) is the clear index, painted black: fully transparent.
+        if (surface_map.store)
+            rectfill(surface_map.store, 0, 128, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
+                     PLAIN_RING_CLEAR);
+        surface_map.palette[PLAIN_RING_CLEAR][0] = 0;
+        surface_map.palette[PLAIN_RING_CLEAR][1] = 0;
+        surface_map.palette[PLAIN_RING_CLEAR][2] = 0;
+        type = RING_PROFILE;
+    }
+    const int MW = map_width_in_store();
+    const int MH = map_height_in_store();
+    if (MW <= 0 || MH <= 0)
+        return 0;   // no image to sample
+
+    // 2. Size and place.
+    long long cx, cy;
+    double RW, RH, sr;
+    long long hb;
+    int draw_half = 0;   // 0 = both halves, 1 = in-plane y >= 0, 2 = the rest
+    if (lock < 0) {
+        cx = I(37);
+        cy = I(38);
+        if (R(29) == 0.0) {
+            RW = I(35);
+            RH = I(36);
+            hb = I(36);
+        } else {
+            ViewPlacement p = place_in_view(I(37), I(38), R(18),
+                                            R(29) * (I(3) - object_start_frame), R(30), 0.0, -0.1);
+            cx = p.centre_x;
+            cy = p.centre_y;
+            RW = p.scale * I(35);
+            RH = p.scale * I(36);
+            hb = truncate_to_int(RH);
+        }
+        if (hb < 2)
+            hb = 2;
+        eq_diam = RW;
+        pole_deg = 90.0;
+        sr = 0.1;   // no planet: a shadow radius that nothing falls within
+    } else {
+        cx = planet_xc;
+        cy = planet_yc;
+        RW = eq_diam * I(35) / 100.0;
+        RH = std::sin(lat_rad) * RW;
+        const double pa = pole_deg - 90.0;
+        if (std::fabs(pa) < 0.1)
+            sr = planet_diam * 100.0;
+        else
+            sr = std::fabs((planet_diam / 2.0) / std::sin(pa * k));
+        if (!planet_full_globe)
+            RH = eq_diam * I(36) / 100.0;
+        if (RH == 0.0)
+            RH = 2.0;
+        const bool neg = RH < 0.0;
+        if (neg)
+            RH = -RH;
+        hb = truncate_to_int(RH);
+        if (hb < 2)
+            hb = 2;
+        // The first pass draws the half the planet then covers.
+        if (ring_half_toggle == 0) {
+            draw_half = neg ? 2 : 1;
+            ring_half_toggle = 1;
+        } else {
+            draw_half = neg ? 1 : 2;
+            ring_half_toggle = 0;
+        }
+    }
+
+    // 3. Bounding box, turned by the planet's polar angle.
+    const double pr = 90.0 - pole_deg;
+    long long wb, box_h;
+    if (pr == 0.0) {
+        wb = truncate_to_int(RW * asp);
+        box_h = hb;
+    } else {
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+        const double ys[2] = {RH / 2.0, -RH / 2.0};
+        const double xs[2] = {-RW / 2.0, RW / 2.0};
+        for (double y0 : ys) {
+            for (double x0 : xs) {
+                double r = std::hypot(x0, y0);
+                double g;
+                angle_deg(x0, y0, &g);
+                g = (g + pr) * k;
+                int px = truncate_to_int(std::cos(g) * r * asp);
+                int py = truncate_to_int(std::sin(g) * r);
+                min_x = px < min_x ? px : min_x;
+                max_x = px > max_x ? px : max_x;
+                min_y = py < min_y ? py : min_y;
+                max_y = py > max_y ? py : max_y;
+            }
+        }
+        wb = (long long)max_x - min_x;
+        box_h = (long long)max_y - min_y;
+    }
+    if (wb < 0)
+        wb = 0;
+    if (box_h < 0)
+        box_h = 0;
+
+    // 4. Rotation by the absolute frame number, so a frame always shows the same turn.
+    const double rho = turn_into_range(R(36) - R(37) * I(3));
+
+    // 5. Scales.
+    const double a = RW / 2.0;
+    const double q = RW / RH;
+    const double ppd = MW / 360.0;
+    const double kr = MH / a;
+    const long long hw = wb / 2;
+    const long long hh = box_h / 2;
+    const long long left = cx - hw;
+    const long long top = cy - hh;
+    const StepSpan rows = clip_steps(top, box_h, H);
+    const StepSpan cols = clip_steps(left, wb, W);
+    const double light = R(38);
+    const double half_eq = eq_diam / 2.0;
+    const double phase_deg = phase_rad * RAD_TO_DEG;
+
+    // 6. Rows top to bottom, columns left to right, clipped to the frame first.
+    for (long long row = rows.first; row < rows.end; ++row) {
+        const int y = (int)(top + row);
+        const double dy = (double)(hh - row);   // positive upward
+        const double dys = dy - 0.95;           // the second sample, towards the pixel's far corner
+        uint8_t* frame_row = frame_image->line[y];
+
+        for (long long column = cols.first; column < cols.end; ++column) {
+            const int x = (int)(left + column);
+            const double dx = (double)(column - hw) / asp;
+            const double dxs = dx + 0.95;
+
+            // 6.1 Position in the ring's plane.
+            double u, v, us, vs;
+            if (pr != 0.0) {
+                const double r = std::hypot(dx, dy);
+                double g;
+                angle_deg(dx, dy, &g);
+                g -= pr;
+                u = std::cos(g * k) * r;
+                v = std::sin(g * k) * r;
+                const double ps = std::hypot(dxs, dys);
+                double gs;
+                angle_deg(dxs, dys, &gs);
+                gs -= pr;
+                us = std::cos(gs * k) * ps;
+                vs = std::sin(gs * k) * ps * q;
+            } else {
+                u = dx;
+                v = dy;
+                us = dxs;
+                vs = dys * q;
+            }
+
+            // 6.2 Inside the outer edge only.
+            const double R_ = std::hypot(u, v * q);
+            if (!(R_ < a))
+                continue;
+
+            // 6.3 Only the half this pass draws.
+            const int half = v < 0.0 ? 2 : 1;
+            if (draw_half != 0 && half != draw_half)
+                continue;
+
+            // 6.4 Azimuth in the ring's plane.
+            double az;
+            angle_deg(u, v * q, &az);
+
+            // 6.5 The planet's shadow, cast away from the light.
+            bool in_shadow = false;
+            if (shadow_on) {
+                double G = 225.0 - (phase_deg + az);
+                if (lat_rad < 0.0)
+                    G = 360.0 - G;
+                if (G < 0.0)
+                    G += 360.0;
+                if (G > 360.0)
+                    G -= 360.0;
+                if (std::fabs(G - 45.0) < 45.0 && R_ < sr) {
+                    const double gamma = (G - 40.0) * k;
+                    in_shadow = std::hypot(std::cos(gamma) * R_,
+                                           std::sin(gamma) * R_ * sr / half_eq) < sr;
+                }
+            }
+
+            // 6.6 Turn the image.
+            az += rho;
+
+            // 6.7 The image colour under the pixel.
+            Sums s{0, 0, 0, 0};
+            if (type == RING_FACE_ON) {
+                const long long m1 = truncate_to_int((a - std::sin(az * k) * R_) * MH / RW);
+                const long long c1 = truncate_to_int((a + std::cos(az * k) * R_) * MW / RW);
+                long long m2 = m1, c2 = c1;
+                if (subpixel) {
+                    const double Rs = std::hypot(us, vs);
+                    double azs;
+                    angle_deg(us, vs, &azs);
+                    azs += rho;
+                    m2 = truncate_to_int((a - std::sin(azs * k) * Rs) * MH / RW);
+                    c2 = truncate_to_int((a + std::cos(azs * k) * Rs) * MW / RW);
+                }
+                add_window(s, c1, c2, m1, m2, MW, MH, FACE_ON_MAX_CELLS);
+                if (s.count > 0) {
+                    s.r /= s.count;
+                    s.g /= s.count;
+                    s.b /= s.count;
+                }
+            } else if (type == RING_PROFILE) {
+                const int c1 = wrap(truncate_to_int(ppd * az), MW);
+                long long m = truncate_to_int(MH - R_ * kr);
+                // The very centre (R = 0) would wrap round to the outer edge's row: it is the
+                // innermost row.
+                if (m >= MH)
+                    m = MH - 1;
+                const int m1 = wrap(m < 0 ? 0 : m, MH);
+                add_cell(s, c1, m1);
+                if (subpixel) {
+                    const double Rs = std::hypot(us, vs);
+                    if (Rs < a) {
+                        double azs;
+                        angle_deg(us, vs, &azs);
+                        azs += rho;
+                        const int c2 = wrap(truncate_to_int(azs * ppd), MW);
+                        const long long m2 = truncate_to_int(MH - Rs * kr);
+                        add_window(s, c1, c2, m1, m2, MW, MH, PROFILE_MAX_CELLS);
+                        s.r /= s.count;
+                        s.g /= s.count;
+                        s.b /= s.count;
+                    } else {
+                        s = Sums{0, 0, 0, 1};   // the far corner is off the ring: clear
+                    }
+                }
+            }
+            // Any other image type has no reading: the pixel stays clear.
+
+            // 6.8 Blend: the brightest channel is the opacity.
+            int mx = s.r > s.g ? s.r : s.g;
+            mx = s.b > mx ? s.b : mx;
+            if (mx > 255)
+                mx = 255;
+            double t = 1.0 - light * mx / 256.0;   // the weight the frame keeps
+            if (t != t)
+                t = 1.0;
+            t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+            int out[3] = {truncate_to_int((1.0 - t) * s.r), truncate_to_int((1.0 - t) * s.g),
+                          truncate_to_int((1.0 - t) * s.b)};
+            if (in_shadow) {
+                for (int& c : out)
+                    c = c > 10 ? 10 : c;
+            }
+            const uint8_t* fp = frame_row + 3 * x;   // blue, green, red
+            out[0] += truncate_to_int(t * fp[2]);
+            out[1] += truncate_to_int(t * fp[1]);
+            out[2] += truncate_to_int(t * fp[0]);
+            for (int& c : out)
+                c = c > 255 ? 255 : c;
+
+            // 6.9 The frame image, whatever the flags.
+            plot_frame_pixel(x, y, out[0], out[1], out[2]);
+
+            // 6.10 The preview.
+            if (to_display) {
+                const int grey = (out[0] + out[1] + out[2]) / 3;
+                int colour;
+                if (preview_rgb)
+                    colour = grey == 0 ? 0 : makecol(out[0], out[1], out[2]);
+                else
+                    colour = makecol(grey, grey, grey);
+                plot_pixel(x, y, colour);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,6 +1,48 @@
-// SEAM: not built yet. The owner of this subsystem replaces this file with the real code;
-// until then every operation does nothing and returns 0.
+// surface_map.cpp -- owns the map store: the one 8-bit image that planet and ring maps are loaded
+// into and sampled from.
 #include "surface_map.h"
 
 SurfaceMap surface_map{};
-int create_map_store() { return {}; }
+
+int create_map_store()
+{
+    if (surface_map.store)
+        return 0;
+    surface_map.store = create_bitmap_ex(8, MAP_STORE_WIDTH, MAP_STORE_HEIGHT);
+    if (!surface_map.store)
+        return -1;
+    clear_to_color(surface_map.store, 0);
+    return 0;
+}
+
+int map_width_in_store()
+{
+    int w = surface_map.width;
+    if (w < 0)
+        return 0;
+    return w > MAP_STORE_WIDTH ? MAP_STORE_WIDTH : w;
+}
+
+int map_height_in_store()
+{
+    int h = surface_map.height;
+    if (h < 0)
+        return 0;
+    return h > MAP_STORE_HEIGHT ? MAP_STORE_HEIGHT : h;
+}
+
+int check_surface_map_state()
+{
+    int broken = 0;
+    if (!surface_map.store)
+        return 1;
+    if (bitmap_color_depth(surface_map.store) != 8)
+        ++broken;
+    if (surface_map.store->w != MAP_STORE_WIDTH || surface_map.store->h != MAP_STORE_HEIGHT)
+        ++broken;
+    if (surface_map.width < 0 || surface_map.width > MAP_STORE_WIDTH)
+        ++broken;
+    if (surface_map.height < 0 || surface_map.height > MAP_STORE_HEIGHT)
+        ++broken;
+    return broken;
+}

@@ -20,3 +20,18 @@ extern SurfaceMap surface_map;
 
 // Creates the map store; returns 0, or -1 when it cannot be created.
 int create_map_store();
+
+// One cell of the store; no bounds test (callers keep 0 <= x < 640, 0 <= y < 256).
+inline int map_cell(int x, int y)
+{
+    return surface_map.store->line[y][x];
+}
+
+// The size of the map in use, cut to what the store can hold (a loader never makes it larger;
+// the cut keeps every renderer's lookups inside the store whatever a caller set).
+int map_width_in_store();
+int map_height_in_store();
+
+// Asserts the store's invariants: the store exists, is 8-bit and 640 x 256, and width and height
+// lie within it.  Returns 0 when they hold, else the number of broken invariants.
+int check_surface_map_state();

@@ -1,0 +1,61 @@
+// map_entries.cpp -- the renderers' view of the map file's directory: every read is bounded, so
+// no NUMBER or ring number can index past the directory's tables.
+#include "render/map_entries.h"
+
+#include "model/mapfile.h"
+
+static bool described(int n)
+{
+    return n >= 0 && n < MAP_ENTRIES_MAX && n < map_directory.entry_count;
+}
+
+bool map_directory_present()
+{
+    return map_directory.loaded != 0;
+}
+
+int map_entry_limit()
+{
+    int limit = map_directory.loaded ? map_directory.entry_limit : 0;
+    return limit < 0 ? 0 : limit > MAP_ENTRIES_MAX ? MAP_ENTRIES_MAX : limit;
+}
+
+int map_listed_planet_count()
+{
+    return map_directory.loaded ? map_directory.listed_planet_count : 0;
+}
+
+int map_entry_type(int n)
+{
+    return described(n) ? map_directory.entries[n].map_type : 0;
+}
+
+const char* map_entry_name(int n)
+{
+    return described(n) ? map_directory.entries[n].name : "";
+}
+
+int map_entry_zero_sub(int n)
+{
+    return described(n) ? map_directory.entries[n].zero_sub : 0;
+}
+
+int map_entry_night_index(int n)
+{
+    return described(n) ? map_directory.entries[n].night_index : 0;
+}
+
+int map_ring_count()
+{
+    if (!map_directory.loaded)
+        return 0;
+    int count = map_directory.ring_count;
+    return count < 0 ? 0 : count > MAP_ENTRIES_MAX ? MAP_ENTRIES_MAX : count;
+}
+
+int map_ring_entry(int ring)
+{
+    if (ring < 0 || ring >= MAP_ENTRIES_MAX)
+        return 0;
+    return map_directory.ring_table[ring];
+}

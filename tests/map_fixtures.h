@@ -1,0 +1,123 @@
+// map_fixtures.h -- shared helpers of the planet and ring tests: a tiny map file written into the
+// test's folder and read as the program's map directory, and the frame set-up they draw into.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "model/defaults.h"
+#include "model/mapfile.h"
+#include "model/params.h"
+#include "render/surface_map.h"
+#include "support/headless.h"
+
+struct FixtureEntry {
+    std::string name;             // at most 11 characters
+    int type;                     // map type byte
+    int palette_entry;            // for types 1 and 3
+    int zero_sub, night_index;    // the descriptor's two palette bytes
+    int full;                     // full-globe flag of the "AM" extension
+    int w, h;                     // image size
+    std::vector<uint8_t> cells;   // w x h indexes, top row first
+    uint8_t palette[256][3];      // written for types 2, 4, 14, 15, 16
+};
+
+inline void put_le(std::vector<uint8_t>& out, size_t at, long v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[at + i] = (uint8_t)((v >> (8 * i)) & 255);
+}
+
+// Writes an "AM" map file: `planets` planet entries first, then the rings, whose ring table
+// numbers them in file order.  The header's count (the entry limit) covers every entry; the
+// extension lists `planets` planets.
+inline void write_map_file(const std::string& name, const std::vector<FixtureEntry>& entries,
+                           int planets)
+{
+    const int count = (int)entries.size();
+    const int rings = count - planets;
+    std::vector<uint8_t> out(580 + 16 * count + 2 + 48 + 4 + 96, 0);
+    put_le(out, 0, count, 2);   // the entry limit: rings must be selectable too
+    put_le(out, 2, count, 2);
+    for (int i = 0; i < count; ++i) {
+        const FixtureEntry& e = entries[i];
+        put_le(out, 4 + 2 * i, e.w, 2);
+        put_le(out, 100 + 2 * i, e.h, 2);
+        uint8_t* d = &out[580 + 16 * i];
+        std::memcpy(d, e.name.c_str(), e.name.size());
+        d[12] = (uint8_t)e.palette_entry;
+        d[13] = (uint8_t)e.type;
+        d[14] = (uint8_t)e.zero_sub;
+        d[15] = (uint8_t)e.night_index;
+    }
+    size_t ext = 580 + 16 * count;
+    out[ext] = 'A';
+    out[ext + 1] = 'M';
+    for (int i = 0; i < count; ++i)
+        out[ext + 2 + i] = (uint8_t)entries[i].full;
+    put_le(out, ext + 50, planets, 2);
+    put_le(out, ext + 52, rings, 2);
+    for (int r = 0; r < rings; ++r)
+        put_le(out, ext + 54 + 2 * r, planets + r, 2);
+    for (int i = 0; i < count; ++i) {
+        const FixtureEntry& e = entries[i];
+        size_t start = out.size();
+        out.resize(start + 4);
+        put_le(out, start, e.w, 2);
+        put_le(out, start + 2, e.h, 2);
+        out.insert(out.end(), e.cells.begin(), e.cells.end());
+        if (e.type != 1 && e.type != 3)
+            out.insert(out.end(), &e.palette[0][0], &e.palette[0][0] + 768);
+        put_le(out, 196 + 4 * i, (long)start, 4);
+        put_le(out, 388 + 4 * i, (long)(out.size() - start), 4);
+    }
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
+
+// Makes the written file the program's map directory.
+inline bool use_map_file(const std::string& name)
+{
+    reset_map_directory();
+    std::snprintf(map_file_name, sizeof map_file_name, "%s", name.c_str());
+    return read_map_directory() == 1;
+}
+
+// A 640 x 480 frame, square pixels, nothing travelling, at frame 10 of a range starting at 10.
+inline void frame_setup()
+{
+    headless_start(640, 24);
+    enter_temp_dir();
+    reset_map_directory();
+    I(4) = 640;
+    I(5) = 480;
+    I(3) = 10;
+    object_start_frame = 10;
+    object_end_frame = 20;
+    R(0) = 1.0;    // ASPECT RATIO
+    R(6) = 10.0;   // PIXELS/DEGREE
+    R(18) = 100.0; // REF DISTANCE
+    R(29) = 0.0;   // TRAVEL DISTANCE
+    clear_to_color(frame_image, 0);
+}
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+inline Rgb frame_at(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return Rgb{p[2], p[1], p[0]};
+}
+
+inline void PrintTo(const Rgb& c, std::ostream* os)
+{
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
