@@ -273,4 +273,25 @@ TEST_F(MenuDriver, ToggleBoxShowsItsState)
     current_menu = -1;
 }
 
+TEST_F(MenuDriver, EveryMenuRunsAtEveryScreenSizeAndDepth)
+{
+    static const int items[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 14};
+    insert_object(MENU_PLANET);
+    for (int width : {640, 800, 1024}) {
+        for (int depth : {8, 16, 24}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(depth));
+            headless_start(width, depth);
+            setup_windows();
+            for (int m = 0; m < MENU_COUNT; ++m) {
+                remembered_item[m] = 0;
+                run(m, {UP, 337, 335, 327, 329, DOWN});
+                EXPECT_EQ(item_count, items[m]);
+                EXPECT_EQ(remembered_item[m], 0);
+            }
+            EXPECT_EQ(current_menu, -1);
+            EXPECT_EQ(check_windows_state(), 0);
+        }
+    }
+}
+
 }  // namespace
