@@ -111,29 +111,33 @@ std::vector<std::string> source_dirs;    // --source-dir folders
     std::exit(1);
 }
 
-// Splits a line into blank-separated words; "double quoted" words keep their blanks.
+// Splits a line into blank-separated words; blanks between double quotes stay in the word
+// ("Earth night", palette="Moon near"), the quotes themselves are dropped.
 std::vector<std::string> split_words(const std::string& line, int line_no)
 {
     std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace((unsigned char)line[i]))
-            ++i;
-        if (i >= line.size() || line[i] == '#')
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (!quoted && ch == '#') {
             break;
-        std::string word;
-        if (line[i] == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                fail("line " + std::to_string(line_no) + ": a quoted name has no closing quote");
-            word = line.substr(i + 1, end - i - 1);
-            i = end + 1;
+        } else if (!quoted && std::isspace((unsigned char)ch)) {
+            if (in_word)
+                words.push_back(word);
+            word.clear();
+            in_word = false;
         } else {
-            while (i < line.size() && !std::isspace((unsigned char)line[i]))
-                word += line[i++];
+            word += ch;
+            in_word = true;
         }
-        words.push_back(word);
     }
+    if (quoted)
+        fail("line " + std::to_string(line_no) + ": a quoted name has no closing quote");
+    if (in_word)
+        words.push_back(word);
     return words;
 }
 
