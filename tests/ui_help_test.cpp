@@ -312,6 +312,38 @@ TEST_F(HelpViewer, RefusesMalformedFilesAndStaysUnloaded)
     EXPECT_TRUE(help_loaded);
 }
 
+// Every byte of the counts and tables set to a few telling values: the loader either refuses the
+// file or holds only topics whose every page can be drawn and walked.
+TEST_F(HelpViewer, AnyDamageToTheTablesIsRefusedOrHarmless)
+{
+    // The fixture without its OPTIONS context entry, so that N is the 8 topics alone.
+    std::string small(FIXTURE);
+    small.erase(small.find("@context"));
+    const std::vector<uint8_t> good = compile_fixture(small.c_str());
+    const size_t tables_end = 12 + 18 * static_cast<size_t>(get_i32(good, 0));
+    ASSERT_EQ(get_i32(good, 0), 8);
+    int refused = 0;
+    for (size_t at = 0; at < tables_end; ++at)
+        for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::vector<uint8_t> bytes = good;
+            bytes[at] = static_cast<uint8_t>(value);
+            write_file(bytes);
+            load_help();
+            if (!help_loaded) {
+                ++refused;
+                continue;
+            }
+            check_help_state();
+            open_window(HELP_WINDOW);
+            for (int t = 1; t < help_topic_count; ++t)
+                show_topic(t, 0);
+            input_script({'1', '2', '3', 27, '3', '1', 27, 27});
+            help_viewer(-1, 0);
+            close_window(HELP_WINDOW);
+        }
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(HelpViewer, WithoutAFileShowsTheFontSample)
 {
     load_help();   // no novanim.hlp in the temporary folder
