@@ -142,7 +142,7 @@ TEST_F(HelpViewer, LoadsTheFileAndShowsTheBlockSizes)
     EXPECT_STREQ(help_text + help_topics[1].text, "main text");
     EXPECT_STREQ(help_titles + help_topics[2].title, "Two");
     EXPECT_EQ(help_context[7 * 20 + 10], 3);
-    check_help_state();
+    EXPECT_EQ(check_help_state(), 0);
 }
 
 TEST_F(HelpViewer, LinkButtonsFillTheEmptyPositionsWithBackAndExit)
@@ -304,7 +304,7 @@ TEST_F(HelpViewer, RefusesMalformedFilesAndStaysUnloaded)
         load_help();
         EXPECT_FALSE(help_loaded) << c.what;
         EXPECT_EQ(boxes, std::vector<std::string>({"Help File Error"})) << c.what;
-        check_help_state();
+        EXPECT_EQ(check_help_state(), 0);
     }
     // The good file still loads after all that.
     write_file(good);
@@ -333,7 +333,7 @@ TEST_F(HelpViewer, AnyDamageToTheTablesIsRefusedOrHarmless)
                 ++refused;
                 continue;
             }
-            check_help_state();
+            EXPECT_EQ(check_help_state(), 0);
             open_window(HELP_WINDOW);
             for (int t = 1; t < help_topic_count; ++t)
                 show_topic(t, 0);

@@ -3,7 +3,6 @@
 
 #include <allegro.h>
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -370,13 +369,18 @@ void show_help()
     close_window(HELP_WINDOW);
 }
 
-void check_help_state()
+int check_help_state()
 {
     if (!help_loaded)
-        return;
-    assert(help_topic_count >= 1 && help_topic_count <= HELP_MAX_TOPICS);
-    assert(help_titles && help_text);
-    assert(help_tables_sound(help_topic_count, help_title_size, help_text_size));
+        return help_topic_count == 0 && !help_titles && !help_text ? 0 : 1;
+    if (help_topic_count < 1 || help_topic_count > HELP_MAX_TOPICS)
+        return 2;
+    if (!help_titles || !help_text)
+        return 3;
+    if (!help_tables_sound(help_topic_count, help_title_size, help_text_size))
+        return 4;
     for (int c = help_topic_count; c < HELP_MAX_TOPICS; ++c)
-        assert(help_context[c] == 0);
+        if (help_context[c] != 0)
+            return 5;
+    return 0;
 }

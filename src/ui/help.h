@@ -63,5 +63,6 @@ void show_topic(int topic, int back);
 void draw_link_button(int link, int position);
 
 
-// Asserts the invariants of the loaded help (every offset, line and link inside its block).
-void check_help_state();
+// Checks the invariants of the loaded help (every offset, line, link and context entry inside its
+// block or table, nothing beyond N); 0 when all hold, else the number of the first broken rule.
+int check_help_state();
