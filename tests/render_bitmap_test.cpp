@@ -11,6 +11,7 @@
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
+#include "model/objects.h"
 #include "model/params.h"
 #include "render/bitmap.h"
 #include "support/headless.h"
@@ -515,6 +516,55 @@ TEST(SamplePictures, AreThereInTheirFormats)
         if (f)
             std::fclose(f);
     }
+}
+
+// A new user's first frame: the backdrop and the bitmap object both start as SHIP.TGA, and both
+// are found; with FILE SEARCH the bitmap follows the turning sequence frame by frame.
+TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
+{
+    headless_start(640, 32);
+    ASSERT_FALSE(enter_temp_dir().empty());
+    ASSERT_TRUE(copy_data_file("SHIP.TGA"));
+    ASSERT_TRUE(copy_data_file("SHIP012.TGA"));
+    EXPECT_STREQ(S(1), "SHIP.TGA");
+    EXPECT_STREQ(S(2), "SHIP.TGA");
+    I(4) = 640;
+    I(5) = 480;
+    R(6) = 10.0;
+    I(17) = 320;   // the bitmap object above the backdrop
+    I(18) = 100;
+    R(23) = R(24) = 1.0;
+    R(25) = 50.0;
+    R(32) = 1.0;
+    params.frame_ranges[MENU_BITMAP] = {0, 20};
+    insert_object(MENU_BITMAP);
+
+    auto lit_pixels = [](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint8_t* p = frame_image->line[y] + 3 * x;
+                n += p[0] + p[1] + p[2] > 60;
+            }
+        return n;
+    };
+    I(3) = 0;
+    apply_parameters();
+    ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 96);
+    EXPECT_GT(lit_pixels(272, 202, 96, 76), 500);   // the backdrop, centred in the frame
+    EXPECT_GT(lit_pixels(272, 62, 96, 76), 500);    // the bitmap object
+    EXPECT_EQ(lit_pixels(0, 0, 200, 60), 0);
+
+    clear_objects();
+    T(5) = 1;   // FILE SEARCH
+    insert_object(MENU_BITMAP);
+    I(3) = 12;
+    apply_parameters();
+    ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_STREQ(picture_name, "SHIP012.TGA");
+    EXPECT_EQ(picture->w, 124);
 }
 
 }  // namespace
