@@ -267,8 +267,8 @@ int render_ring(int flags, int lock)
             const double dx = (double)(column - hw) / asp;
             const double dxs = dx + 0.95;
 
-            // 6.1 Position in the ring's plane.
-            double u, v, us, vs;
+            // 6.1 Position in the ring's plane (the second sample is only needed to average).
+            double u, v, us = 0.0, vs = 0.0;
             if (pr != 0.0) {
                 const double r = std::hypot(dx, dy);
                 double g;
@@ -276,12 +276,14 @@ int render_ring(int flags, int lock)
                 g -= pr;
                 u = std::cos(g * k) * r;
                 v = std::sin(g * k) * r;
-                const double ps = std::hypot(dxs, dys);
-                double gs;
-                angle_deg(dxs, dys, &gs);
-                gs -= pr;
-                us = std::cos(gs * k) * ps;
-                vs = std::sin(gs * k) * ps * q;
+                if (subpixel) {
+                    const double ps = std::hypot(dxs, dys);
+                    double gs;
+                    angle_deg(dxs, dys, &gs);
+                    gs -= pr;
+                    us = std::cos(gs * k) * ps;
+                    vs = std::sin(gs * k) * ps * q;
+                }
             } else {
                 u = dx;
                 v = dy;
