@@ -407,6 +407,14 @@ TEST_F(BitmapTest, UnusableValuesDrawNothing)
         draw();
         EXPECT_EQ(frame_bytes(), before);
     }
+    // Sizes left by another picture's reader do not decide how much of this one is read.
+    uniform_picture(4, 4, {200, 100, 60});
+    R(23) = R(24) = R(32) = 1.0;
+    picture_width = picture_height = 1000;
+    draw();
+    EXPECT_EQ(frame_at(101, 101), (Rgb{200, 100, 60}));
+    EXPECT_EQ(frame_at(102, 102), BACK);
+    fill(BACK);
     // No picture loaded yet.
     set_picture(nullptr);
     R(32) = 1.0;

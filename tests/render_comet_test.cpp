@@ -387,6 +387,11 @@ TEST_F(CometTest, UnusableValuesDrawNothing)
     I(16) = -5;
     draw();
     EXPECT_EQ(frame_at(CX, CY), (Rgb{9, 99, 199}));
+    // A negative light (a fade previewed outside its range) gives black, not wrapped bytes.
+    SetUp();
+    R(21) = -1.0;
+    draw();
+    EXPECT_EQ(frame_at(CX, CY), (Rgb{0, 0, 0}));
 }
 
 // A comet half off the top-left corner draws the part inside the frame.
@@ -404,6 +409,12 @@ TEST_F(CometTest, ClipsAtTheFrameEdges)
     draw();
     EXPECT_EQ(frame_at(638, 478), MID_RGB);
     EXPECT_EQ(frame_at(639, 478), BACK);
+    // A frame size beyond the frame image (from a damaged project) stops at the image's edge.
+    I(4) = 5000;
+    I(5) = 5000;
+    fill(BACK);
+    draw();
+    EXPECT_EQ(frame_at(639, 479), expected(COMET_COMA, std::hypot(1, 1) / 8.0, 1.0));
 }
 
 // The preview plots the blended pixel, in colour or grey; without RENDER_TO_DISPLAY the screen
