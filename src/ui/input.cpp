@@ -134,25 +134,34 @@ static void draw_clock()
     draw_text(screen_w - 178, 5, colour_table[P_LABEL], text);
 }
 
+int throttle_poll(int code)
+{
+    if (code > 0) {
+        key_throttle--;
+        if (key_throttle <= 0) {
+            key_throttle = THROTTLE_POLLS;
+            return code;
+        }
+        return 0;    // dropped: too soon after the last accepted key
+    }
+    if (key_throttle > 0)
+        key_throttle--;
+    return 0;
+}
+
 int poll_keyboard()
 {
     if (script_on)
         return 0;
     draw_clock();
+    int code = 0;
     if (keypressed()) {
-        key_throttle--;
         int k = readkey();
         int shifts = key_shifts;
-        clear_keybuf();
-        if (key_throttle <= 0) {
-            key_throttle = THROTTLE_POLLS;
-            return key_code_from_readkey(k, shifts);
-        }
-        return 0;
+        clear_keybuf();     // nothing typed ahead survives
+        code = key_code_from_readkey(k, shifts);
     }
-    if (key_throttle > 0)
-        key_throttle--;
-    return 0;
+    return throttle_poll(code);
 }
 
 void wait_button_release()

@@ -63,6 +63,9 @@ int click_key_code(int x, int y, int buttons);
 
 int wait_key();
 int poll_keyboard();
+// The key throttle of one poll: `code` is the KeyCode of the key read in this poll, 0 when none
+// was waiting.  Returns the code when it gets through, else 0.
+int throttle_poll(int code);
 void wait_button_release();
 void create_pointer();
 void show_pointer();

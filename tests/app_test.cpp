@@ -1,0 +1,207 @@
+// Program spine: the command line, the mode fallback chain, the start-up sequence headless and
+// the main loop's two exit questions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "model/params.h"
+#include "platform/files.h"
+#include "support/headless.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/msgbox.h"
+#include "ui/windows.h"
+
+namespace {
+
+struct CommandLineCase {
+    std::vector<const char*> args;
+    int width;
+    int depth;
+};
+
+TEST(CommandLine, TwoNumbersInAnyOrderEachAWidthOrADepth)
+{
+    const CommandLineCase cases[] = {
+        {{}, 640, 8},
+        {{"24"}, 640, 24},
+        {{"800", "16"}, 800, 16},
+        {{"16", "800"}, 800, 16},
+        {{"1024"}, 1024, 8},
+        {{"15"}, 640, 15},
+        {{"800", "1024"}, 1024, 8},
+        {{"24", "16"}, 640, 16},
+        {{"32"}, 640, 8},
+        {{"1280"}, 640, 8},
+        {{"640", "8"}, 640, 8},
+        {{"big"}, 640, 8},
+        {{"800", "16", "1024"}, 800, 16},
+        {{"99999999999999999999"}, 640, 8},
+        {{"-800"}, 640, 8},
+        {{"800x"}, 800, 8},
+        {{""}, 640, 8},
+    };
+    for (const CommandLineCase& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("novanim")};
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        int width = -1, depth = -1;
+        read_command_line((int)argv.size() - 1, argv.data(), &width, &depth);
+        std::string what = "args:";
+        for (const char* a : c.args)
+            what += std::string(" ") + a;
+        EXPECT_EQ(width, c.width) << what;
+        EXPECT_EQ(depth, c.depth) << what;
+    }
+}
+
+static std::vector<int> tried;
+static int refused_above = 0;   // widths above this are refused by the stand-in
+static int refuse_all = 0;
+
+static int fake_set_mode(int card, int w, int h, int, int)
+{
+    tried.push_back(w);
+    EXPECT_EQ(h, w * 3 / 4);
+    if (refuse_all || w > refused_above)
+        return -1;
+    return 0;
+}
+
+TEST(ModeChain, FallsFrom1024To800To640)
+{
+    struct Case {
+        int width;
+        int accepted_up_to;
+        bool none;
+        std::vector<int> tried;
+        int result;
+    };
+    const Case cases[] = {
+        {1024, 1024, false, {1024}, 1024},
+        {1024, 800, false, {1024, 800}, 800},
+        {1024, 640, false, {1024, 800, 640}, 640},
+        {800, 640, false, {800, 640}, 640},
+        {640, 1024, false, {640}, 640},
+        {1024, 0, true, {1024, 800, 640}, 0},
+        {640, 0, true, {640}, 0},
+    };
+    for (const Case& c : cases) {
+        tried.clear();
+        refused_above = c.accepted_up_to;
+        refuse_all = c.none;
+        EXPECT_EQ(set_screen_mode(c.width, fake_set_mode), c.result) << c.width;
+        EXPECT_EQ(tried, c.tried) << c.width;
+    }
+}
+
+static std::vector<std::string> questions;
+static std::vector<int> answers;
+static int answer_box(int kind, int n, const char* const* lines)
+{
+    if (kind == BOX_YES_NO)
+        questions.push_back(lines[0]);
+    if (answers.empty())
+        return 'Y';    // a used-up answer list ends the loop rather than hanging it
+    int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+}
+
+class Spine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640, 8);
+        enter_temp_dir();
+        questions.clear();
+        answers.clear();
+        message_box_hook = answer_box;
+    }
+    void TearDown() override
+    {
+        message_box_hook = nullptr;
+        input_script_clear();
+    }
+};
+
+TEST_F(Spine, EscapeAsksBothQuestionsEveryTimeAndYesToTheSecondEnds)
+{
+    const std::string save = "EXIT!! Save PROJECT file first???";
+    const std::string really = "REALLY EXIT ??????";
+    input_script({'a', 324, 27, 27});
+    answers = {'N', 'N', 'N', 'Y'};
+    main_loop();
+    EXPECT_EQ(questions, (std::vector<std::string>{save, really, save, really}));
+    EXPECT_EQ(input_script_remaining(), 0);
+    EXPECT_FALSE(file_exists("NOVANIM.CFG")) << "nothing saved without a yes";
+}
+
+TEST_F(Spine, YesToTheSaveQuestionSavesTheProject)
+{
+    input_script({27});
+    answers = {'Y'};                        // save; then the project file's own questions, exit
+    main_loop();
+    ASSERT_GE(questions.size(), 2u);
+    EXPECT_EQ(questions.front(), "EXIT!! Save PROJECT file first???");
+    EXPECT_EQ(questions.back(), "REALLY EXIT ??????");
+    EXPECT_TRUE(file_exists("NOVANIM.CFG"));
+}
+
+TEST_F(Spine, HotKeyOpensItsMenuAndTheEscapeLeavingItAsksNothing)
+{
+    input_script({289});                    // ALT+F; the menu then meets the used-up script's ESC
+    answers = {'N', 'Y'};
+    main_loop();
+    EXPECT_EQ(questions.size(), 2u) << "one round of questions, from the ESC after the menu";
+    EXPECT_EQ(current_menu, -1);
+}
+
+TEST_F(Spine, StartUpWithoutTheFontsDatafileFailsBeforeDrawing)
+{
+    DATAFILE* fonts = resource_data;
+    resource_data = nullptr;
+    EXPECT_EQ(start_up(8), -1);
+    EXPECT_EQ(resource_data, nullptr);
+
+    // a datafile that holds no fonts is refused as well
+    FILE* f = fopen("nvrs.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    const unsigned char empty[12] = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.', 0, 0, 0, 0};
+    fwrite(empty, 1, sizeof empty, f);
+    fclose(f);
+    EXPECT_EQ(start_up(8), -1);
+    EXPECT_EQ(resource_data, nullptr);
+    EXPECT_TRUE(questions.empty()) << "no box was shown";
+    resource_data = fonts;
+}
+
+TEST_F(Spine, StartUpRunsTheWholeSequenceWithoutAScreen)
+{
+    for (const char* name : {"nvrs.dat", "novanim3.dat", "novanim1.top", "novanim.hlp"})
+        copy_data_file(name);
+    DATAFILE* fonts = resource_data;
+    resource_data = nullptr;
+    input_script({' '});                    // the title screen's key
+    EXPECT_EQ(start_up(8), 0);
+    EXPECT_EQ(input_script_remaining(), 0);
+    EXPECT_EQ(draw_target, nullptr) << "the screen, which a headless run does not have";
+    EXPECT_NE(resource_data, nullptr);
+    EXPECT_EQ(ui_font_index, FONT_INTERFACE);
+    EXPECT_EQ(current_menu, -1);
+    EXPECT_EQ(current_window, -1);
+    EXPECT_EQ(hit_map[0][77], SLOT_CLOSE_BOX);
+    EXPECT_EQ(hit_map[2][1], 40) << "menu bar";
+    EXPECT_EQ(hit_map[28][1], 30) << "F1 HELP";
+    EXPECT_EQ(hit_map[28][70], 39) << "F10 COPY";
+    EXPECT_EQ(hit_map[28][77], SLOT_ESC);
+    EXPECT_EQ(check_windows_state(), 0);
+    unload_datafile(resource_data);
+    resource_data = fonts;
+}
+
+}  // namespace
