@@ -245,18 +245,44 @@ TEST_F(PlanetTest, FaceMapShowsTheNightGreyAtPhaseZeroAndItsMiddleAtFullPhase)
     EXPECT_EQ(frame_at(XC + 45, YC), scaled(103, 1.0));
 }
 
+TEST_F(PlanetTest, FaceMapNeverShowsWhatLiesInTheStoreBeyondTheMap)
+{
+    // Store columns past the face map hold a colour of their own (green 0, unlike every colour
+    // of the map or the night grey); near the terminator the nearest map column is shown instead.
+    R(16) = 0.3;
+    for (double oblate : {1.0, 0.8, 1.3}) {
+        for (double phase = 20; phase < 360; phase += 25) {
+            clear_to_color(surface_map.store, 250);
+            R(10) = oblate;
+            R(12) = phase;
+            prepare_planet(1);
+            surface_map.palette[250][0] = 255;
+            surface_map.palette[250][1] = 0;
+            surface_map.palette[250][2] = 255;
+            clear_to_color(frame_image, 0);
+            render_planet(RENDER_TO_IMAGE);
+            for (int y = YC - 65; y <= YC + 65; ++y)
+                for (int x = XC - 65; x <= XC + 65; ++x) {
+                    Rgb c = frame_at(x, y);
+                    ASSERT_FALSE(c.g == 0 && c.r > 0) << oblate << " " << phase << " " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(PlanetTest, BoxFollowsThePolarAngle)
 {
+    // The set-up alone gives the size PREVIEW DEBUG shows before the planet is drawn.
     R(9) = 100;
     R(10) = 1.5;
     R(0) = 1.2;
-    draw(0);
+    prepare_planet(0);
     EXPECT_EQ(planet_plot_width, (int)(150 * 1.2));
     EXPECT_EQ(planet_plot_height, 100);
     // Pole along the x axis: about DIAMETER * ASPECT wide and the equatorial diameter high.
     for (double polar : {0.0, 180.0}) {
         R(11) = polar;
-        draw(0);
+        prepare_planet(0);
         EXPECT_NEAR(planet_plot_width, 100 * 1.2, 2.0) << polar;
         EXPECT_NEAR(planet_plot_height, 150, 2.0) << polar;
     }

@@ -93,6 +93,8 @@ void make_planet_label(int number, char* out, int size)
 
 // ---- the set-up
 
+static void planet_box(long long* box_w, long long* box_h);
+
 // True when n names an entry of the directory (for the night index and zero substitute).
 static bool entry_in_table(int n)
 {
@@ -187,6 +189,10 @@ void prepare_planet(int number)
 
     // 10. The view latitude for sphere_rotate.
     set_sphere_latitude(lat_rad);
+
+    // The plot size PREVIEW DEBUG shows between the set-up and the renderer.
+    long long box_w, box_h;
+    planet_box(&box_w, &box_h);
 }
 
 // ---- the renderer
@@ -250,38 +256,19 @@ static void frame_limits(int* w, int* h)
     *h = I(5) < 0 ? 0 : I(5) > fh ? fh : I(5);
 }
 
-int render_planet(int flags)
+// The planet's box on the screen: the outline's width and height turned by the polar angle.
+static void planet_box(long long* box_w, long long* box_h)
 {
     const double k = DEG_TO_RAD;
     const double asp = R(0);
-    int W, H;
-    frame_limits(&W, &H);
-    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
-    const bool preview_rgb = T(7) != 0;
-    const bool full = surface_map.full_globe != 0;
-
-    // 1. A face map covers half the circumference: its columns count double.
-    const int map_w = map_width_in_store();
-    const int MH = map_height_in_store();
-    const int MW = full ? map_w : 2 * map_w;
-    planet_plot_width = planet_plot_height = 0;
-    if (map_w <= 0 || MH <= 0)
-        return 0;   // no map to sample
-
-    // 2. Scales and radii.
-    const double ppd = MW / 360.0;
     const double a = eq_diam / 2.0;
     const double b = planet_diam / 2.0;
-    const double q = eq_diam / planet_diam;
     const double pa = pole_deg - 90.0;
-
-    // 3. Bounding box, turned by the polar angle.
-    long long box_w, box_h;
     if (pa == 0.0) {
-        box_w = truncate_to_int(eq_diam * asp);
-        box_h = planet_diam_px;
+        *box_w = truncate_to_int(eq_diam * asp);
+        *box_h = planet_diam_px;
     } else {
+        // Corners in the order y0 = b, -b; for each x0 = -a, a; the extremes start at 0.
         int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         const double ys[2] = {b, -b};
         const double xs[2] = {-a, a};
@@ -299,15 +286,44 @@ int render_planet(int flags)
                 max_y = py > max_y ? py : max_y;
             }
         }
-        box_w = (long long)max_x - min_x;
-        box_h = (long long)max_y - min_y;
+        *box_w = (long long)max_x - min_x;
+        *box_h = (long long)max_y - min_y;
     }
-    if (box_w < 0)
-        box_w = 0;
-    if (box_h < 0)
-        box_h = 0;
-    planet_plot_width = (int)(box_w > 2147483647 ? 2147483647 : box_w);
-    planet_plot_height = (int)(box_h > 2147483647 ? 2147483647 : box_h);
+    if (*box_w < 0)
+        *box_w = 0;
+    if (*box_h < 0)
+        *box_h = 0;
+    planet_plot_width = (int)(*box_w > 2147483647 ? 2147483647 : *box_w);
+    planet_plot_height = (int)(*box_h > 2147483647 ? 2147483647 : *box_h);
+}
+
+int render_planet(int flags)
+{
+    const double k = DEG_TO_RAD;
+    const double asp = R(0);
+    int W, H;
+    frame_limits(&W, &H);
+    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
+    const bool preview_rgb = T(7) != 0;
+    const bool full = surface_map.full_globe != 0;
+
+    // 1. A face map covers half the circumference: its columns count double.
+    const int map_w = map_width_in_store();
+    const int MH = map_height_in_store();
+    const int MW = full ? map_w : 2 * map_w;
+    if (map_w <= 0 || MH <= 0)
+        return 0;   // no map to sample
+
+    // 2. Scales and radii.
+    const double ppd = MW / 360.0;
+    const double a = eq_diam / 2.0;
+    const double q = eq_diam / planet_diam;
+    const double pa = pole_deg - 90.0;
+
+    // 3. Bounding box, turned by the polar angle.
+    long long box_w, box_h;
+    planet_box(&box_w, &box_h);
 
     // 4. Rows top to bottom, columns left to right, clipped to the frame first.
     const long long hw = box_w / 2;
