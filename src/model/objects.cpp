@@ -364,7 +364,8 @@ static void update_draw_distance(ObjectRecord& o, int f)
         return;
     const double e = o.reals[9];
     const double a = o.reals[11];
-    const double g = ((I(4) / 2 - o.ints[3]) / R(6) + 90.0) * DEG_TO_RAD;
+    // In doubles: a stored centre far off the frame must not overflow the subtraction.
+    const double g = ((static_cast<double>(I(4) / 2) - o.ints[3]) / R(6) + 90.0) * DEG_TO_RAD;
     double x = e * std::cos(g);
     double y = T(12) ? e * std::sin(g) : e;
     x += t * std::cos((a + 90.0) * DEG_TO_RAD);
