@@ -1,0 +1,298 @@
+// batch_test.cpp -- the batch renderer: its command line, progress lines, box answers, the replay
+// rule, and whole runs in one and in several processes giving the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "engine/frame.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "support/headless.h"
+#include "ui/msgbox.h"
+
+namespace fs = std::filesystem;
+
+// ---- command line
+
+struct ArgsCase {
+    std::vector<const char*> args;
+    int result;
+    const char* project;
+    int first, last, jobs;
+    const char* output_dir;
+};
+
+TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
+{
+    const ArgsCase cases[] = {
+        {{"DEMO.CFG"}, 0, "DEMO.CFG", -1, -1, 1, nullptr},
+        {{"DEMO.CFG", "--frames", "10-20"}, 0, "DEMO.CFG", 10, 20, 1, nullptr},
+        {{"--frames=7", "DEMO.CFG"}, 0, "DEMO.CFG", 7, 7, 1, nullptr},
+        {{"DEMO.CFG", "--jobs", "4", "--output-dir", "out"}, 0, "DEMO.CFG", -1, -1, 4, "out"},
+        {{"DEMO.CFG", "--jobs=256", "--output-dir=x/y"}, 0, "DEMO.CFG", -1, -1, 256, "x/y"},
+        {{}, BATCH_USAGE},                                   // no project
+        {{"A.CFG", "B.CFG"}, BATCH_USAGE},                   // two projects
+        {{"DEMO.CFG", "--jobs", "0"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--jobs", "257"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--jobs", "-3"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--jobs", "4x"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--jobs"}, BATCH_USAGE},                // value missing
+        {{"DEMO.CFG", "--frames", "20-10"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--frames", "0-1000"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--frames", "99999999999-1"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--output-dir="}, BATCH_USAGE},
+        {{"DEMO.CFG", "--fast"}, BATCH_USAGE},
+    };
+    for (const ArgsCase& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        BatchOptions o;
+        char error[128];
+        int r = parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error);
+        std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        ASSERT_EQ(r, c.result) << shown;
+        if (r != 0) {
+            EXPECT_GT(strlen(error), 0u) << "a refusal says why: " << shown;
+            continue;
+        }
+        EXPECT_STREQ(o.project, c.project);
+        EXPECT_EQ(o.first_frame, c.first) << shown;
+        EXPECT_EQ(o.last_frame, c.last) << shown;
+        EXPECT_EQ(o.jobs, c.jobs) << shown;
+        if (c.output_dir)
+            EXPECT_STREQ(o.output_dir, c.output_dir);
+        else
+            EXPECT_EQ(o.output_dir, nullptr);
+    }
+}
+
+TEST(BatchArgs, HelpAndVersionNeedNoProject)
+{
+    char help[] = "--help", version[] = "--version";
+    char* argv[] = {help, version};
+    BatchOptions o;
+    char error[64];
+    ASSERT_EQ(parse_batch_args(2, argv, &o, error, sizeof error), 0);
+    EXPECT_TRUE(o.show_help);
+    EXPECT_TRUE(o.show_version);
+}
+
+TEST(BatchArgs, FrameRanges)
+{
+    struct { const char* text; int result, first, last; } cases[] = {
+        {"0-999", 0, 0, 999}, {"5", 0, 5, 5}, {"12-12", 0, 12, 12},
+        {"", -1}, {"-5", -1}, {"5-", -1}, {"a-b", -1}, {"3-2", -1}, {"1000", -1}, {"1--2", -1},
+    };
+    for (const auto& c : cases) {
+        int first = -7, last = -7;
+        ASSERT_EQ(parse_frame_range(c.text, &first, &last), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(first, c.first) << c.text;
+            EXPECT_EQ(last, c.last) << c.text;
+        } else {
+            EXPECT_EQ(first, -7) << "a refused range leaves the values alone: " << c.text;
+        }
+    }
+}
+
+// ---- progress and answers
+
+TEST(BatchProgress, BarAndPlainLineShowFramesRateAndTimeLeft)
+{
+    char line[160];
+    format_progress(line, sizeof line, 50, 100, 10.0, 1);
+    EXPECT_STREQ(line, "[###############...............] 50/100 frames  5.0 fps  0:10 left");
+    format_progress(line, sizeof line, 1, 200, 2.0, 0);
+    EXPECT_STREQ(line, "1/200 frames, 0.5 fps, 6:38 left");
+    format_progress(line, sizeof line, 0, 10, 0.0, 0);
+    EXPECT_STREQ(line, "0/10 frames, 0.0 fps, -:-- left");
+    format_progress(line, sizeof line, 3, 3, 1.5, 1);
+    EXPECT_STREQ(line, "[##############################] 3/3 frames  2.0 fps  0:00 left");
+    char tiny[8];
+    format_progress(tiny, sizeof tiny, 3, 3, 1.5, 1);
+    EXPECT_EQ(strlen(tiny), 7u) << "a short buffer gets a cut line, never an overrun";
+}
+
+TEST(BatchBoxes, AnswersLoadTheProjectAndStopAtErrors)
+{
+    EXPECT_EQ(batch_box_answer(BOX_YES_NO, "Load project DEMO.CFG?"), ANSWER_YES);
+    EXPECT_NE(batch_box_answer(BOX_YES_NO, "Overwrite project DEMO.CFG?"), ANSWER_YES);
+    // report_file_error goes on only after Y: the batch renderer never goes on without a picture.
+    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'Y');
+    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'y');
+    EXPECT_EQ(batch_box_answer(BOX_OK, "800x600 exceeds Page size!"), 13);
+}
+
+TEST(BatchReplay, ReplaysTheFrameBeforeAnyFrameThatDoesNotFollowTheLastOne)
+{
+    struct { int frame, last_done, origin, replay; } cases[] = {
+        {0, -1, 0, -1},    // the run's first frame: the state as loaded
+        {1, 0, 0, -1},     // straight on
+        {5, 1, 0, 4},      // a worker jumping ahead
+        {5, -1, 0, 4},     // a worker (or --frames) starting inside the run
+        {3, -1, 10, -1},   // a range that starts before the project's START FRAME
+        {10, -1, 10, -1},
+        {11, -1, 10, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame_to_replay(c.frame, c.last_done, c.origin), c.replay)
+            << c.frame << " after " << c.last_done << " from " << c.origin;
+}
+
+// ---- whole runs
+
+static int answer_yes(int, int, const char* const*)
+{
+    return ANSWER_YES;
+}
+
+static std::vector<char> read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A small scene whose frames depend on what the previous frame left in the parameter set: a ring
+// locked to a planet and nearer than it is drawn around the planet with the ring values of the
+// previous frame's ring load (the first frame with the RING menu's values as saved).
+static void make_scene(const char* name)
+{
+    clear_objects();
+    snprintf(S(0), STRING_BYTES, "%s", name);
+    S(1)[0] = '\0';                       // no BACKDROP
+    I(1) = 0;   I(2) = 7;                 // START FRAME, END FRAME
+    I(4) = 160; I(5) = 120;               // WIDTH, HEIGHT
+    T(2) = 1;   T(3) = 1;                 // SAVE AS BMP, SAVE AS TGA
+    R(0) = 1.0; R(6) = 2.0;               // ASPECT RATIO, PIXELS/DEGREE
+
+    params.frame_ranges[MENU_SKY] = {0, 7};
+    I(6) = 1; I(7) = 9; I(8) = 1; I(9) = 1;            // colours, fade type, stars north
+    I(26) = 0; I(27) = 160; I(28) = 0; I(29) = 120;    // star rectangle
+    R(1) = 1.0; R(2) = 84.0; R(3) = 0.0; R(4) = 1.5; R(8) = 0.3; R(18) = 1000.0;
+    insert_object(MENU_SKY);
+
+    params.frame_ranges[MENU_PLANET] = {0, 7};
+    I(10) = 0; I(11) = 80; I(12) = 60;
+    R(9) = 70.0; R(10) = 1.0; R(12) = 30.0; R(15) = 1.0; R(17) = 10.0; R(18) = 100.0;
+    insert_object(MENU_PLANET);
+
+    params.frame_ranges[MENU_RING] = {0, 7};
+    I(34) = 0; I(35) = 150; I(36) = 40; I(37) = 80; I(38) = 60; I(39) = 2;  // locked to slot 1
+    R(35) = 0.2; R(18) = 50.0;
+    insert_object(MENU_RING);
+    // The RING menu as saved differs from the ring object: the first frame shows it.
+    I(35) = 100; I(36) = 20;
+
+    params.frame_ranges[MENU_COMET] = {0, 7};
+    I(13) = 20; I(14) = 30; I(23) = 1; I(15) = 40; I(16) = 4;
+    R(19) = 30.0; R(20) = 1.0; R(21) = 1.0; R(18) = 20.0; R(29) = 40.0; R(30) = 90.0;
+    insert_object(MENU_COMET);
+
+    int (*saved)(int, int, const char* const*) = message_box_hook;
+    message_box_hook = answer_yes;
+    save_project();
+    message_box_hook = saved;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(batch_start_up(), 0);
+    }
+    void SetUp() override
+    {
+        dir = enter_temp_dir();
+        ASSERT_FALSE(dir.empty());
+    }
+    fs::path dir;
+};
+
+TEST_F(BatchRun, SeveralWorkersAndLaterStartsWriteTheSameBytesAsOneProcess)
+{
+    make_scene("SCENE");
+    ASSERT_TRUE(fs::exists(dir / "SCENE.CFG"));
+
+    ASSERT_EQ(batch_load_project((dir / "SCENE.CFG").c_str()), 0);
+    ASSERT_EQ(batch_render(0, 7, 1, (dir / "one").c_str()), 0);
+    ASSERT_EQ(batch_load_project((dir / "SCENE.CFG").c_str()), 0);
+    ASSERT_EQ(batch_render(0, 7, 3, (dir / "three").c_str()), 0);
+    ASSERT_EQ(batch_load_project((dir / "SCENE.CFG").c_str()), 0);
+    ASSERT_EQ(batch_render(5, 7, 1, (dir / "late").c_str()), 0);
+
+    for (int f = 0; f <= 7; ++f) {
+        for (const char* ext : {"tga", "bmp"}) {
+            char name[32];
+            snprintf(name, sizeof name, "SCENE%03d.%s", f, ext);
+            std::vector<char> one = read_file(dir / "one" / name);
+            ASSERT_FALSE(one.empty()) << name;
+            EXPECT_EQ(one, read_file(dir / "three" / name)) << name << " with 3 workers";
+            if (f >= 5)
+                EXPECT_EQ(one, read_file(dir / "late" / name)) << name << " from --frames 5-7";
+        }
+    }
+    char tga[32];
+    snprintf(tga, sizeof tga, "SCENE%03d.tga", 0);
+    EXPECT_EQ(read_file(dir / "one" / tga).size(), 18u + 3u * 160u * 120u);
+    EXPECT_FALSE(fs::exists(dir / "late" / "SCENE004.tga")) << "only the frames asked for";
+}
+
+TEST_F(BatchRun, RefusesMissingAndMalformedProjects)
+{
+    EXPECT_EQ(batch_load_project((dir / "NOSUCH.CFG").c_str()), BATCH_FAILED);
+    {
+        std::ofstream bad(dir / "SHORT.CFG", std::ios::binary);
+        bad << "far too short for a project";
+    }
+    EXPECT_EQ(batch_load_project((dir / "SHORT.CFG").c_str()), BATCH_FAILED);
+    {
+        std::ofstream odd(dir / "A.B.CFG", std::ios::binary);
+        odd << "x";
+    }
+    EXPECT_EQ(batch_load_project((dir / "A.B.CFG").c_str()), BATCH_FAILED);
+}
+
+TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
+{
+    make_scene("PICS");
+    params.frame_ranges[MENU_BITMAP] = {2, 7};
+    snprintf(S(2), STRING_BYTES, "NOSUCH.TGA");
+    R(23) = 1.0; R(24) = 1.0; R(25) = 10.0; I(17) = 80; I(18) = 60;
+    insert_object(MENU_BITMAP);
+    message_box_hook = answer_yes;
+    save_project();
+
+    ASSERT_EQ(batch_load_project((dir / "PICS.CFG").c_str()), 0);
+    testing::internal::CaptureStderr();
+    int r = batch_render(0, 7, 1, (dir / "out").c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, BATCH_FAILED);
+    EXPECT_NE(err.find("NOSUCH.TGA"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "PICS001.tga")) << "frames before the bitmap's are written";
+    EXPECT_FALSE(fs::exists(dir / "out" / "PICS002.tga"));
+
+    // Several workers stop as well.
+    ASSERT_EQ(batch_load_project((dir / "PICS.CFG").c_str()), 0);
+    testing::internal::CaptureStderr();
+    r = batch_render(0, 7, 4, (dir / "out4").c_str());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, BATCH_FAILED);
+    EXPECT_NE(err.find("NOSUCH.TGA"), std::string::npos) << err;
+
+    // An output folder under a plain file cannot be made.
+    { std::ofstream plain(dir / "plain"); plain << "x"; }
+    ASSERT_EQ(batch_load_project((dir / "PICS.CFG").c_str()), 0);
+    testing::internal::CaptureStderr();
+    r = batch_render(0, 1, 1, (dir / "plain" / "sub").c_str());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, BATCH_FAILED);
+    EXPECT_NE(err.find("output folder"), std::string::npos) << err;
+}

@@ -1,0 +1,255 @@
+// make_demo.cpp -- composes the demo project NOVANIM.CFG with the program's own code: the start-up
+// of the batch renderer (defaults file, map directory), the parameter set edited as the menus edit
+// it, Insert for each object, and SAVE PROJECT.
+//
+// The scene, 100 frames: the real sky (Orion) drifting slowly over a nebula backdrop, with a deep
+// blue fade at the top; the Earth turning and showing its phase; Saturn with its locked ring and
+// the planet's shadow on it; a comet with its tail travelling across; and the space station,
+// turning (a numbered picture sequence), approaching with perspective as it fades in.
+//
+// Usage: make_demo [--width 640|800|1024] OUTPUT_FOLDER
+// Positions and sizes are composed for 640x480 and scaled to the width asked for.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "app/batch.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "ui/msgbox.h"
+
+static double k = 1.0;   // scale from the 640-pixel composition to the frame width asked for
+
+static int px(double pixels_at_640)
+{
+    return (int)(pixels_at_640 * k);
+}
+
+static int answer_yes(int, int, const char* const*)
+{
+    return ANSWER_YES;   // SAVE PROJECT asks "Overwrite project NOVANIM.CFG?"
+}
+
+// The FILE and OPTIONS menus: frame size and range, the backdrop, output formats.
+static void set_project(int width)
+{
+    snprintf(S(0), STRING_BYTES, "NOVANIM");
+    snprintf(S(1), STRING_BYTES, "NEBULA.TGA");   // BACKDROP
+    I(0) = 100;                 // FRAME SPAN
+    I(1) = 0;                   // START FRAME
+    I(2) = 99;                  // END FRAME
+    I(3) = 40;                  // THIS FRAME: PREVIEW shows the scene in full swing
+    I(4) = width;               // WIDTH
+    I(5) = width * 3 / 4;       // HEIGHT
+    R(0) = 1.0;                 // ASPECT RATIO
+    R(6) = 10.0 * k;            // PIXELS/DEGREE: 64 degrees of sky across the frame
+    T(2) = 0;                   // SAVE AS BMP
+    T(3) = 1;                   // SAVE AS TGA
+    T(7) = 1;                   // PREVIEW RGB
+    T(12) = 0;                  // X PERSPECTIVE
+    T(14) = 0;                  // PATH ENABLE
+    T(15) = 0;                  // backdrop FILE SEARCH
+}
+
+static void frames(int menu, int start, int end)
+{
+    params.frame_ranges[menu].start = start;
+    params.frame_ranges[menu].end = end;
+}
+
+static void choose(int list, int value)
+{
+    params.choice_lists[list].current = value;
+    I(params.choice_lists[list].target) = value;
+}
+
+// SKY: the stars of Orion drifting, over the backdrop, with a blue fade at the top.
+static void insert_sky()
+{
+    frames(MENU_SKY, 0, 99);
+    I(6) = 33;                  // COLOUR ONE: deep blue
+    I(7) = 0;                   // COLOUR TWO: black
+    choose(0, 1);               // FADE TYPE Linear
+    I(26) = 0;                  // START X
+    I(27) = px(640);            // END X
+    I(28) = 0;                  // START Y
+    I(29) = px(32);             // END Y: a deep blue glow fading into the nebula
+    choose(1, 1);               // STARS ENABLE North
+    T(9) = 1;                   // STAR CALC
+    R(1) = 1.6;                 // BRIGHTNESS
+    R(2) = 84.0;                // STAR LONGITUDE: Orion
+    R(3) = 0.0;                 // STAR LATITUDE
+    R(4) = 0.08;                // STAR LONG INC: a slow drift
+    R(5) = 0.0;                 // STAR LAT. INC
+    R(8) = 0.25;                // TWINKLE
+    R(18) = 100000.0;           // REF DISTANCE: behind everything
+    insert_object(MENU_SKY);
+}
+
+// PLANET: the Earth, turning, gibbous.
+static void insert_earth()
+{
+    frames(MENU_PLANET, 0, 99);
+    I(10) = 0;                  // NUMBER: Earth
+    R(9) = 190.0 * k;           // DIAMETER
+    R(10) = 1.0;                // OBLATE RATIO
+    R(11) = 90.0;               // POLAR ANGLE
+    R(12) = 125.0;              // PHASE
+    R(13) = 20.0;               // LATITUDE
+    R(14) = 40.0;               // ROTATION INIT
+    R(17) = 1.8;                // ROTATION INC
+    I(11) = px(160);            // X CENTRE
+    I(12) = px(340);            // Y CENTRE
+    R(15) = 1.4;                // SHADING
+    R(31) = 1.1;                // LIGHTING LIMIT
+    R(16) = 0.04;               // BACKLIGHT
+    R(18) = 400.0;              // REF DISTANCE
+    R(29) = 0.0;                // TRAVEL DISTANCE
+    R(30) = 0.0;                // TRAVEL ANGLE
+    T(6) = 0;                   // PHASE ADJUST
+    insert_object(MENU_PLANET);
+}
+
+// RING and PLANET: Saturn, far behind, with its ring locked to it and shaded by it.  The objects
+// are inserted farthest first, so that their slots are their rows in the list, which is how a
+// project load numbers them again: PLANET LOCK (the planet's slot plus one) stays right.
+static void insert_saturn()
+{
+    int ring_slot = first_free_slot();
+    int saturn_slot = ring_slot + 1;
+
+    frames(MENU_RING, 0, 99);
+    I(34) = 0;                  // NUMBER: Saturn's rings
+    I(35) = 227;                // RING WIDTH: the A ring's edge, percent of the equator
+    I(36) = 60;                 // RING HEIGHT
+    R(36) = 0.0;                // ROTATION INIT
+    R(37) = 0.0;                // ROTATION INC
+    I(37) = px(440);            // X CENTRE
+    I(38) = px(150);            // Y CENTRE
+    I(39) = saturn_slot + 1;    // PLANET LOCK
+    R(38) = 1.1;                // LIGHTING LIMIT
+    R(39) = 0.2;                // BACKLIGHT
+    R(35) = 0.0;                // TRANSPARENCY
+    R(18) = 1501.0;             // REF DISTANCE: just behind Saturn, so its own values are drawn
+    R(29) = 0.0;
+    R(30) = 0.0;
+    T(16) = 1;                  // PLANET SHADOW
+    T(17) = 1;                  // SUBPIXELLATION
+    insert_object(MENU_RING);
+
+    frames(MENU_PLANET, 0, 99);
+    I(10) = 8;                  // NUMBER: Saturn
+    R(9) = 110.0 * k;           // DIAMETER
+    R(10) = 1.1;                // OBLATE RATIO
+    R(11) = 100.0;              // POLAR ANGLE: tipped a little
+    R(12) = 105.0;              // PHASE: lit from the side, so the shadow falls on the ring
+    R(13) = 22.0;               // LATITUDE: the ring seen open
+    R(14) = 0.0;                // ROTATION INIT
+    R(17) = 0.6;                // ROTATION INC
+    I(11) = px(440);            // X CENTRE
+    I(12) = px(150);            // Y CENTRE
+    R(15) = 1.3;                // SHADING
+    R(31) = 1.0;                // LIGHTING LIMIT
+    R(16) = 0.03;               // BACKLIGHT
+    R(18) = 1500.0;             // REF DISTANCE
+    R(29) = 0.0;
+    R(30) = 0.0;
+    insert_object(MENU_PLANET);
+    if (objects.list_order[objects.current_object] != saturn_slot) {
+        fprintf(stderr, "make_demo: Saturn is not in slot %d\n", saturn_slot);
+        exit(1);
+    }
+}
+
+// COMET: a tailed comet crossing the upper sky.
+static void insert_comet()
+{
+    frames(MENU_COMET, 0, 99);
+    choose(2, 2);               // COMET TYPE Tail LHS: the tail trails to the right
+    I(15) = 15;                 // MID COLOUR
+    I(16) = 101;                // EDGE COLOUR
+    R(19) = 26.0 * k;           // DIAMETER
+    R(20) = 6.0;                // ASPECT RATIO: a long tail
+    R(34) = -8.0;               // TAIL ANGLE
+    I(13) = px(60);             // X CENTRE
+    I(14) = px(80);             // Y CENTRE
+    R(33) = 0.0;                // SPECKLE
+    R(21) = 1.3;                // ILLUMINATION
+    choose(7, 0);               // FADE FUNCTION None
+    R(18) = 600.0;              // REF DISTANCE
+    R(29) = 5.0;                // TRAVEL DISTANCE: per frame, about 450 pixels in all
+    R(30) = -90.0;              // TRAVEL ANGLE: to the right, head first
+    R(26) = -3.0;               // VERTICAL ANGLE: sinking a little
+    choose(8, 0);               // TRAVEL TYPE Linear
+    insert_object(MENU_COMET);
+}
+
+// BITMAP: the station turning (SHIP000.TGA onward), coming closer as it fades in.
+static void insert_station()
+{
+    frames(MENU_BITMAP, 0, 99);
+    snprintf(S(2), STRING_BYTES, "SHIP.TGA");   // BITMAP FILE
+    T(5) = 1;                   // FILE SEARCH: SHIP000.TGA to SHIP099.TGA
+    R(23) = 1.6 * k;            // X SCALE at DISTANCE, its size at the last frame
+    R(24) = 1.6 * k;            // Y SCALE
+    R(25) = 300.0;              // DISTANCE
+    I(17) = px(420);            // X CENTRE
+    I(18) = px(340);            // Y CENTRE
+    T(13) = 0;                  // PLOT BLACK
+    R(32) = 1.1;                // LIGHTING
+    choose(3, 1);               // FADE FUNCTION Fade IN
+    R(28) = 0.0;                // TRANSPARENCY
+    choose(5, 0);               // TRANS FUNCTION Flat
+    R(29) = 500.0;              // TRAVEL DISTANCE: from 800 away at the start to DISTANCE
+    R(30) = 0.0;                // TRAVEL ANGLE: along the line of sight
+    R(26) = 0.0;                // TRAVEL VERTICAL
+    choose(6, 2);               // TRAVEL TYPE Decel: slowing down as it arrives
+    T(10) = 1;                  // EDGE ADJUST
+    insert_object(MENU_BITMAP);
+}
+
+int main(int argc, char** argv)
+{
+    int width = 640;
+    const char* folder = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--width") == 0 && i + 1 < argc)
+            width = atoi(argv[++i]);
+        else
+            folder = argv[i];
+    }
+    if (!folder || (width != 640 && width != 800 && width != 1024)) {
+        fprintf(stderr, "usage: make_demo [--width 640|800|1024] OUTPUT_FOLDER\n");
+        return 2;
+    }
+    k = width / 640.0;
+
+    // The program's start-up: defaults file and map directory from the data folder.
+    if (batch_start_up() != 0)
+        return 1;
+    if (chdir(folder) != 0) {
+        perror(folder);
+        return 1;
+    }
+    clear_objects();
+    set_project(width);
+    insert_sky();        // the objects farthest first: slots in list order
+    insert_saturn();
+    insert_comet();
+    insert_earth();
+    insert_station();
+    objects.current_object = 0;
+
+    message_box_hook = answer_yes;
+    save_project();
+    if (access("NOVANIM.CFG", R_OK) != 0) {
+        fprintf(stderr, "make_demo: NOVANIM.CFG was not written in %s\n", folder);
+        return 1;
+    }
+    printf("NOVANIM.CFG: %d objects, %dx%d, frames %d to %d\n", objects.object_count, I(4), I(5),
+           I(1), I(2));
+    return 0;
+}
