@@ -18,6 +18,15 @@ int items_in_menu(int m)
 
 }  // namespace
 
+// First in the file, so it runs before any test resets the parameter set: the program starts
+// with the initial state without being asked.
+TEST(ModelParamsAtStart, InitialStateHoldsBeforeAnyReset)
+{
+    EXPECT_STREQ(S(0), "NOVANIM");
+    EXPECT_EQ(params.choice_lists[9].current, 1);
+    EXPECT_EQ(params.string_max_len[3], 30);
+}
+
 TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
 {
     params_reset_initial();
@@ -177,3 +186,4 @@ TEST(ModelParams, StateCheckFindsBrokenLists)
     std::memset(S(6), 'x', STRING_BYTES);
     EXPECT_GE(check_params_state(), 3);
 }
+

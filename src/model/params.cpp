@@ -255,6 +255,10 @@ void params_reset_initial()
     // All sixteen frame-range values start at 0 (memset above).
 }
 
+// The program starts with the initial state, before main runs: nothing has to remember to call
+// params_reset_initial first.
+static const bool params_initialised = (params_reset_initial(), true);
+
 void cycle_choice(int list)
 {
     if (list < 0 || list >= CHOICE_LIST_COUNT)
