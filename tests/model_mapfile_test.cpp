@@ -283,3 +283,27 @@ TEST_F(ModelMapFile, NamesFillingAllTwelveBytesStillEnd)
     ASSERT_EQ(read_map_directory(), 1);
     EXPECT_STREQ(map_directory_name(0), "ABCDEFGHIJKL");
 }
+
+TEST_F(ModelMapFile, BuiltMapFileReadsAndEveryImageEntryLoads)
+{
+    if (!copy_data_file("novanim1.top"))
+        GTEST_SKIP() << "novanim1.top not built";
+    ASSERT_EQ(read_map_directory(), 1);
+    ASSERT_GT(map_directory.entry_count, 0);
+    int loaded = 0;
+    for (int n = 0; n < map_directory.entry_count; ++n) {
+        int type = map_directory_type(n);
+        surface_map.width = -1;
+        if (type == 1 || type == 3)
+            load_map_entry(n);
+        else if (type == 2 || type == 4 || type >= 14)
+            load_map_entry_with_palette(n);
+        else
+            continue;
+        EXPECT_GT(surface_map.width, 0) << map_directory_name(n);
+        EXPECT_GT(surface_map.height, 0) << map_directory_name(n);
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_TRUE(captured_boxes.empty());
+}
