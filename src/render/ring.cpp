@@ -249,7 +249,15 @@ int render_ring(int flags, int lock)
     const long long hh = box_h / 2;
     const long long left = cx - hw;
     const long long top = cy - hh;
-    const StepSpan rows = clip_steps(top, box_h, H);
+    StepSpan rows = clip_steps(top, box_h, H);
+    if (pr == 0.0 && draw_half != 0) {
+        // Untilted, a pixel's half is the sign of its row's dy alone: visit only this half's
+        // rows (dy >= 0 is row <= hh).
+        if (draw_half == 1 && rows.end > hh + 1)
+            rows.end = rows.first > hh + 1 ? rows.first : hh + 1;
+        if (draw_half == 2 && rows.first < hh + 1)
+            rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
+    }
     const StepSpan cols = clip_steps(left, wb, W);
     const double light = R(38);
     const double half_eq = eq_diam / 2.0;
