@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# batch_cli_e2e.sh -- novanim-render as a user runs it, without a display: help and version, the
+# demo rendered in one and in several processes giving the same files, a later range giving the
+# same frames as the whole run, and the clear failures (exit status and message) for a missing or
+# malformed project, a missing picture and an output folder that cannot be written.
+# Arguments (from ctest): program, data folder, source folder, build folder.
+set -uo pipefail
+data=$(cd "$2" && pwd)
+render="$(cd "$4" && pwd)/novanim-render"
+work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-batch-e2e-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect STATUS PATTERN -- COMMAND...: the command exits with STATUS and its output matches PATTERN.
+expect() {
+  local want=$1 pattern=$2; shift 3
+  local out status
+  out=$("$@" 2>&1 < /dev/null); status=$?
+  [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want: $out"
+  grep -q -- "$pattern" <<< "$out" || fail "$* did not say '$pattern': $out"
+}
+
+unset DISPLAY
+mkdir -p "$work/demo"
+cp "$data"/* "$work/demo/"
+[ -f "$work/demo/NOVANIM.CFG" ] || { echo "FAIL: the demo project is not in $data"; exit 1; }
+cd "$work"
+
+expect 0 "Usage: novanim-render PROJECT.CFG" -- "$render" --help
+expect 0 "^novanim-render [0-9]" -- "$render" --version
+expect 2 "no project file given" -- "$render"
+expect 2 "--jobs" -- "$render" demo/NOVANIM.CFG --jobs 0
+expect 2 "--frames" -- "$render" demo/NOVANIM.CFG --frames 9-3
+
+# The demo in one process, in four, and a range starting inside the run.
+expect 0 "frame 011 written: 12/12 frames" -- "$render" demo/NOVANIM.CFG --frames 0-11 --output-dir one
+expect 0 "12/12 frames" -- "$render" demo/NOVANIM.CFG --frames 0-11 --jobs 4 --output-dir four
+expect 0 "4/4 frames" -- "$render" demo/NOVANIM.CFG --frames 8-11 --output-dir late
+[ "$(ls one | wc -l)" -eq 12 ] || fail "one process wrote $(ls one | wc -l) files, expected 12"
+cmp_dirs() {
+  local f
+  for f in "$2"/*; do cmp -s "$f" "$1/$(basename "$f")" || fail "$f differs from $1/$(basename "$f")"; done
+}
+cmp_dirs one four
+cmp_dirs one late
+size=$(stat -c %s one/NOVAN000.tga)
+[ "$size" -eq $((18 + 3 * 640 * 480)) ] || fail "NOVAN000.tga is $size bytes"
+
+# Without --output-dir the frames go where DOALL puts them: the project's folder.
+expect 0 "1/1 frames" -- "$render" demo/NOVANIM.CFG --frames 5
+cmp -s demo/NOVAN005.tga one/NOVAN005.tga || fail "frame 5 in the project folder differs"
+
+# Failures.
+expect 1 "cannot find project file nosuch.cfg" -- "$render" nosuch.cfg
+head -c 500 demo/NOVANIM.CFG > demo/SHORT.CFG
+expect 1 "Error reading SHORT.CFG file." -- "$render" demo/SHORT.CFG
+mkdir -p nopics
+cp demo/NOVANIM.CFG demo/*.dat demo/*.top demo/*.bin demo/NEBULA.TGA nopics/
+expect 1 "Error reading SHIP.TGA file." -- "$render" nopics/NOVANIM.CFG --frames 0-3 --output-dir nopics/out
+touch plain
+expect 1 "cannot write into output folder" -- "$render" demo/NOVANIM.CFG --frames 0 --output-dir plain/sub
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
