@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# batch_install_e2e.sh -- `cmake --install` of the build into a fresh prefix: the programs and the
+# tools land in bin/, the data files, sample pictures and demo in share/novanim/, and the installed
+# batch renderer, started in a folder holding only a project and its pictures, finds its data
+# files there and renders the same frames as the build does.
+# Arguments (from ctest): program, data folder, source folder, build folder.
+set -uo pipefail
+data=$(cd "$2" && pwd)
+build=$(cd "$4" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-install-e2e-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
+for f in novanim novanim-render make_maps; do
+  [ -x "$work/prefix/bin/$f" ] || fail "bin/$f not installed"
+done
+for f in "$data"/*; do
+  [ -f "$work/prefix/share/novanim/$(basename "$f")" ] || fail "share/novanim/$(basename "$f") not installed"
+done
+
+# A user's own folder: the demo and its pictures, no data files.
+mkdir -p "$work/space"
+cp "$data/NOVANIM.CFG" "$data"/*.TGA "$work/space/"
+cd "$work/space"
+unset NOVANIM_DATA DISPLAY
+"$work/prefix/bin/novanim-render" NOVANIM.CFG --frames 20-21 --output-dir installed > "$work/out.log" 2>&1 ||
+  fail "the installed renderer failed: $(cat "$work/out.log")"
+grep -q "not found\|Error reading\|Cannot find" "$work/out.log" && fail "a data file was not found: $(cat "$work/out.log")"
+mkdir -p "$work/reference-data" && cp "$data"/* "$work/reference-data/"
+"$build/novanim-render" "$work/reference-data/NOVANIM.CFG" --frames 20-21 --output-dir "$work/reference" > /dev/null 2>&1 ||
+  fail "the build's renderer failed"
+for f in NOVAN020.tga NOVAN021.tga; do
+  cmp -s "installed/$f" "$work/reference/$f" || fail "$f from the install differs from the build's"
+done
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
