@@ -290,6 +290,8 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
     std::filesystem::create_directory("PICS");
     write_file("PICS/STARS012.PCX", {1});
     write_file("SHIP012.TGA", {1});
+    std::filesystem::create_directory("OLD.V2");
+    write_file("OLD.V2/SHIP012", {1});
     I(3) = 12;
     struct Case { const char* name; int found; const char* result; };
     static const Case cases[] = {
@@ -298,6 +300,7 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
         {"SHIP.TGA", 1, "SHIP012.TGA"},
         {"SHIP.TGAX", 1, "SHIP012.TGA"},   // at most three characters of extension
         {"SHIP.BMP", 0, "unchanged"},
+        {"OLD.V2\\SHIP", 1, "OLD.V2\\SHIP012"},   // a '.' of the folder is no extension
     };
     for (const Case& c : cases) {
         std::strcpy(picture_name, "unchanged");
