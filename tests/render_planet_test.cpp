@@ -312,6 +312,7 @@ TEST_F(PlanetTest, NumberPastTheTableGivesAPlainPlanetAndBadValuesDrawSafely)
     EXPECT_EQ(surface_map.width, 64);
     EXPECT_EQ(select_map_entry(-3), 2);
     EXPECT_EQ(surface_map.width, 8);
+    EXPECT_EQ(check_surface_map_state(), 0);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case { double diameter, oblate, polar, phase, rot_inc; int number; };
@@ -335,7 +336,7 @@ TEST_F(PlanetTest, NumberPastTheTableGivesAPlainPlanetAndBadValuesDrawSafely)
     I(5) = -3;
     R(9) = 1e9;
     draw(0);
-    SUCCEED();
+    EXPECT_EQ(check_surface_map_state(), 0);
 }
 
 TEST_F(PlanetTest, FlagsChooseTheFrameImageTheScreenOrBoth)
