@@ -112,9 +112,11 @@ static void clear_screen_target()
         clear_to_color(draw_target, 0);
 }
 
-static void progress_text()
+// The progress text of the frame being drawn; a run that only writes the image (headless) leaves
+// the screen alone.
+static void progress_text(int flags)
 {
-    if (frame_progress_hook || !draw_target)
+    if (frame_progress_hook || !draw_target || !(flags & RENDER_TO_DISPLAY))
         return;
     char text[80];
     if (T(3))
@@ -167,7 +169,7 @@ static int draw_scene(int flags, bool preview)
             object_end_frame = params.frame_ranges[kind].end;
         }
         if (!preview)
-            progress_text();
+            progress_text(flags);
         if (I(3) < object_start_frame || I(3) > object_end_frame)
             continue;
         switch (kind) {

@@ -56,6 +56,6 @@ int preview_scene(int flags);
 void preview_object(int kind);
 void show_debug_info(int kind, int position);
 
-// Progress reporting of a frame run: the batch renderer installs its own; null = draw the
-// "Frame %d" text on the draw_target as the interface does.
+// Progress reporting of a frame run: the batch renderer installs its own, called once per frame
+// with THIS FRAME; null = draw the "Frame %d" text on the draw_target as the interface does.
 extern void (*frame_progress_hook)(int frame);
