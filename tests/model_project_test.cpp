@@ -279,3 +279,24 @@ TEST_F(ModelProject, FileErrorReportAnswers)
     EXPECT_EQ(captured_boxes[1].text, "Cannot find X file!");
     EXPECT_EQ(captured_boxes[2].text, "Error writing X file!");
 }
+
+TEST_F(ModelProject, ProjectNamesAreMatchedWhateverTheirCase)
+{
+    clear_objects();
+    std::strcpy(S(0), "Mixed");
+    R(2) = 12.5;
+    ASSERT_EQ(save_project(), 0);
+    ASSERT_TRUE(file_exists("Mixed.CFG"));
+    R(2) = 0;
+    std::strcpy(S(0), "MIXED");
+    capture_boxes();
+    ASSERT_EQ(load_project(), 0);
+    EXPECT_EQ(R(2), 12.5);
+    EXPECT_STREQ(S(0), "Mixed");  // the name stored in the file
+
+    // Saving under another case replaces that same file rather than adding a second one.
+    std::strcpy(S(0), "mixed");
+    capture_boxes();
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(find_files("*.cfg").size(), 1u);
+}
