@@ -155,6 +155,7 @@ TEST_F(PlanetTest, LitSideBrightnessIsClampedBetweenBacklightAndLimit)
         {0.9, 0.2, 0.6, 0.6},   // cut to LIGHTING LIMIT
         {0.9, 0.8, 0.4, 0.4},   // LIGHTING LIMIT wins over BACKLIGHT
         {3.0, 0.0, 5.0, 3.0},   // above 1 saturates at 255
+        {-0.5, -1.0, 1.0, 0.0}, // below 0 is black, not a wrapped-round byte
     };
     R(14) = 22.5 + 45.0;   // column 1, a cell with a colour of its own
     for (const Case& c : cases) {
