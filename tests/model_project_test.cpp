@@ -184,6 +184,12 @@ TEST_F(ModelProject, MalformedFilesAreRefusedWhole)
         {"count above 64", with_count(65)},
         {"negative count", with_count(-1)},
         {"count beyond the records", with_count(4)},
+        {"unknown object kind", [&] {
+             std::vector<uint8_t> f = good;
+             int32_t kind = 9;
+             std::memcpy(&f[928 + 324], &kind, 4);
+             return f;
+         }()},
         {"cut inside a record", std::vector<uint8_t>(good.begin(), good.end() - 10)},
         {"cut inside the head", std::vector<uint8_t>(good.begin(), good.begin() + 700)},
         {"empty file", {}},

@@ -446,6 +446,10 @@ int parse_objects(BinaryReader& r, ObjectRecord* out, int32_t* count, int32_t* c
         o.draw_distance = read_f64(r);
         read_block(r, o.name, OBJECT_NAME_BYTES);
         o.name[OBJECT_NAME_BYTES - 1] = 0;  // a name without its NUL ends at the last byte
+        // A saved project holds only objects of the five kinds; any other kind would open a menu
+        // that does not exist when the object is edited.
+        if (o.kind < KIND_STAR_FIELD || o.kind > KIND_BITMAP)
+            return -1;
     }
     if (r.failed)
         return -1;

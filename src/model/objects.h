@@ -71,7 +71,8 @@ int read_objects(FILE* f, const char* file_name);
 
 // The two halves of read_objects, so that a project load can check the whole file before it
 // changes anything.  parse_objects reads the count, the current row and the records into `out`
-// (64 records) and fails (-1) on a count outside 0..64 or a short file; it touches no table.
+// (64 records) and fails (-1) on a count outside 0..64, a record of no known kind or a short
+// file; it touches no table.
 // install_objects empties the table and puts the records into slots 0 upwards.
 struct BinaryReader;
 int parse_objects(BinaryReader& r, ObjectRecord* out, int32_t* count, int32_t* current);
