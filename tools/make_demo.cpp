@@ -175,7 +175,7 @@ static void insert_comet()
     R(20) = 6.0;                // ASPECT RATIO: a long tail
     R(34) = -8.0;               // TAIL ANGLE
     I(13) = px(60);             // X CENTRE
-    I(14) = px(80);             // Y CENTRE
+    I(14) = px(52);             // Y CENTRE: passing above Saturn
     R(33) = 0.0;                // SPECKLE
     R(21) = 1.3;                // ILLUMINATION
     choose(7, 0);               // FADE FUNCTION None
