@@ -470,6 +470,7 @@ static int render_one(int frame, const char* output_dir)
     int save_bmp = T(T_SAVE_BMP), save_tga = T(T_SAVE_TGA);
     T(T_SAVE_BMP) = T(T_SAVE_TGA) = 0;
     working_params.toggles[T_SAVE_BMP] = working_params.toggles[T_SAVE_TGA] = 0;
+    batch.error_boxes = 0;
     int result = generate_frame(RENDER_TO_IMAGE);
     T(T_SAVE_BMP) = save_bmp;
     T(T_SAVE_TGA) = save_tga;
@@ -479,6 +480,12 @@ static int render_one(int frame, const char* output_dir)
     if (result == ABORT_CODE) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
                         "unreadable\n", frame);
+        return BATCH_FAILED;
+    }
+    // The program would have stopped on the message and waited for the user: a frame drawn past
+    // an error (a map entry that could not be read, say) is not the frame the project asks for.
+    if (batch.error_boxes) {
+        fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
         return BATCH_FAILED;
     }
     if (save_bmp) {
