@@ -213,6 +213,39 @@ TEST_F(MenuDriver, ListItemsStepClearAndDelete)
     EXPECT_EQ(texts(), (std::vector<std::string>{"Erase ALL objects?", "Erase ALL objects?"}));
 }
 
+TEST_F(MenuDriver, DeleteRedrawsTheListMenuWithItsRememberedHighlight)
+{
+    insert_object(MENU_COMET);
+    insert_object(MENU_COMET);
+    objects.current_object = 0;
+    // From slot 0, down to DELETE OBJECT (3): after the deletion the menu reopens at the slot it
+    // was last left on (0, PREV OBJECT), so the second Enter deletes nothing.
+    run(MENU_LIST, {DOWN, DOWN, DOWN, ENTER, ENTER});
+    EXPECT_EQ(objects.object_count, 1);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Delete Coma?"});
+    EXPECT_EQ(remembered_item[MENU_LIST], 0);
+
+    // The Delete key likewise.
+    boxes.clear();
+    remembered_item[MENU_LIST] = 1;
+    objects.current_object = 0;
+    run(MENU_LIST, {DOWN, DEL, ENTER});   // Enter lands on NEXT OBJECT (1), not on slot 2
+    EXPECT_EQ(objects.object_count, 0);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Delete Coma?"});
+    EXPECT_EQ(remembered_item[MENU_LIST], 1);
+}
+
+TEST_F(MenuDriver, F2PreviewsOnlyInTheObjectMenus)
+{
+    // The preview waits for a key: in menus 1 to 5 it takes the Down that follows F2.
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        SCOPED_TRACE(m);
+        remembered_item[m] = 0;
+        run(m, {F2, DOWN});
+        EXPECT_EQ(remembered_item[m], m >= MENU_SKY && m <= MENU_BITMAP ? 0 : 1);
+    }
+}
+
 TEST_F(MenuDriver, GenerationItemsAskFirst)
 {
     params.int_params[3] = 7;
