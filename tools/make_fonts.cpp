@@ -29,6 +29,7 @@ struct FontLine {
     int position;       // datafile position 0..14
     std::string file;   // font file
     int pixels;         // pixel size (a strike of a bitmap font)
+    int trim;           // rows taken off the top of the line box, to sit the letters higher
 };
 
 struct Glyph {
@@ -76,6 +77,13 @@ static int read_list(const char* name, std::vector<FontLine>& lines)
             std::fprintf(stderr, "make_fonts: %s: bad line for position %d\n", name, line.position);
             return 1;
         }
+        line.trim = 0;
+        if (!(fields >> line.trim))
+            line.trim = 0;
+        if (line.trim < 0 || line.trim > line.pixels / 4) {
+            std::fprintf(stderr, "make_fonts: %s: bad trim for position %d\n", name, line.position);
+            return 1;
+        }
         lines.push_back(line);
     }
     for (int i = 0; i < (int)lines.size(); i++) {
@@ -120,7 +128,7 @@ static int render_font(FT_Library library, const FontLine& line, std::vector<Gly
         FT_Done_Face(face);
         return 1;
     }
-    int ascent = (int)(face->size->metrics.ascender >> 6);
+    int ascent = (int)(face->size->metrics.ascender >> 6) - line.trim;
     int descent = (int)(-face->size->metrics.descender >> 6);
     int height = ascent + descent;
     if (height <= 0 || height > 128) {

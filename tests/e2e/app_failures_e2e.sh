@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# app_failures_e2e.sh -- the start-up failures that end the program: without nvrs.dat it prints
+# "Critical error\n\nImproper Start up Files." on standard output and ends with status 255; with
+# every mode of the fallback chain refused it prints "Unable to set graphics mode: " and the
+# library's reason, also with status 255.
+# Arguments (from ctest): program, data folder, source folder, build folder.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+rm -f nvrs.dat
+e2e_start
+e2e_wait_exit 10
+[ "$E2E_STATUS" -eq 255 ] || e2e_fail "without nvrs.dat: status $E2E_STATUS, expected 255"
+printf 'Critical error\n\nImproper Start up Files.' > expected.txt
+cmp -s stdout.txt expected.txt || e2e_fail "without nvrs.dat the program said: $(cat stdout.txt)"
+
+cp "$E2E_DATA/nvrs.dat" .
+mkdir -p refuse
+printf '[graphics]\ngfx_card_1024x768x16 = DGA2\ngfx_card_800x600x16 = DGA2\ngfx_card_640x480x16 = DGA2\n' > refuse/allegro.cfg
+export ALLEGRO="$E2E_WORK/refuse"
+e2e_start 16 1024
+e2e_wait_exit 10
+[ "$E2E_STATUS" -eq 255 ] || e2e_fail "every mode refused: status $E2E_STATUS, expected 255"
+printf 'Critical error\n\nUnable to set graphics mode: ' > expected.txt
+prefix=$(wc -c < expected.txt)
+head -c "$prefix" stdout.txt | cmp -s - expected.txt ||
+    e2e_fail "every mode refused, the program said: $(cat stdout.txt)"
+[ "$(wc -c < stdout.txt)" -gt "$prefix" ] || e2e_fail "no reason from the library: $(cat stdout.txt)"
+e2e_pass
