@@ -7,6 +7,7 @@
 
 #include "model/params.h"
 #include "support/headless.h"
+#include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
 #include "ui/value_entry.h"
@@ -118,6 +119,53 @@ TEST_F(ValueEntry, LineEditorNeverWritesPastItsBuffer)
     EXPECT_EQ(edit_line(4, 13, text, "", 500), 0);
     EXPECT_EQ(strlen(text), 39u);
     EXPECT_EQ(text[40], '!');
+}
+
+// Pixels sampled while a box is open, that is while the field shows its cursor.
+std::vector<std::vector<int>> field_samples;
+std::vector<std::pair<int, int>> sample_points;
+int sample_field(int, int, const char* const*)
+{
+    std::vector<int> values;
+    for (auto [x, y] : sample_points)
+        values.push_back(getpixel(headless_screen(), x, y));
+    field_samples.push_back(values);
+    return 13;
+}
+
+TEST_F(ValueEntry, FieldAndCursorGeometry)
+{
+    const int row = 6, column = 13;
+    const int x0 = column * cell_width, top = row * cell_height;
+    const int p = 1;                       // cursor position after one Right
+    const int cx = x0 + 6 * p + 1;         // cursor x
+    sample_points = {
+        {cx + 2, top + 13},                // on the overwrite cursor's underline
+        {cx, top + 5},                     // on the insert cursor's bar
+        {x0 + 6 * 10 + 6, top + 12},       // last pixel column of a 10-character field
+        {x0 + 6 * 10 + 7, top + 12},       // just beyond it
+        {x0 + 1, top + 2},                 // the field's top left corner
+    };
+    field_samples.clear();
+    message_box_hook = sample_field;
+    clear_to_color(headless_screen(), colour_table[0]);
+    char text[16] = "ab";
+    input_script({RIGHT, F1, INS, F1, ENTER});
+    EXPECT_EQ(edit_line(row, column, text, "", 10), 0);
+    const int field = colour_table[1], cursor = colour_table[12], background = colour_table[0];
+    ASSERT_EQ(field_samples.size(), 2u);
+    // Overwrite mode: an underline at the cursor, no bar.
+    EXPECT_EQ(field_samples[0][0], cursor);
+    EXPECT_NE(field_samples[0][1], cursor);
+    EXPECT_EQ(field_samples[0][2], field);
+    EXPECT_EQ(field_samples[0][3], background);
+    EXPECT_EQ(field_samples[0][4], field);
+    // Insert mode: a bar at the cursor, the underline gone.
+    EXPECT_EQ(field_samples[1][0], field);
+    EXPECT_EQ(field_samples[1][1], cursor);
+    // Ended: the field is drawn once more without a cursor.
+    EXPECT_EQ(getpixel(headless_screen(), cx + 2, top + 13), field);
+    EXPECT_NE(getpixel(headless_screen(), cx, top + 5), cursor);
 }
 
 TEST_F(ValueEntry, F1ShowsTheDialogLinesAndEditingGoesOn)
