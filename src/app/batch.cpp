@@ -529,10 +529,10 @@ static int check_output_folder(const char* output_dir)
 }
 
 // One worker process: takes frames from the shared counter until none is left or one failed,
-// telling the parent of each finished frame through the pipe.
+// telling the parent of each finished frame through the pipe.  Its messages share the terminal
+// with the parent's progress bar, so they clear the bar's line first (bar_active is inherited).
 [[noreturn]] static void run_worker(SharedRun* shared, int last, const char* output_dir, int pipe_fd)
 {
-    batch.bar_active = 0;
     int status = 0;
     while (!shared->failed.load()) {
         int frame = shared->next_frame.fetch_add(1);
