@@ -52,7 +52,11 @@ protected:
         list_panel(LIST_PROJECTS, 0);
         rows = list_rows_per_page();
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override
+    {
+        message_box_hook = nullptr;
+        EXPECT_EQ(check_list_panel_state(), 0);
+    }
 
     static void fill_projects(int n)
     {

@@ -376,3 +376,23 @@ void colour_grid()
 
     select_font(previous_font);
 }
+
+// ---- invariants ----------------------------------------------------------------------------
+
+int check_list_panel_state()
+{
+    int broken = 0;
+    broken += project_file_count < 0 || project_file_count > FILE_LIST_ENTRIES;
+    broken += image_file_count < 0 || image_file_count > FILE_LIST_ENTRIES;
+    for (int i = 0; i < FILE_LIST_ENTRIES; ++i) {
+        broken += memchr(project_files[i], 0, FILE_NAME_BYTES) == nullptr;
+        broken += memchr(image_files[i], 0, FILE_NAME_BYTES) == nullptr;
+    }
+    for (int i = 0; i < PANEL_LINES; ++i)
+        broken += memchr(panel_lines[i], 0, TEXT_BYTES) == nullptr;
+    // A first row may lie past a list that has shrunk since it was drawn: the next drawing
+    // starts that list over.  It is never negative.
+    for (int l = 0; l < LIST_COUNT; ++l)
+        broken += first_row[l] < 0;
+    return broken;
+}

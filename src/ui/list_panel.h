@@ -35,5 +35,9 @@ int list_panel(int list, int key);
 int rescan_image_files();
 void colour_grid();
 
+// Walks the panel's tables: counts within 0..48, every listed name and line terminated, no first
+// row negative.  Returns the number of broken invariants.
+int check_list_panel_state();
+
 // Entry rows of one page in the current list font: cell height x 21 / (font height + 4), 1 to 60.
 int list_rows_per_page();
