@@ -2,6 +2,7 @@
 // rule, and whole runs in one and in several processes giving the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "platform/data_dirs.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
 
@@ -295,4 +297,31 @@ TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r, BATCH_FAILED);
     EXPECT_NE(err.find("output folder"), std::string::npos) << err;
+}
+
+// ---- where the read-only data files are found
+
+TEST(DataDirs, WorkingFolderFirstThenTheDataFolders)
+{
+    fs::path dir = enter_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    fs::create_directories(dir / "shared");
+    { std::ofstream(dir / "shared" / "STARS.BIN") << "shared"; }
+    std::string saved = getenv(DATA_DIR_VARIABLE) ? getenv(DATA_DIR_VARIABLE) : "";
+    setenv(DATA_DIR_VARIABLE, (dir / "shared").c_str(), 1);
+
+    EXPECT_EQ(find_data_file("stars.bin"), (dir / "shared" / "STARS.BIN").string())
+        << "a file missing here is taken from NOVANIM_DATA, case-blind";
+    EXPECT_EQ(find_data_file("nothing.dat"), "nothing.dat") << "a missing file keeps its name";
+    EXPECT_EQ(find_data_file("sub/stars.bin"), "sub/stars.bin") << "a path means that file only";
+    { std::ofstream(dir / "stars.bin") << "own"; }
+    EXPECT_EQ(find_data_file("STARS.BIN"), "stars.bin") << "the working folder's copy wins";
+
+    std::vector<std::string> dirs = data_dirs();
+    ASSERT_FALSE(dirs.empty());
+    EXPECT_EQ(dirs[0], (dir / "shared").string()) << "NOVANIM_DATA comes before the built-in folders";
+    if (saved.empty())
+        unsetenv(DATA_DIR_VARIABLE);
+    else
+        setenv(DATA_DIR_VARIABLE, saved.c_str(), 1);
 }
