@@ -306,6 +306,34 @@ TEST_F(MenuDriver, ToggleBoxShowsItsState)
     current_menu = -1;
 }
 
+TEST_F(MenuDriver, AnyParameterSetFromAFileDrawsSafely)
+{
+    // A project or defaults file may hold any bytes: unterminated strings and choice names,
+    // choice positions past their names, colour indexes, string lengths and list fonts far out
+    // of range.  Every menu and list still draws, and leaving with ESC changes nothing.
+    unsigned seed = 12345;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(&params);
+        for (size_t i = 0; i < sizeof params; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bytes[i] = round % 2 ? (unsigned char)(seed >> 16) : 0xFF;
+        }
+        for (double& r : params.real_params)
+            r = round == 2 ? 1e300 : round == 3 ? -1e300 : r;
+        // The status line prints PROJECT NAME as a terminated text; the menus must cope with the
+        // other strings unterminated.
+        params.string_params[0][STRING_BYTES - 1] = '\0';
+        const ParameterSet before = params;
+        for (int m = 0; m < MENU_COUNT; ++m) {
+            remembered_item[m] = 0;
+            run(m, {DOWN, 337, UP});
+        }
+        EXPECT_EQ(memcmp(&before, &params, sizeof params), 0);
+    }
+    params_reset_initial();
+}
+
 TEST_F(MenuDriver, EveryMenuRunsAtEveryScreenSizeAndDepth)
 {
     static const int items[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 14};
