@@ -1,0 +1,296 @@
+// hardening_test.cpp -- faults the fuzz targets found, each with the input that showed it, and the
+// checks that nothing of the user's work is lost: a project save that meets a full disk, a DOALL
+// whose output folder fills up, and wrong answers to the exit questions.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/app.h"
+#include "engine/frame.h"
+#include "model/mapfile.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "render/planet.h"
+#include "render/ring.h"
+#include "support/headless.h"
+#include "ui/input.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> boxes;   // first line of every message box, in order
+int box_answer = ANSWER_YES;      // what the recording hook answers
+
+int record_box(int kind, int n, const char* const* lines)
+{
+    boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
+    return box_answer;
+}
+
+std::vector<uint8_t> file_bytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+class Hardening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640);
+        enter_temp_dir();
+        boxes.clear();
+        box_answer = ANSWER_YES;
+        message_box_hook = record_box;
+    }
+    void TearDown() override
+    {
+        message_box_hook = nullptr;
+        frame_progress_hook = nullptr;
+        input_script_clear();
+    }
+};
+
+// ---------------------------------------------------------------- found by the fuzz targets
+
+// maps_picture: the image library decodes a BMP whose height is 0 into a picture of no rows, and
+// the tool then read the row above the first one when it scaled it.
+TEST_F(Hardening, MapToolRefusesAPictureWithoutRows)
+{
+    std::vector<uint8_t> bmp(54 + 1024 + 16, 0);
+    const uint8_t head[] = {'B', 'M', 0x96, 4, 0, 0, 0, 0, 0, 0, 0x36, 4, 0, 0, 40, 0, 0, 0,
+                            12, 0, 0, 0,   // width 12
+                            0, 0, 0, 0,    // height 0
+                            1, 0, 8, 0};   // one plane, 8 bits
+    std::memcpy(bmp.data(), head, sizeof head);
+    write_bytes("flat.bmp", bmp);
+    std::ofstream("flat.maps") << "planet Flat full flat.bmp size=8x4\n";
+    const std::string tool = data_path("../make_maps");
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    const std::string command = tool + " flat.maps flat.top 2> flat.err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the tool died of a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err("flat.err");
+    std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("line 1: cannot read picture"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists("flat.top"));
+}
+
+// defaults, project: THIS FRAME and the object's START FRAME may be any ints; the frames between
+// them were an int difference that overflowed, so a planet far from its start turned the wrong way.
+TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
+{
+    std::snprintf(map_file_name, sizeof map_file_name, "novanim1.top");
+    reset_map_directory();
+    ASSERT_TRUE(read_map_directory());
+    ASSERT_EQ(map_directory_full(0), 1) << "planet 0 of the map file is a whole globe";
+
+    struct Case {
+        int this_frame, start_frame;
+    };
+    static const Case cases[] = {{INT_MAX, -1}, {INT_MIN, 1}, {INT_MAX, INT_MIN}, {5, 2}};
+    for (const Case& c : cases) {
+        I(3) = c.this_frame;
+        object_start_frame = c.start_frame;
+        R(14) = 10.0;   // ROTATION at the start frame
+        R(17) = 1.0;    // one degree a frame
+        R(29) = 0.0;    // no travel
+        prepare_planet(0);
+        double expected = 10.0 - ((double)c.this_frame - c.start_frame);
+        if (expected < 0.0)
+            expected += 360.0;
+        EXPECT_DOUBLE_EQ(planet_rot, expected) << c.this_frame << " - " << c.start_frame;
+    }
+
+    // A travelling free ring at the same frames (a fault here shows in the sanitizer build).
+    I(4) = 64, I(5) = 48;
+    for (const Case& c : cases) {
+        I(3) = c.this_frame;
+        object_start_frame = c.start_frame;
+        R(29) = 0.5;
+        I(39) = 0;
+        render_ring(RENDER_TO_IMAGE, -1);
+    }
+}
+
+// ---------------------------------------------------------------- nothing lost
+
+// A project save that meets a full disk (a file size limit in a child process, so the write
+// fails as it does on a full disk: EFBIG at the limit) leaves the previous project file as it was,
+// no half-written file beside it, and says so.
+TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
+{
+    std::strcpy(S(0), "KEEP");
+    for (int i = 0; i < 3; ++i)
+        insert_object(KIND_PLANET);
+    ASSERT_EQ(save_project(), 0);
+    const std::vector<uint8_t> before = file_bytes("KEEP.CFG");
+    ASSERT_GT(before.size(), 1000u);
+
+    for (rlim_t limit : {(rlim_t)0, (rlim_t)100, (rlim_t)(before.size() - 1)}) {
+        int pipe_fd[2];
+        ASSERT_EQ(pipe(pipe_fd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipe_fd[0]);
+            std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of killing
+            struct rlimit rl = {limit, limit};
+            setrlimit(RLIMIT_FSIZE, &rl);
+            boxes.clear();
+            for (int i = 0; i < 20; ++i)     // a bigger project than the one on disk
+                insert_object(KIND_COMET);
+            int rc = save_project();
+            std::string report = std::to_string(rc) + "\n";
+            for (const std::string& b : boxes)
+                report += b + "\n";
+            ssize_t written = write(pipe_fd[1], report.data(), report.size());
+            _exit(written == (ssize_t)report.size() ? 0 : 3);
+        }
+        close(pipe_fd[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipe_fd[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, (size_t)n);
+        close(pipe_fd[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit;
+        EXPECT_EQ(report, "-1\nOverwrite project KEEP.CFG?\nError writing KEEP.CFG file!\n")
+            << "limit " << limit;
+        EXPECT_EQ(file_bytes("KEEP.CFG"), before) << "limit " << limit;
+        EXPECT_FALSE(fs::exists("KEEP.CFG.new")) << "limit " << limit;
+    }
+
+    // And the kept file still loads.
+    clear_objects();
+    boxes.clear();
+    EXPECT_EQ(load_project(), 0);
+    EXPECT_EQ(objects.object_count, 3);
+}
+
+// A DOALL whose output folder fills up at frame 3 (the files of frames 3 on lead to /dev/full,
+// where every write ends in ENOSPC) reports it once, runs to its last frame, and the frames
+// written before stay whole.
+TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
+{
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    std::strcpy(S(0), "FULL");
+    S(1)[0] = 0;
+    I(4) = 40, I(5) = 30;
+    T(2) = 1, T(3) = 1;   // BMP and TGA
+    T(14) = 0;
+    I(1) = 0, I(2) = 5;
+    insert_object(KIND_STAR_FIELD);
+    for (int frame = 3; frame <= 5; ++frame)
+        for (const char* ext : {"bmp", "tga"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "FULL%03d.%s", frame, ext);
+            fs::create_symlink("/dev/full", name);
+        }
+    boxes.clear();
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
+    EXPECT_EQ(I(3), 5) << "the run goes on to its last frame";
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error writing FULL003.bmp (first of 6) file!"}));
+
+    for (int frame = 0; frame <= 2; ++frame) {
+        char tga[32], bmp[32];
+        std::snprintf(tga, sizeof tga, "FULL%03d.tga", frame);
+        std::snprintf(bmp, sizeof bmp, "FULL%03d.bmp", frame);
+        std::vector<uint8_t> t = file_bytes(tga);
+        ASSERT_GE(t.size(), 18u + 40u * 30u * 3u) << tga;
+        EXPECT_EQ(t[2], 2);                       // uncompressed true colour
+        EXPECT_EQ(t[12] | t[13] << 8, 40);
+        EXPECT_EQ(t[14] | t[15] << 8, 30);
+        std::vector<uint8_t> b = file_bytes(bmp);
+        ASSERT_GE(b.size(), 54u) << bmp;
+        const uint32_t stated = b[2] | b[3] << 8 | b[4] << 16 | (uint32_t)b[5] << 24;
+        EXPECT_EQ(stated, b.size()) << bmp << " is as long as its header says";
+    }
+}
+
+// The exit questions with the real boxes and keys: a key that is not a yes never leaves, and
+// every way out passes the save question first.  The hook only watches: it hands each question
+// to the real box (which reads the scripted keys), and ends the test's loop once the keys are used
+// up by throwing, so a main loop that would go on for ever comes back.
+struct KeysUsedUp {};
+std::vector<std::string> asked;   // questions of the exit boxes, in order
+
+int watch_box(int kind, int n, const char* const* lines)
+{
+    if (!input_script_active() || input_script_remaining() == 0)
+        throw KeysUsedUp{};
+    asked.push_back(n > 0 && lines[0] ? lines[0] : "");
+    message_box_hook = nullptr;
+    int answer = kind == BOX_YES_NO ? yes_no_box(lines[0]) : error_box(lines[0]);
+    message_box_hook = watch_box;
+    return answer;
+}
+
+TEST_F(Hardening, WrongAnswersToTheExitQuestionsNeverLeaveWithoutTheSaveQuestion)
+{
+    const std::string save = "EXIT!! Save PROJECT file first???";
+    const std::string really = "REALLY EXIT ??????";
+    struct Case {
+        std::vector<int> keys;
+        bool leaves;                       // main_loop returns
+        std::vector<std::string> questions;
+    };
+    const std::vector<Case> cases = {
+        // wrong answers to REALLY EXIT: a letter, space, F1, Up, a digit, ESC
+        {{27, 'n', 'q'}, false, {save, really}},
+        {{27, 'n', ' '}, false, {save, really}},
+        {{27, 'n', 315}, false, {save, really}},
+        {{27, 'n', 328}, false, {save, really}},
+        {{27, 'n', '1'}, false, {save, really}},
+        {{27, 'n', 27}, false, {save, really}},
+        // a wrong answer, then the user tries again: both questions again
+        {{27, 'x', 'x', 27, 'n', 'y'}, true, {save, really, save, really}},
+        // the save question's own wrong answers do not skip it or the second question
+        {{27, 315, 'Y'}, true, {save, really}},
+        {{27, 'n', 13}, true, {save, really}},
+        // keys that are no ESC ask nothing
+        {{'y', 13, 'Y', 27, 'n', 'y'}, true, {save, really}},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        message_box_hook = watch_box;
+        input_script(c.keys);
+        bool left = false;
+        try {
+            main_loop();
+            left = true;
+        } catch (const KeysUsedUp&) {
+        }
+        message_box_hook = record_box;
+        std::string keys;
+        for (int k : c.keys)
+            keys += std::to_string(k) + " ";
+        EXPECT_EQ(left, c.leaves) << keys;
+        EXPECT_EQ(asked, c.questions) << keys;
+        EXPECT_FALSE(fs::exists("NOVANIM.CFG")) << keys << "nothing saved without a yes";
+    }
+}
+
+}  // namespace
