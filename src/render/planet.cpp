@@ -125,7 +125,9 @@ void prepare_planet(int number)
     make_planet_label(n, planet_label, sizeof planet_label);
 
     // 2. Placement: at its set centre and size, or travelling with perspective.
-    const int frames_run = I(3) - object_start_frame;
+    // In doubles: a project may hold any THIS FRAME and START FRAME, and their int difference
+    // can overflow.
+    const double frames_run = (double)I(3) - object_start_frame;
     double diam = R(9);
     if (R(29) == 0.0) {
         planet_xc = I(11);

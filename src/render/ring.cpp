@@ -163,7 +163,7 @@ int render_ring(int flags, int lock)
             hb = I(36);
         } else {
             ViewPlacement p = place_in_view(I(37), I(38), R(18),
-                                            R(29) * (I(3) - object_start_frame), R(30), 0.0, -0.1);
+                                            R(29) * ((double)I(3) - object_start_frame), R(30), 0.0, -0.1);
             cx = p.centre_x;
             cy = p.centre_y;
             RW = p.scale * I(35);
