@@ -239,6 +239,12 @@ Image load_picture(const std::string& name, int line_no)
     Image img;
     int w = 0, h = 0, n = 0;
     if (uint8_t* px = stbi_load(path.c_str(), &w, &h, &n, 3)) {
+        // The image library can hand back a picture of no rows (a BMP of height 0); there is
+        // nothing in it to scale.
+        if (w <= 0 || h <= 0) {
+            stbi_image_free(px);
+            fail("line " + std::to_string(line_no) + ": cannot read picture " + path);
+        }
         img.w = w;
         img.h = h;
         img.rgb.assign(px, px + (size_t)w * h * 3);
