@@ -371,29 +371,40 @@ int batch_start_up()
     return 0;
 }
 
-int batch_load_project(const char* path)
+int batch_enter_project_folder(const char* path, std::string* file)
 {
-    message_box_hook = batch_message_box;
     if (!path || !file_exists(path)) {
         fprintf(stderr, "novanim-render: cannot find project file %s\n", path ? path : "");
         return BATCH_FAILED;
     }
     std::filesystem::path resolved(resolve_path(path));
-    std::string file = resolved.filename().string();
-    std::string stem = file.size() > 4 ? file.substr(0, file.size() - 4) : "";
-    if (file.size() <= 4 || strcasecmp(file.c_str() + file.size() - 4, ".CFG") != 0 ||
+    std::string name = resolved.filename().string();
+    std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
+    if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".CFG") != 0 ||
         stem.find('.') != std::string::npos || stem.size() >= (size_t)STRING_BYTES) {
         fprintf(stderr, "novanim-render: %s: a project file is named NAME.CFG "
                         "(NAME without dots, at most %d characters)\n", path, STRING_BYTES - 1);
         return BATCH_FAILED;
     }
-    // The program finds a project, its pictures and its frames in its working folder.
+    // The program finds a project, its pictures, its frames and its own copies of the data files
+    // in its working folder.
     std::string folder = resolved.parent_path().string();
     if (!folder.empty() && chdir(folder.c_str()) != 0) {
         fprintf(stderr, "novanim-render: cannot enter folder %s: %s\n", folder.c_str(),
                 strerror(errno));
         return BATCH_FAILED;
     }
+    *file = name;
+    return 0;
+}
+
+int batch_load_project(const char* path)
+{
+    message_box_hook = batch_message_box;
+    std::string file;
+    if (batch_enter_project_folder(path, &file) != 0)
+        return BATCH_FAILED;
+    std::string stem = file.substr(0, file.size() - 4);
     memset(S(0), 0, STRING_BYTES);
     memcpy(S(0), stem.c_str(), stem.size());
     batch.error_boxes = 0;
@@ -677,9 +688,14 @@ int batch_main(int argc, char** argv)
     while (output_dir.size() > 1 && output_dir.back() == '/')
         output_dir.pop_back();
 
+    // Into the project's folder first, so that the start-up reads the same data files (the
+    // working folder's own copies first) as the frames do later.
+    std::string project_file;
+    if (batch_enter_project_folder(options.project, &project_file) != 0)
+        return BATCH_FAILED;
     if (batch_start_up() != 0)
         return BATCH_FAILED;
-    if (batch_load_project(options.project) != 0)
+    if (batch_load_project(project_file.c_str()) != 0)
         return BATCH_FAILED;
     int first = options.first_frame >= 0 ? options.first_frame : I(I_START_FRAME);
     int last = options.last_frame >= 0 ? options.last_frame : I(I_END_FRAME);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 constexpr int BATCH_OK = 0;
 constexpr int BATCH_FAILED = 1;        // exit status: the project, a picture or an output file failed
@@ -63,5 +64,6 @@ int batch_main(int argc, char** argv);
 // Steps of batch_main, for tests.  The library must not be started yet for batch_start_up, or be
 // started headless already (then it is reused).
 int batch_start_up();                                   // 0, or BATCH_FAILED with a message
+int batch_enter_project_folder(const char* path, std::string* file);  // chdir to its folder; its name
 int batch_load_project(const char* path);               // chdir to its folder and load it; 0 or BATCH_FAILED
 int batch_render(int first, int last, int jobs, const char* output_dir);  // 0 or BATCH_FAILED

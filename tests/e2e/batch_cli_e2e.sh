@@ -51,6 +51,14 @@ size=$(stat -c %s one/NOVAN000.tga)
 expect 0 "1/1 frames" -- "$render" demo/NOVANIM.CFG --frames 5
 cmp -s demo/NOVAN005.tga one/NOVAN005.tga || fail "frame 5 in the project folder differs"
 
+# Started from another folder that holds a data file of its own, the renderer still reads the
+# project folder's data files, as the program started in that folder would.
+mkdir -p elsewhere
+: > elsewhere/novanim1.top
+(cd elsewhere && "$render" ../demo/NOVANIM.CFG --frames 3 --output-dir out > ../elsewhere.log 2>&1) ||
+  fail "rendering from another folder: $(cat elsewhere.log)"
+cmp -s elsewhere/out/NOVAN003.tga one/NOVAN003.tga || fail "frame 3 rendered from another folder differs"
+
 # Failures.
 expect 1 "cannot find project file nosuch.cfg" -- "$render" nosuch.cfg
 head -c 500 demo/NOVANIM.CFG > demo/SHORT.CFG
