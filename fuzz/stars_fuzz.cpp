@@ -1,0 +1,24 @@
+// Fuzz target: any bytes as the star catalogue starcats.bin (a short, long or odd-sized file,
+// NaN and infinite coordinates, any colours), drawn as a star field over the whole small frame in
+// both views, plain and precise, as the frame engine draws it.
+#include "harness.h"
+#include "model/objects.h"
+#include "model/params.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_start();
+    fuzz_write("starcats.bin", data, size);
+    for (int pass = 0; pass < 4; ++pass) {
+        fuzz_reset_state();
+        I(9) = 1 + (pass & 1);     // STARS: north, then south
+        T(9) = pass >> 1;          // precise positions in the second half
+        I(26) = 0;                 // the star rectangle: the whole frame
+        I(27) = 1000;
+        I(28) = 0;
+        I(29) = 1000;
+        insert_object(KIND_STAR_FIELD);
+        fuzz_render_small_frame();
+    }
+    return 0;
+}
