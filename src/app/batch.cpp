@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <signal.h>
 #include <string>
 #include <strings.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +34,8 @@
 // a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
 constexpr int BATCH_SCREEN_WIDTH = 1024;
 
-// Toggles the frame loop reads: T2 SAVE AS BMP, T3 SAVE AS TGA, T14 PATH ENABLE; S4 OUTPUT PATH.
+// Parameters the frame loop reads: T2 SAVE AS BMP, T3 SAVE AS TGA, T14 PATH ENABLE, S4 OUTPUT
+// PATH, I1 START FRAME, I2 END FRAME, I3 THIS FRAME; I19 LIST FONT is set by the start-up.
 constexpr int T_SAVE_BMP = 2;
 constexpr int T_SAVE_TGA = 3;
 constexpr int T_PATH_ENABLE = 14;
