@@ -240,9 +240,9 @@ static int scripted_key()
 
 int wait_key()
 {
+    select_font(FONT_INTERFACE);
     if (script_on)
         return scripted_key();
-    select_font(FONT_INTERFACE);
     if (mouse_present) {
         last_mouse_x = mouse_x;
         last_mouse_y = mouse_y;
