@@ -2,7 +2,7 @@
 // of the batch renderer (defaults file, map directory), the parameter set edited as the menus edit
 // it, Insert for each object, and SAVE PROJECT.
 //
-// The scene, 100 frames: the real sky (Orion) drifting slowly over a nebula backdrop, with a deep
+// The scene, 100 frames: the real sky (Orion) drifting slowly over a nebula backdrop, under a deep
 // blue fade at the top; the Earth turning and showing its phase; Saturn with its locked ring and
 // the planet's shadow on it; a comet with its tail travelling across; and the space station,
 // turning (a numbered picture sequence), approaching with perspective as it fades in.
@@ -66,17 +66,19 @@ static void choose(int list, int value)
     I(params.choice_lists[list].target) = value;
 }
 
-// SKY: the stars of Orion drifting, over the backdrop, with a blue fade at the top.
-static void insert_sky()
+// SKY, twice: the fade and the stars share one rectangle, so a deep blue glow at the top is one
+// star-field object and the real sky (Orion, drifting slowly) over the whole nebula another,
+// with no fade, so that the backdrop shows under its stars.
+static void insert_sky_object(int fade, int end_y, double distance)
 {
     frames(MENU_SKY, 0, 99);
     I(6) = 33;                  // COLOUR ONE: deep blue
     I(7) = 0;                   // COLOUR TWO: black
-    choose(0, 1);               // FADE TYPE Linear
+    choose(0, fade);            // FADE TYPE: None or Linear
     I(26) = 0;                  // START X
     I(27) = px(640);            // END X
     I(28) = 0;                  // START Y
-    I(29) = px(32);             // END Y: a deep blue glow fading into the nebula
+    I(29) = end_y;              // END Y
     choose(1, 1);               // STARS ENABLE North
     T(9) = 1;                   // STAR CALC
     R(1) = 1.6;                 // BRIGHTNESS
@@ -85,8 +87,14 @@ static void insert_sky()
     R(4) = 0.08;                // STAR LONG INC: a slow drift
     R(5) = 0.0;                 // STAR LAT. INC
     R(8) = 0.25;                // TWINKLE
-    R(18) = 100000.0;           // REF DISTANCE: behind everything
+    R(18) = distance;           // REF DISTANCE: behind everything
     insert_object(MENU_SKY);
+}
+
+static void insert_sky()
+{
+    insert_sky_object(1, px(32), 100001.0);   // the glow, Linear, over the top rows
+    insert_sky_object(0, px(480), 100000.0);  // the stars over the whole frame, no fade
 }
 
 // PLANET: the Earth, turning, gibbous.
