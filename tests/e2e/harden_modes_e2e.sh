@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# harden_modes_e2e.sh -- the screen-mode matrix: in each mode the program starts, loads the demo
+# project (made small: 128 x 96, TGA and BMP on) from its start-up question, opens the FILE menu,
+# generates THIS FRAME with DOFRAME, and leaves through the exit questions with status 0; the
+# frame files must be byte for byte the same in every mode, since a frame is rendered into the
+# 24-bit frame image whatever the screen shows.
+#
+# By default one run per colour depth, across the three screen sizes (640x480x8, 800x600x15,
+# 1024x768x16, 640x480x24); NOVANIM_E2E_ALL_MODES=1 runs all twelve modes.
+# Arguments (from ctest): program, data folder, source folder, build folder.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+[ -f NOVANIM.CFG ] || e2e_fail "the demo project NOVANIM.CFG is not in the data folder"
+
+# The demo, made small: WIDTH and HEIGHT are I4 and I5 (40 reals of 8 bytes, then 40 ints of 4
+# bytes), SAVE AS BMP is T2 (after the ints, 20 toggles of 4 bytes).
+put_int() {   # put_int FILE OFFSET VALUE: a little-endian int32 into the file
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($3 & 255)) $((($3 >> 8) & 255)) \
+        $((($3 >> 16) & 255)) $((($3 >> 24) & 255)))" |
+        dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+put_int NOVANIM.CFG $((320 + 4 * 4)) 128
+put_int NOVANIM.CFG $((320 + 5 * 4)) 96
+put_int NOVANIM.CFG $((320 + 160 + 2 * 4)) 1
+this_frame=$(od -An -t d4 -j $((320 + 3 * 4)) -N 4 NOVANIM.CFG | tr -d ' ')
+frame=$(printf 'NOVAN%03d' "$this_frame")
+
+if [ "${NOVANIM_E2E_ALL_MODES:-0}" = 1 ]; then
+    modes="640:8 640:15 640:16 640:24 800:8 800:15 800:16 800:24 1024:8 1024:15 1024:16 1024:24"
+else
+    modes="640:8 800:15 1024:16 640:24"
+fi
+
+# Start-up: a yes/no question (the project load) is answered yes, every other box with 'n'.
+reach_main_screen_with_project() {
+    local n=0 start
+    start=$(_e2e_now)
+    while ! e2e_main_screen_shows; do
+        e2e_running || e2e_fail "the program ended before the main screen"
+        if e2e_box_open; then
+            n=$((n + 1))
+            [ "$n" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
+            if e2e_question_open; then e2e_answer_box y; else e2e_answer_box n; fi
+        else
+            sleep 0.05
+        fi
+        [ $(($(_e2e_now) - start)) -gt $((E2E_TIMEOUT * 1000)) ] && e2e_fail "timed out reaching the main screen"
+    done
+}
+
+tga_bytes=$((18 + 3 * 128 * 96))
+frames_complete() {
+    [ -f "$frame.tga" ] && [ "$(stat -c %s "$frame.tga")" -ge "$tga_bytes" ] && [ -s "$frame.bmp" ]
+}
+
+reference=""
+for mode in $modes; do
+    width=${mode%:*}
+    depth=${mode#*:}
+    height=$((width * 3 / 4))
+    rm -f "$frame.tga" "$frame.bmp"
+    e2e_start "$width" "$depth"
+    e2e_wait_window "$width" "$height"
+    e2e_wait_title_screen
+    e2e_key space
+    reach_main_screen_with_project
+
+    # FILE menu, DOFRAME (item 12), confirmed; the frame shows until a key.
+    e2e_key alt+f Down Down Down Down Down Down Down Down Down Down Down Down Return
+    e2e_wait_question
+    e2e_key y
+    e2e_poll "$E2E_TIMEOUT" "the frame files of ${width}x${height}x${depth}" frames_complete
+    e2e_screenshot "harden-modes-${width}x${height}x${depth}.png"
+    e2e_key space Escape
+
+    # Leave: ESC on the main screen, no to saving, Enter (yes) to leaving.
+    e2e_poll "$E2E_TIMEOUT" "the main screen after the menu" e2e_main_screen_shows
+    e2e_key Escape
+    e2e_wait_question
+    e2e_answer_box n
+    e2e_wait_question
+    xdotool key Return
+    e2e_wait_exit
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after ${width}x${height}x${depth}"
+
+    sums="$(md5sum < "$frame.tga" | cut -c1-32) $(md5sum < "$frame.bmp" | cut -c1-32)"
+    echo "${width}x${height}x${depth}: $sums"
+    if [ -z "$reference" ]; then
+        reference=$sums
+        reference_mode="${width}x${height}x${depth}"
+        cp "$frame.tga" reference.tga
+        cp "$frame.bmp" reference.bmp
+    elif [ "$sums" != "$reference" ]; then
+        cp "$frame.tga" "$E2E_SHOTS/harden-modes-${width}x${height}x${depth}.tga"
+        cp reference.tga "$E2E_SHOTS/harden-modes-reference.tga"
+        e2e_fail "the frame of ${width}x${height}x${depth} differs from that of $reference_mode"
+    fi
+done
+e2e_pass
