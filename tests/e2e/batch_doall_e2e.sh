@@ -34,7 +34,7 @@ pixel() {
 # The program drops a key that follows the last one too closely: leave a gap.
 key() { xdotool key "$1"; sleep 0.15; }
 BLACK="#000000"
-BOX_X=185      # inside the message box window (x 160-479, y 80-335), clear of menus and panels
+BOX_X=250      # inside the message box window (x 160-479, y 80-335), clear of menus and panels
 BOX_Y=250
 frame_bytes=$((18 + 3 * 640 * 480))
 
@@ -58,6 +58,12 @@ for _ in $(seq 1 100); do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended during start-up: $(cat program.out)"
 done
 [ $clear -ge 5 ] || fail "a start-up box stays open"
+
+# The LIST menu's page, written to notes.txt with F9, shows the demo's objects once it is loaded.
+key alt+l; sleep 0.3
+key F9; sleep 0.3
+objects=$(grep -o '([0-9]* defined)' notes.txt 2>/dev/null | head -1)
+[ "$objects" = "(7 defined)" ] || fail "the demo project is not loaded (LIST shows '${objects:-nothing}')"
 
 # OPTIONS: SAVE AS BMP (slot 3) on.  FILE: SAVE PROJECT (slot 10), then DOALL (slot 13).
 key alt+o; sleep 0.3
