@@ -142,7 +142,7 @@ void prepare_planet(int number)
     // 3-4. Phase, shifted by the planet's distance from the frame centre when asked.
     double phase = R(12);
     if (T(6))
-        phase += (I(4) / 2 - planet_xc) / R(6);
+        phase += ((double)(I(4) / 2) - planet_xc) / R(6);   // a centre far off would overflow an int
     phase_rad = (phase - 90.0) * k;
 
     // 5-6. Rotation and view: a face map always faces the viewer upright.
