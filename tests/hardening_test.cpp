@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -131,6 +132,27 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
         R(29) = 0.5;
         I(39) = 0;
         render_ring(RENDER_TO_IMAGE, -1);
+    }
+}
+
+// defaults: with PHASE ADJUST on, the phase moves with the planet's distance from the frame
+// centre, an int difference that overflowed for a centre near the int limits.
+TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
+{
+    std::snprintf(map_file_name, sizeof map_file_name, "novanim1.top");
+    reset_map_directory();
+    ASSERT_TRUE(read_map_directory());
+    static const int centres[] = {INT_MIN, INT_MAX, -7, 300};
+    for (int x : centres) {
+        T(6) = 1;       // PHASE ADJUST
+        R(29) = 0.0;    // the planet stands at its set centre
+        I(4) = 640;
+        I(11) = x;
+        R(6) = 10.0;    // pixels per degree
+        R(12) = 45.0;   // PHASE
+        prepare_planet(0);
+        const double expected = (45.0 + (320.0 - (double)x) / 10.0 - 90.0) * 0.017453292519943;
+        EXPECT_NEAR(phase_rad, expected, 1e-9 * (1.0 + std::fabs(expected))) << x;
     }
 }
 
