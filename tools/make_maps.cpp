@@ -6,6 +6,7 @@
 // colour of entry 0 when the planet is drawn) and index 255 the night index, so neither takes a
 // colour the map uses.  The file ends its directory with the "AM" extension: full-globe flags,
 // the listed planet count, the ring count and the ring table.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -200,7 +201,8 @@ bool load_pcx(const std::string& name, Image& img)
         return false;
     const size_t row_bytes = (size_t)line * planes;
     std::vector<uint8_t> raw;
-    raw.reserve(row_bytes * h);
+    // A run of 2 bytes gives at most 63: a header cannot ask for more room than its file can fill.
+    raw.reserve(std::min(row_bytes * h, 32 * d.size()));
     size_t p = 128;
     while (raw.size() < row_bytes * h && p < d.size()) {
         uint8_t b = d[p++];
