@@ -3,6 +3,7 @@
 // whose output folder fills up, and wrong answers to the exit questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -96,6 +97,36 @@ TEST_F(Hardening, MapToolRefusesAPictureWithoutRows)
     std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(message.find("line 1: cannot read picture"), std::string::npos) << message;
     EXPECT_FALSE(fs::exists("flat.top"));
+}
+
+// maps_picture: a PCX header of 65535 x 65535 pixels in three planes made the tool reserve 12 GB
+// before it found that the file holds ten bytes of pixels.  The tool runs with its memory bounded
+// (an address-space limit, or the sanitizer's own allocation limit in a sanitizer build, whose
+// shadow memory needs the address space).
+TEST_F(Hardening, MapToolRefusesAPcxLargerThanItsFile)
+{
+    std::vector<uint8_t> pcx(128 + 10, 1);
+    std::fill(pcx.begin(), pcx.begin() + 128, 0);
+    const uint8_t head[] = {10, 5, 1, 8, 0, 0, 0, 0, 0xfe, 0xff, 0xfe, 0xff};   // 0..65534 both ways
+    std::memcpy(pcx.data(), head, sizeof head);
+    pcx[65] = 3;                    // three planes
+    pcx[66] = pcx[67] = 0xff;       // 65535 bytes a line
+    write_bytes("huge.pcx", pcx);
+    std::ofstream("huge.maps") << "planet Huge full huge.pcx size=8x4\n";
+    const std::string tool = data_path("../make_maps");
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string bound = "ASAN_OPTIONS=max_allocation_size_mb=2000:allocator_may_return_null=0 ";
+#else
+    const std::string bound = "ulimit -v 2000000; ";
+#endif
+    const std::string command = "(" + bound + tool + " huge.maps huge.top) 2> huge.err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the tool died of a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err("huge.err");
+    std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("line 1: cannot read picture"), std::string::npos) << message;
 }
 
 // defaults, project: THIS FRAME and the object's START FRAME may be any ints; the frames between
