@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz_write("picture.maps", reinterpret_cast<const uint8_t*>(LIST), sizeof LIST - 1);
         listed = true;
     }
+    // The image library decodes a picture of any size its header claims, filling what the file
+    // lacks; the tool then needs 12 bytes a pixel, as it must for a real picture that large (the
+    // NASA maps are 20000 pixels wide).  Pictures claimed above 4 million pixels are left out
+    // here: they test only the machine's memory.
+    int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(data, (int)size, &w, &h, &n) && (long long)w * h > (1LL << 22))
+        return 0;
     fuzz_write("in.pic", data, size);
     std::remove("picture.top");
     if (run_make_maps("picture.maps", "picture.top") != 0)

@@ -89,9 +89,13 @@ void fuzz_start()
     message_box_hook = quiet_box;
 
     // A folder of its own, so that the frames and the files a target writes stay private.
-    char folder[] = "/tmp/novanim-fuzz-XXXXXX";
+    static char folder[] = "/tmp/novanim-fuzz-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
         std::abort();
+    std::atexit([] {   // a run that ends normally leaves nothing behind
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     link_pictures();
     if (startup_load(FUZZ_SCREEN_WIDTH) != 0 || !frame_image || !surface_map.store)
         std::abort();
