@@ -69,5 +69,12 @@ expect 1 "Error reading SHIP.TGA file." -- "$render" nopics/NOVANIM.CFG --frames
 touch plain
 expect 1 "cannot write into output folder" -- "$render" demo/NOVANIM.CFG --frames 0 --output-dir plain/sub
 
+# A frame file that cannot be written whole (a full disk, here a file size limit) stops the run.
+out=$( (trap '' XFSZ; ulimit -f 200; "$render" demo/NOVANIM.CFG --frames 0-2 --output-dir full) 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "a failed frame write exited $status: $out"
+grep -q "cannot write .*full/NOVAN000.tga" <<< "$out" || fail "a failed frame write was not named: $out"
+[ -f full/NOVAN001.tga ] && fail "the run went on after a failed frame write"
+
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]
