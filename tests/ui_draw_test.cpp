@@ -157,6 +157,26 @@ TEST(Primitives, BevelledBoxesHaveTheirEdgesWhereTheyBelong)
     EXPECT_EQ(at(210, 25), colour_table[18]);
 }
 
+TEST(Primitives, TextEndsAtALineFeed)
+{
+    // Messages such as "Maximum Frame size: %d x %d\n" end in a line feed; the box must show the
+    // text alone, not a glyph for the control character.
+    headless_start(640, 8);
+    BITMAP* s = headless_screen();
+    clear_to_color(s, 0);
+    draw_text(10, 10, 15, "640 x 480");
+    BITMAP* plain = create_bitmap(s->w, s->h);
+    blit(s, plain, 0, 0, 0, 0, s->w, s->h);
+    clear_to_color(s, 0);
+    draw_text(10, 10, 15, "640 x 480\n");
+    int differing = 0;
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 200; x++)
+            differing += getpixel(s, x, y) != getpixel(plain, x, y);
+    destroy_bitmap(plain);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Primitives, NothingIsDrawnWithoutATarget)
 {
     headless_start(640, 8);

@@ -2,6 +2,7 @@
 // every interface primitive draws through here onto draw_target.
 #include "draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 BITMAP* draw_target = nullptr;
@@ -172,6 +173,17 @@ void draw_text(int x, int y, int colour, const char* text)
 {
     if (!draw_target || !text || !*text)
         return;
+    // Several messages end in a line feed (they were written for a console); the text ends there
+    // rather than showing the control character as a glyph.
+    const char* end = std::strchr(text, '\n');
+    if (end) {
+        char line[256];
+        size_t n = std::min<size_t>((size_t)(end - text), sizeof line - 1);
+        std::memcpy(line, text, n);
+        line[n] = '\0';
+        textout_ex(draw_target, current_font(), line, x, y, colour, -1);
+        return;
+    }
     textout_ex(draw_target, current_font(), text, x, y, colour, -1);
 }
 

@@ -13,9 +13,7 @@
 
 bool mouse_present = false;
 int key_throttle = 0;
-int list_row_keys[40] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int list_row_keys[LIST_ROW_KEYS];   // filled with -1 by setup_windows and every window open and close
 int list_top = 0;
 int list_row_height = 16;
 
@@ -23,7 +21,7 @@ constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during whic
 constexpr int POLL_SLEEP_MS = 4;      // rest between two polls of an idle wait, so no core spins
 constexpr int POINTER_W = 8;
 constexpr int POINTER_H = 10;
-constexpr int LIST_ROWS = 40;
+constexpr int LIST_ROWS = LIST_ROW_KEYS;
 
 static time_t clock_second = 0;       // the second the title-bar clock shows
 static int last_mouse_x = -1;         // mouse position at the last pass of wait_key

@@ -44,7 +44,8 @@ enum KeyCodes : int {
 
 extern bool mouse_present;        // true when the mouse driver installed (set by program start-up)
 extern int key_throttle;          // polls during which a newly pressed key is still dropped
-extern int list_row_keys[40];     // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
+constexpr int LIST_ROW_KEYS = 60;  // a small list font fits up to 60 rows on a page
+extern int list_row_keys[LIST_ROW_KEYS]; // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
 extern int list_top;              // pixel y where the list panel's rows start
 extern int list_row_height;       // pixel height of one list row
 

@@ -10,6 +10,7 @@
 #include "model/params.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "ui/windows.h"
 
 static BITMAP* fake_screen = nullptr;   // the memory bitmap that stands in for the screen
@@ -42,6 +43,9 @@ void headless_start(int width, int depth)
         build_colour_table();
     setup_windows();          // window geometry for this cell size, no window open, hit map empty
     current_menu = -1;
+    // No real keyboard is installed: an empty script makes any wait a test forgot to script
+    // answer Escape at once instead of hanging the test.
+    input_script({});
     params_reset_initial();
     clear_objects();
     if (frame_image) {
