@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the defaults file novanim3.dat.  Whatever it brings becomes the
 // parameter set's first values and limits and the plain planet and ring maps; an object of every
-// kind is then inserted from those values, as the menus' INSERT does, and one small frame drawn.
+// kind is then inserted from those values, as the menus' INSERT does, and the frame drawn at the
+// size the program starts with (at most 640 x 480), where the first values place the objects.
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (int menu = KIND_STAR_FIELD; menu <= KIND_BITMAP; ++menu)
         insert_object(menu);
-    fuzz_render_small_frame();
+    fuzz_render_frame(640, 480);
     return 0;
 }

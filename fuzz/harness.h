@@ -24,6 +24,14 @@ int fuzz_boxes_seen();
 // result.  Aborts when the state checks of the parameter set or object list fail afterwards.
 int fuzz_render_small_frame();
 
+// The same at up to max_width x max_height (still within the frame image): a frame the size a
+// project was composed for, where its objects are.
+int fuzz_render_frame(int max_width, int max_height);
+
+// Sets the PLANET and RING values so that an inserted planet or free ring stands in the middle of
+// the small frame at a size that fills it, at THIS FRAME, without travel.
+void fuzz_place_in_small_frame();
+
 // Puts the parameter set back to the state after start-up (values and limits of the defaults
 // file) and empties the object list, so one input cannot steer the next.
 void fuzz_reset_state();

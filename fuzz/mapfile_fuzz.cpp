@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             map_directory_ring_entry(r);
         // One frame with a planet of every number the directory offers (and one beyond) and a
         // free ring of every ring number.
+        fuzz_place_in_small_frame();
         for (int n = 0; n <= planet_map_count && n < OBJECT_SLOTS / 2; ++n) {
             I(10) = n;
             insert_object(KIND_PLANET);

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     const int rings = build_ring_table();
+    fuzz_place_in_small_frame();
     for (int n = 0; n < planet_map_count && n < OBJECT_SLOTS / 2; ++n) {
         I(10) = n;
         insert_object(KIND_PLANET);

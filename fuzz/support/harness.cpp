@@ -42,9 +42,10 @@ static int quiet_box(int kind, int n, const char* const* lines)
     return batch_box_answer(kind, n > 0 && lines[0] ? lines[0] : "");
 }
 
-// The sample pictures of the data folder, linked into the working folder, where a project finds
-// its backdrop and bitmaps (the demo project uses them).
-static void link_pictures()
+// The sample pictures of the data folder, copied into the working folder, where a project finds
+// its backdrop and bitmaps (the demo project uses them).  Copies, not links: a target writes its
+// own pictures under the same names, and that must never reach the data folder.
+static void copy_pictures()
 {
     const char* dir = std::getenv(DATA_DIR_VARIABLE);
     std::error_code ec;
@@ -53,7 +54,7 @@ static void link_pictures()
         for (char& c : ext)
             c = (char)std::toupper((unsigned char)c);
         if (ext == ".TGA" || ext == ".BMP" || ext == ".PCX")
-            std::filesystem::create_symlink(entry.path(), entry.path().filename(), ec);
+            std::filesystem::copy_file(entry.path(), entry.path().filename(), ec);
     }
 }
 
@@ -96,7 +97,7 @@ void fuzz_start()
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     });
-    link_pictures();
+    copy_pictures();
     if (startup_load(FUZZ_SCREEN_WIDTH) != 0 || !frame_image || !surface_map.store)
         std::abort();
     I(19) = 1;   // LIST FONT 1, as the program starts
@@ -106,6 +107,7 @@ void fuzz_start()
 
 void fuzz_write(const char* name, const uint8_t* data, size_t size)
 {
+    std::remove(name);   // a new file: whatever stood under the name is not written through
     FILE* f = std::fopen(name, "wb");
     if (!f)
         std::abort();
@@ -127,15 +129,34 @@ void fuzz_reset_state()
     clear_objects();
 }
 
+void fuzz_place_in_small_frame()
+{
+    I(11) = SMALL_FRAME_WIDTH / 2;    // planet centre
+    I(12) = SMALL_FRAME_HEIGHT / 2;
+    R(9) = 40.0;                      // planet diameter, pixels
+    R(29) = 0.0;                      // no travel
+    I(37) = SMALL_FRAME_WIDTH / 2;    // free ring centre
+    I(38) = SMALL_FRAME_HEIGHT / 2;
+    I(35) = 60;                       // ring width and height, pixels
+    I(36) = 20;
+    for (int kind = KIND_PLANET; kind <= KIND_RING; ++kind)
+        params.frame_ranges[kind] = {I(3), I(3)};
+}
+
 int fuzz_render_small_frame()
+{
+    return fuzz_render_frame(SMALL_FRAME_WIDTH, SMALL_FRAME_HEIGHT);
+}
+
+int fuzz_render_frame(int max_width, int max_height)
 {
     // The frame files go into this folder under a fixed name: a project's OUTPUT PATH and name
     // may point anywhere, and the fuzzer must not write there.  Sizes stay as loaded when they
     // are small (zero and negative sizes are inputs too).
-    if (I(4) > SMALL_FRAME_WIDTH)
-        I(4) = SMALL_FRAME_WIDTH;
-    if (I(5) > SMALL_FRAME_HEIGHT)
-        I(5) = SMALL_FRAME_HEIGHT;
+    if (I(4) > max_width)
+        I(4) = max_width;
+    if (I(5) > max_height)
+        I(5) = max_height;
     T(14) = 0;
     std::memset(S(0), 0, STRING_BYTES);
     std::strcpy(S(0), "FUZZ");
