@@ -496,6 +496,10 @@ std::vector<Entry> read_list(const std::string& name)
                         e.lon_e = number_of(w[i].substr(colon + 1), line_no);
                         if (!(e.lon_e > e.lon_w))
                             fail(where + "lon's east must lie east of its west");
+                        // One turn either way at most: the picture's columns are worked out
+                        // from these, and a longitude of 1e27 has no column.
+                        if (e.lon_w < -360 || e.lon_e > 360)
+                            fail(where + "lon runs from -360 to 360");
                         lon_given = true;
                     }
                 }
