@@ -129,6 +129,39 @@ TEST_F(Hardening, MapToolRefusesAPcxLargerThanItsFile)
     EXPECT_NE(message.find("line 1: cannot read picture"), std::string::npos) << message;
 }
 
+// maps_list: a longitude of -1e27 passed the list's number check, and the picture column it
+// gave overflowed an int (in a build without the sanitizers the scaling then ran for ever).
+TEST_F(Hardening, MapToolRefusesALongitudeBeyondOneTurn)
+{
+    std::vector<uint8_t> pcx(128, 0);
+    const uint8_t head[] = {10, 5, 1, 8, 0, 0, 0, 0, 3, 0, 1, 0};   // 4 x 2 pixels
+    std::memcpy(pcx.data(), head, sizeof head);
+    pcx[65] = 3;    // three planes
+    pcx[66] = 4;    // 4 bytes a line
+    pcx.resize(128 + 4 * 2 * 3, 100);
+    write_bytes("tiny.pcx", pcx);
+    const std::string tool = data_path("../make_maps");
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    struct Case {
+        const char* lon;
+        int status;
+    };
+    static const Case cases[] = {{"-9888888888888888888888888880:90", 1}, {"-90:1e300", 1},
+                                 {"-400:0", 1}, {"90:270", 0}, {"-90:90", 0}};
+    for (const Case& c : cases) {
+        std::ofstream("lon.maps") << "planet Cut face tiny.pcx size=8x8 lon=" << c.lon << "\n";
+        const std::string command = "timeout 20 " + tool + " lon.maps lon.top 2> lon.err";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.lon << ": the tool died of a signal";
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.lon;
+        if (c.status) {
+            std::ifstream err("lon.err");
+            std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+            EXPECT_NE(message.find("line 1: lon runs from -360 to 360"), std::string::npos) << message;
+        }
+    }
+}
+
 // defaults, project: THIS FRAME and the object's START FRAME may be any ints; the frames between
 // them were an int difference that overflowed, so a planet far from its start turned the wrong way.
 TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
