@@ -21,9 +21,9 @@ ColumnSums bitmap_columns[BITMAP_MAX_COLUMNS]{};  // the row being built; render
 static const int R_X_SCALE = 23, R_Y_SCALE = 24, R_DISTANCE = 25, R_TRAVEL_VERTICAL = 26,
                  R_TRANSPARENCY = 28, R_TRAVEL_DISTANCE = 29, R_TRAVEL_ANGLE = 30,
                  R_LIGHTING = 32;
-static const int I_THIS_FRAME = 3, I_WIDTH = 4, I_HEIGHT = 5, I_X_CENTRE = 17, I_Y_CENTRE = 18,
-                 I_TRANS_FUNCTION = 24, I_FADE = 30, I_TRAVEL_TYPE = 31;
-static const int T_PREVIEW_RGB = 7, T_EDGE_ADJUST = 10;
+static const int I_THIS_FRAME = 3, I_X_CENTRE = 17, I_Y_CENTRE = 18, I_TRANS_FUNCTION = 24,
+                 I_FADE = 30, I_TRAVEL_TYPE = 31;
+static const int T_EDGE_ADJUST = 10;
 
 // Edges and heights beyond this many pixels lie far outside any frame (or would take that many
 // steps of the row cursor); such a placement is not drawn.
@@ -244,8 +244,7 @@ void compose_bitmap_pixel(int left, int top, int column, int row)
     if (draw.flags & RENDER_TO_IMAGE)
         plot_frame_pixel((int)x, (int)y, red, green, blue);
     if (draw.flags & RENDER_TO_DISPLAY)
-        plot_pixel((int)x, (int)y, T(T_PREVIEW_RGB) ? makecol(red, green, blue)
-                                                  : makecol(grey, grey, grey));
+        preview_pixel((int)x, (int)y, red, green, blue);
 }
 
 int render_bitmap(int skip_black, int flags)
@@ -267,8 +266,8 @@ int render_bitmap(int skip_black, int flags)
     draw.height = height;
     draw.fx = (float)(x0 - left);
     draw.fy = (float)(y0 - top);
-    draw.frame_w = I(I_WIDTH) < frame_image->w ? I(I_WIDTH) : frame_image->w;
-    draw.frame_h = I(I_HEIGHT) < frame_image->h ? I(I_HEIGHT) : frame_image->h;
+    draw.frame_w = frame_width();
+    draw.frame_h = frame_height();
     draw.skip_black = skip_black;
     draw.flags = flags;
 

@@ -9,6 +9,7 @@
 #include "engine/frame.h"
 #include "model/params.h"
 #include "render/angles.h"
+#include "render/box.h"
 #include "ui/draw.h"
 
 int comet_plot_width{};          // integer width of the last placement; place_comet
@@ -26,10 +27,8 @@ static const int TRAVEL_WIDTH_CAP = 320;
 static const int R_ASPECT = 0, R_REF_DISTANCE = 18, R_DIAMETER = 19, R_COMET_ASPECT = 20,
                  R_ILLUMINATION = 21, R_VERTICAL_ANGLE = 26, R_TRAVEL_DISTANCE = 29,
                  R_TRAVEL_ANGLE = 30, R_TAIL_ANGLE = 34;
-static const int I_THIS_FRAME = 3, I_WIDTH = 4, I_HEIGHT = 5, I_X_CENTRE = 13, I_Y_CENTRE = 14,
-                 I_MID_COLOUR = 15, I_EDGE_COLOUR = 16, I_COMET_TYPE = 23, I_FADE = 32,
-                 I_TRAVEL_TYPE = 33;
-static const int T_PREVIEW_RGB = 7;
+static const int I_THIS_FRAME = 3, I_X_CENTRE = 13, I_Y_CENTRE = 14, I_MID_COLOUR = 15,
+                 I_EDGE_COLOUR = 16, I_COMET_TYPE = 23, I_FADE = 32, I_TRAVEL_TYPE = 33;
 
 static int clamp_to_int(int64_t v)
 {
@@ -126,8 +125,6 @@ int render_comet(int flags)
     if (!(asp > 0.0 && asp < SIZE_LIMIT) || !std::isfinite(tail_angle))
         return 1;
 
-    const int frame_w = I(I_WIDTH) < frame_image->w ? I(I_WIDTH) : frame_image->w;
-    const int frame_h = I(I_HEIGHT) < frame_image->h ? I(I_HEIGHT) : frame_image->h;
     const double hc = p.hc, wc = p.wc;
     const double hw = wc / 2.0;
     const double q = wc / hc;
@@ -167,46 +164,28 @@ int render_comet(int flags)
         if (!box_extent(wc * asp, &wb) || !box_extent(hc, &hb))
             return 1;
     } else {
-        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
-        const double corner_y[2] = {hc / 2.0, -hc / 2.0};
-        const double corner_x[2] = {-wc / 2.0, wc / 2.0};
-        for (double y0 : corner_y) {
-            for (double x0 : corner_x) {
-                double r = std::hypot(x0, y0);
-                double a = 0.0;
-                angle_deg(x0, y0, &a);
-                double g = (a + tail_angle) * k;
-                int px = 0, py = 0;
-                if (!box_extent(std::cos(g) * r * asp, &px) || !box_extent(std::sin(g) * r, &py))
-                    return 1;
-                min_x = px < min_x ? px : min_x;
-                max_x = px > max_x ? px : max_x;
-                min_y = py < min_y ? py : min_y;
-                max_y = py > max_y ? py : max_y;
-            }
-        }
-        wb = max_x - min_x;
-        hb = max_y - min_y;
+        long long w = 0, h = 0;
+        if (turned_box(wc / 2.0, hc / 2.0, tail_angle, asp, SIZE_LIMIT, &w, &h))
+            return 1;
+        wb = (int)w;   // each corner is inside SIZE_LIMIT: twice that fits an int
+        hb = (int)h;
     }
 
     // Clip the box to the frame: rows 0..hb and columns 0..wb both include their ends.
     const int64_t top = (int64_t)p.cy - hb / 2;    // frame row of box row 0
     const int64_t left = (int64_t)p.cx - wb / 2;   // frame column of box column 0
-    const int64_t row_first = top < 0 ? -top : 0;
-    const int64_t row_last = frame_h - 1 - top < hb ? frame_h - 1 - top : hb;
-    const int64_t col_first = left < 0 ? -left : 0;
-    const int64_t col_last = frame_w - 1 - left < wb ? frame_w - 1 - left : wb;
+    const BoxSpan rows = clip_span(top, (long long)hb + 1, frame_height());
+    const BoxSpan cols = clip_span(left, (long long)wb + 1, frame_width());
 
     const double hh = hc / 2.0;          // head radius of the tail types
     const double tail_len = wc - hh;     // tail half-axis along the comet
     const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
 
-    for (int64_t row = row_first; row <= row_last; ++row) {
+    for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(hb / 2 - row);   // positive upward
         uint8_t* line = frame_image->line[y];
-        for (int64_t col = col_first; col <= col_last; ++col) {
+        for (long long col = cols.first; col < cols.end; ++col) {
             const int x = (int)(left + col);
             const double dx = (double)(col - wb / 2) / asp;
 
@@ -262,11 +241,8 @@ int render_comet(int flags)
             out_b = out_b > 255 ? 255 : out_b;
             plot_frame_pixel(x, y, out_r, out_g, out_b);
 
-            if (preview) {
-                int grey = (out_r + out_g + out_b) / 3;
-                plot_pixel(x, y, preview_rgb ? makecol(out_r, out_g, out_b)
-                                             : makecol(grey, grey, grey));
-            }
+            if (preview)
+                preview_pixel(x, y, out_r, out_g, out_b);
         }
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "model/params.h"
 #include "render/map_entries.h"
 #include "render/angles.h"
+#include "render/box.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
 
@@ -223,73 +224,16 @@ static double clamped_asin(double v)
     return std::asin(v);
 }
 
-// Non-negative remainder of a column or row that may be far outside the map.
-static int wrap_index(long long v, int size)
-{
-    long long r = v % size;
-    return (int)(r < 0 ? r + size : r);
-}
-
-// Half a box dimension and the range of box steps that fall inside [0, limit): the loops never
-// visit a row or column that would be skipped, however large the planet.
-struct BoxSpan {
-    long long first;  // first step inside the frame
-    long long end;    // one past the last
-};
-
-static BoxSpan clip_span(long long start, long long size, int limit)
-{
-    BoxSpan s{0, size};
-    if (start < 0)
-        s.first = -start;
-    if (start + size > limit)
-        s.end = limit - start;
-    if (s.end < s.first)
-        s.end = s.first;
-    return s;
-}
-
-// The frame size the renderers may write: WIDTH x HEIGHT, never past the frame image.
-static void frame_limits(int* w, int* h)
-{
-    int fw = frame_image ? frame_image->w : 0;
-    int fh = frame_image ? frame_image->h : 0;
-    *w = I(4) < 0 ? 0 : I(4) > fw ? fw : I(4);
-    *h = I(5) < 0 ? 0 : I(5) > fh ? fh : I(5);
-}
-
 // The planet's box on the screen: the outline's width and height turned by the polar angle.
 static void planet_box(long long* box_w, long long* box_h)
 {
-    const double k = DEG_TO_RAD;
     const double asp = R(0);
-    const double a = eq_diam / 2.0;
-    const double b = planet_diam / 2.0;
     const double pa = pole_deg - 90.0;
     if (pa == 0.0) {
         *box_w = truncate_to_int(eq_diam * asp);
         *box_h = planet_diam_px;
     } else {
-        // Corners in the order y0 = b, -b; for each x0 = -a, a; the extremes start at 0.
-        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
-        const double ys[2] = {b, -b};
-        const double xs[2] = {-a, a};
-        for (double y0 : ys) {
-            for (double x0 : xs) {
-                double r = std::hypot(x0, y0);
-                double g;
-                angle_deg(x0, y0, &g);
-                g = (g + pa) * k;
-                int px = truncate_to_int(std::cos(g) * r * asp);
-                int py = truncate_to_int(std::sin(g) * r);
-                min_x = px < min_x ? px : min_x;
-                max_x = px > max_x ? px : max_x;
-                min_y = py < min_y ? py : min_y;
-                max_y = py > max_y ? py : max_y;
-            }
-        }
-        *box_w = (long long)max_x - min_x;
-        *box_h = (long long)max_y - min_y;
+        turned_box(eq_diam / 2.0, planet_diam / 2.0, pa, asp, 0.0, box_w, box_h);
     }
     if (*box_w < 0)
         *box_w = 0;
@@ -303,8 +247,8 @@ int render_planet(int flags)
 {
     const double k = DEG_TO_RAD;
     const double asp = R(0);
-    int W, H;
-    frame_limits(&W, &H);
+    const int W = frame_width();
+    const int H = frame_height();
     const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
     const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
     const bool preview_rgb = T(7) != 0;

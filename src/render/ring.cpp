@@ -7,6 +7,7 @@
 #include "engine/frame.h"
 #include "model/params.h"
 #include "render/angles.h"
+#include "render/box.h"
 #include "render/map_entries.h"
 #include "render/planet.h"
 #include "render/surface_map.h"
@@ -25,19 +26,12 @@ constexpr int FACE_ON_MAX_CELLS = 100;   // cells averaged for one pixel of a fa
 constexpr int PROFILE_MAX_CELLS = 120;   // and of a radial profile
 constexpr int PLAIN_RING_CLEAR = 70;     // the index that makes a plain ring's inner half clear
 
-// Non-negative remainder of an index that may lie far outside the image.
-static int wrap(long long v, int size)
-{
-    long long r = v % size;
-    return (int)(r < 0 ? r + size : r);
-}
-
 // A face-on image's row: past the bottom it wraps, above the top it is the top row.
 static int face_row(long long m, int MH)
 {
     if (m < 0)
         return 0;
-    return wrap(m, MH);
+    return wrap_index(m, MH);
 }
 
 struct Sums {
@@ -72,7 +66,7 @@ static void add_window(Sums& s, long long c1, long long c2, long long m1, long l
         for (long long c = c_lo; c <= c_hi; ++c) {
             if (s.count >= max_cells)
                 return;
-            add_cell(s, wrap(c, MW), row);
+            add_cell(s, wrap_index(c, MW), row);
         }
     }
 }
@@ -94,32 +88,12 @@ static double turn_into_range(double rho)
     return rho;
 }
 
-// Half a box dimension and the steps of it that lie inside [0, limit).
-struct StepSpan {
-    long long first;  // first step inside the frame
-    long long end;    // one past the last
-};
-
-static StepSpan clip_steps(long long start, long long size, int limit)
-{
-    StepSpan s{0, size};
-    if (start < 0)
-        s.first = -start;
-    if (start + size > limit)
-        s.end = limit - start;
-    if (s.end < s.first)
-        s.end = s.first;
-    return s;
-}
-
 int render_ring(int flags, int lock)
 {
     const double k = DEG_TO_RAD;
     const double asp = R(0);
-    const int fw = frame_image ? frame_image->w : 0;
-    const int fh = frame_image ? frame_image->h : 0;
-    const int W = I(4) < 0 ? 0 : I(4) > fw ? fw : I(4);
-    const int H = I(5) < 0 ? 0 : I(5) > fh ? fh : I(5);
+    const int W = frame_width();
+    const int H = frame_height();
     const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
     const bool preview_rgb = T(7) != 0;
     const bool shadow_on = T(16) != 0;
@@ -212,25 +186,7 @@ int render_ring(int flags, int lock)
         wb = truncate_to_int(RW * asp);
         box_h = hb;
     } else {
-        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
-        const double ys[2] = {RH / 2.0, -RH / 2.0};
-        const double xs[2] = {-RW / 2.0, RW / 2.0};
-        for (double y0 : ys) {
-            for (double x0 : xs) {
-                double r = std::hypot(x0, y0);
-                double g;
-                angle_deg(x0, y0, &g);
-                g = (g + pr) * k;
-                int px = truncate_to_int(std::cos(g) * r * asp);
-                int py = truncate_to_int(std::sin(g) * r);
-                min_x = px < min_x ? px : min_x;
-                max_x = px > max_x ? px : max_x;
-                min_y = py < min_y ? py : min_y;
-                max_y = py > max_y ? py : max_y;
-            }
-        }
-        wb = (long long)max_x - min_x;
-        box_h = (long long)max_y - min_y;
+        turned_box(RW / 2.0, RH / 2.0, pr, asp, 0.0, &wb, &box_h);
     }
     if (wb < 0)
         wb = 0;
@@ -249,7 +205,7 @@ int render_ring(int flags, int lock)
     const long long hh = box_h / 2;
     const long long left = cx - hw;
     const long long top = cy - hh;
-    StepSpan rows = clip_steps(top, box_h, H);
+    BoxSpan rows = clip_span(top, box_h, H);
     if (pr == 0.0 && draw_half != 0) {
         // Untilted, a pixel's half is the sign of its row's dy alone: visit only this half's
         // rows (dy >= 0 is row <= hh).
@@ -258,7 +214,7 @@ int render_ring(int flags, int lock)
         if (draw_half == 2 && rows.first < hh + 1)
             rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
     }
-    const StepSpan cols = clip_steps(left, wb, W);
+    const BoxSpan cols = clip_span(left, wb, W);
     const double light = R(38);
     const double half_eq = eq_diam / 2.0;
     const double phase_deg = phase_rad * RAD_TO_DEG;
@@ -354,13 +310,13 @@ int render_ring(int flags, int lock)
                     s.b /= s.count;
                 }
             } else if (type == RING_PROFILE) {
-                const int c1 = wrap(truncate_to_int(ppd * az), MW);
+                const int c1 = wrap_index(truncate_to_int(ppd * az), MW);
                 long long m = truncate_to_int(MH - R_ * kr);
                 // The very centre (R = 0) would wrap round to the outer edge's row: it is the
                 // innermost row.
                 if (m >= MH)
                     m = MH - 1;
-                const int m1 = wrap(m < 0 ? 0 : m, MH);
+                const int m1 = wrap_index(m < 0 ? 0 : m, MH);
                 add_cell(s, c1, m1);
                 if (subpixel) {
                     const double Rs = std::hypot(us, vs);
@@ -368,7 +324,7 @@ int render_ring(int flags, int lock)
                         double azs;
                         angle_deg(us, vs, &azs);
                         azs += rho;
-                        const int c2 = wrap(truncate_to_int(azs * ppd), MW);
+                        const int c2 = wrap_index(truncate_to_int(azs * ppd), MW);
                         const long long m2 = truncate_to_int(MH - Rs * kr);
                         add_window(s, c1, c2, m1, m2, MW, MH, PROFILE_MAX_CELLS);
                         s.r /= s.count;
