@@ -7,27 +7,13 @@
 #include "engine/background.h"
 #include "engine/frame.h"
 #include "model/params.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 
 namespace {
 
-struct Px {
-    int r, g, b;
-    bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& os, const Px& p)
-{
-    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
-}
-
-Px pixel(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return {p[2], p[1], p[0]};
-}
-
-constexpr Px MARK{7, 8, 9};   // what the frame held before the fade
+constexpr Rgb MARK{7, 8, 9};   // what the frame held before the fade
 
 class Background : public ::testing::Test {
 protected:
@@ -41,7 +27,7 @@ protected:
                 plot_frame_pixel(x, y, MARK.r, MARK.g, MARK.b);
         set_colours({0, 0, 0}, {240, 240, 240});
     }
-    void set_colours(Px one, Px two)
+    void set_colours(Rgb one, Rgb two)
     {
         I(6) = 1;
         I(7) = 2;
@@ -67,11 +53,11 @@ TEST_F(Background, LinearFadeBandsAndDitherOverRowsZeroToSeven)
         const int b = y < 4 ? 0 : 30;
         for (int x : {0, 1, 2, 3, 5, 8, 9, 13, 598, 599}) {
             const int v = pattern[y % 4][x % 8] ? a : b;
-            EXPECT_EQ(pixel(x, y), (Px{v, v, v})) << "x " << x << " y " << y;
+            EXPECT_EQ(frame_at(x, y), (Rgb{v, v, v})) << "x " << x << " y " << y;
         }
-        EXPECT_EQ(pixel(600, y), MARK) << "column WIDTH is outside the frame";
+        EXPECT_EQ(frame_at(600, y), MARK) << "column WIDTH is outside the frame";
     }
-    EXPECT_EQ(pixel(0, 8), MARK);
+    EXPECT_EQ(frame_at(0, 8), MARK);
 }
 
 TEST_F(Background, LinearFadeStartingAboveTheFrameKeepsItsBands)
@@ -82,9 +68,9 @@ TEST_F(Background, LinearFadeStartingAboveTheFrameKeepsItsBands)
     paint_background(RENDER_TO_IMAGE);
     // Row 0 starts a band (A = 240 * 7/8 = 210) over the band that started at row -4
     // (240 * 3/8 = 90).
-    EXPECT_EQ(pixel(0, 0), (Px{90, 90, 90}));
-    EXPECT_EQ(pixel(1, 1), (Px{210, 210, 210}));
-    EXPECT_EQ(pixel(0, 1), (Px{90, 90, 90}));
+    EXPECT_EQ(frame_at(0, 0), (Rgb{90, 90, 90}));
+    EXPECT_EQ(frame_at(1, 1), (Rgb{210, 210, 210}));
+    EXPECT_EQ(frame_at(0, 1), (Rgb{90, 90, 90}));
 }
 
 TEST_F(Background, DegenerateAndSwappedRectangles)
@@ -93,19 +79,19 @@ TEST_F(Background, DegenerateAndSwappedRectangles)
     rect(0, 100, 639, 100);   // START Y = END Y: nothing at all
     paint_background(RENDER_TO_IMAGE);
     for (int y : {0, 99, 100, 101})
-        EXPECT_EQ(pixel(320, y), MARK);
+        EXPECT_EQ(frame_at(320, y), MARK);
 
     rect(600, 10, 100, 50);   // END X before START X paints the same as the other way round
     paint_background(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(99, 30), MARK);
-    EXPECT_NE(pixel(100, 50), MARK);
-    EXPECT_NE(pixel(600, 50), MARK);
-    EXPECT_EQ(pixel(601, 50), MARK);
+    EXPECT_EQ(frame_at(99, 30), MARK);
+    EXPECT_NE(frame_at(100, 50), MARK);
+    EXPECT_NE(frame_at(600, 50), MARK);
+    EXPECT_EQ(frame_at(601, 50), MARK);
 
     I(8) = 0;                 // FADE TYPE None leaves the frame alone
     rect(0, 0, 639, 479);
     paint_background(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(5, 300), MARK);
+    EXPECT_EQ(frame_at(5, 300), MARK);
 }
 
 TEST_F(Background, PolarFadeCentreCornersAndClamp)
@@ -114,25 +100,25 @@ TEST_F(Background, PolarFadeCentreCornersAndClamp)
     set_colours({10, 20, 30}, {250, 120, 60});
     rect(320, 240, 639, 479);   // centre to the bottom-right pixel
     paint_background(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(320, 240), (Px{10, 20, 30}));
-    EXPECT_EQ(pixel(639, 479), (Px{250, 120, 60}));
+    EXPECT_EQ(frame_at(320, 240), (Rgb{10, 20, 30}));
+    EXPECT_EQ(frame_at(639, 479), (Rgb{250, 120, 60}));
     // The top-left corner is one pixel farther in each direction than the radius.
     const double v = std::hypot(320.0, 240.0) / std::hypot(319.0, 239.0);
     EXPECT_GT(v, 1.0);
-    EXPECT_EQ(pixel(0, 0), (Px{(int)(10 + 240 * v), (int)(20 + 100 * v), (int)(30 + 30 * v)}));
+    EXPECT_EQ(frame_at(0, 0), (Rgb{(int)(10 + 240 * v), (int)(20 + 100 * v), (int)(30 + 30 * v)}));
 
     // Far beyond a small radius the channels stop at 255 going up and at 0 going down.
     set_colours({200, 0, 100}, {100, 50, 200});
     rect(0, 0, 100, 0);
     paint_background(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(50, 0), (Px{150, 25, 150}));
-    EXPECT_EQ(pixel(639, 479), (Px{0, 255, 255}));
+    EXPECT_EQ(frame_at(50, 0), (Rgb{150, 25, 150}));
+    EXPECT_EQ(frame_at(639, 479), (Rgb{0, 255, 255}));
 
     // A zero radius paints the whole frame black.
     rect(300, 200, 300, 200);
     paint_background(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(300, 200), (Px{0, 0, 0}));
-    EXPECT_EQ(pixel(0, 479), (Px{0, 0, 0}));
+    EXPECT_EQ(frame_at(300, 200), (Rgb{0, 0, 0}));
+    EXPECT_EQ(frame_at(0, 479), (Rgb{0, 0, 0}));
 }
 
 TEST_F(Background, WildValuesStayInsideTheFrame)
@@ -148,7 +134,7 @@ TEST_F(Background, WildValuesStayInsideTheFrame)
         I(8) = fade;
         rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
         paint_background(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
-        EXPECT_NE(pixel(639, 479), MARK) << "fade " << fade << " paints up to the image's edge";
+        EXPECT_NE(frame_at(639, 479), MARK) << "fade " << fade << " paints up to the image's edge";
     }
 }
 

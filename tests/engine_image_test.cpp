@@ -15,28 +15,14 @@
 #include "engine/image_out.h"
 #include "model/params.h"
 #include "render/surface_map.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
 
 namespace {
 
-struct Px {
-    int r, g, b;
-    bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& os, const Px& p)
-{
-    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
-}
-
-Px pixel(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return {p[2], p[1], p[0]};
-}
-
 // Every source pixel has its own colour, so a frame pixel tells where it came from.
-Px source_colour(int x, int y)
+Rgb source_colour(int x, int y)
 {
     return {x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
 }
@@ -72,7 +58,7 @@ Bytes tga(int w, int h, int descriptor, int type = 2, int bits = 24)
     for (int i = 0; i < h; ++i) {
         const int y = descriptor == 32 ? i : h - 1 - i;
         for (int x = 0; x < w; ++x) {
-            Px c = source_colour(x, y);
+            Rgb c = source_colour(x, y);
             b.push_back(c.b), b.push_back(c.g), b.push_back(c.r);
         }
     }
@@ -105,7 +91,7 @@ Bytes bmp8(int w, int h, int bits = 8)
     return b;
 }
 
-Px bmp_colour(int x, int y)
+Rgb bmp_colour(int x, int y)
 {
     const int i = (x + 7 * y) & 255;
     return {i, 255 - i, i / 2};
@@ -142,13 +128,13 @@ TEST_F(Images, SmallTgaBackdropIsCentredInBothRowOrders)
         clear_frame();
         write_file("back.tga", tga(320, 200, descriptor));
         ASSERT_EQ(load_backdrop("back.tga"), 0);
-        EXPECT_EQ(pixel(160, 140), source_colour(0, 0)) << descriptor;
-        EXPECT_EQ(pixel(479, 339), source_colour(319, 199)) << descriptor;
-        EXPECT_EQ(pixel(300, 141), source_colour(140, 1)) << descriptor;
-        EXPECT_EQ(pixel(159, 140), (Px{0, 0, 0}));
-        EXPECT_EQ(pixel(480, 339), (Px{0, 0, 0}));
-        EXPECT_EQ(pixel(160, 340), (Px{0, 0, 0}));
-        EXPECT_EQ(pixel(160, 139), (Px{0, 0, 0}));
+        EXPECT_EQ(frame_at(160, 140), source_colour(0, 0)) << descriptor;
+        EXPECT_EQ(frame_at(479, 339), source_colour(319, 199)) << descriptor;
+        EXPECT_EQ(frame_at(300, 141), source_colour(140, 1)) << descriptor;
+        EXPECT_EQ(frame_at(159, 140), (Rgb{0, 0, 0}));
+        EXPECT_EQ(frame_at(480, 339), (Rgb{0, 0, 0}));
+        EXPECT_EQ(frame_at(160, 340), (Rgb{0, 0, 0}));
+        EXPECT_EQ(frame_at(160, 139), (Rgb{0, 0, 0}));
     }
     EXPECT_TRUE(shown.empty());
 }
@@ -159,8 +145,8 @@ TEST_F(Images, LargeTgaBackdropShowsItsMiddle)
         clear_frame();
         write_file("big.tga", tga(1000, 800, descriptor));
         ASSERT_EQ(load_backdrop("big.tga"), 0);
-        EXPECT_EQ(pixel(0, 0), source_colour(180, 160)) << descriptor;
-        EXPECT_EQ(pixel(639, 479), source_colour(819, 639)) << descriptor;
+        EXPECT_EQ(frame_at(0, 0), source_colour(180, 160)) << descriptor;
+        EXPECT_EQ(frame_at(639, 479), source_colour(819, 639)) << descriptor;
     }
 }
 
@@ -168,16 +154,16 @@ TEST_F(Images, BmpBackdropThroughItsPalette)
 {
     write_file("back.bmp", bmp8(10, 6));
     ASSERT_EQ(load_backdrop("back.bmp"), 0);
-    EXPECT_EQ(pixel(315, 237), bmp_colour(0, 0));
-    EXPECT_EQ(pixel(324, 242), bmp_colour(9, 5));
+    EXPECT_EQ(frame_at(315, 237), bmp_colour(0, 0));
+    EXPECT_EQ(frame_at(324, 242), bmp_colour(9, 5));
     EXPECT_EQ(surface_map.palette[3][0], 3);   // the backdrop's palette went into the map store's
 
     // A BMP taller than the frame shows its bottom HEIGHT rows.
     clear_frame();
     I(5) = 4;
     ASSERT_EQ(load_backdrop("back.bmp"), 0);
-    EXPECT_EQ(pixel(315, 0), bmp_colour(0, 2));
-    EXPECT_EQ(pixel(315, 3), bmp_colour(0, 5));
+    EXPECT_EQ(frame_at(315, 0), bmp_colour(0, 2));
+    EXPECT_EQ(frame_at(315, 3), bmp_colour(0, 5));
 }
 
 TEST_F(Images, PcxBackdropThroughTheMapStore)
@@ -197,11 +183,11 @@ TEST_F(Images, PcxBackdropThroughTheMapStore)
     ASSERT_EQ(load_backdrop("wide.pcx"), 0);
     EXPECT_EQ(picture_width, 512);
     EXPECT_EQ(surface_map.full_globe, 1);
-    auto colour = [](int i) { return Px{(i / 4) * 4, (63 - i / 4) * 4, 40}; };
-    EXPECT_EQ(pixel(64, 230), colour(0));
-    EXPECT_EQ(pixel(575, 249), colour((511 + 19) & 255));
-    EXPECT_EQ(pixel(63, 230), (Px{0, 0, 0}));
-    EXPECT_EQ(pixel(576, 230), (Px{0, 0, 0}));
+    auto colour = [](int i) { return Rgb{(i / 4) * 4, (63 - i / 4) * 4, 40}; };
+    EXPECT_EQ(frame_at(64, 230), colour(0));
+    EXPECT_EQ(frame_at(575, 249), colour((511 + 19) & 255));
+    EXPECT_EQ(frame_at(63, 230), (Rgb{0, 0, 0}));
+    EXPECT_EQ(frame_at(576, 230), (Rgb{0, 0, 0}));
 }
 
 TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
@@ -358,9 +344,9 @@ TEST_F(Images, TgaFrameFileIsBottomRowFirst)
     EXPECT_EQ(b[14] | b[15] << 8, 480);
     EXPECT_EQ(b[16], 24);
     EXPECT_EQ(b[17], 0);
-    EXPECT_EQ((Px{b[20], b[19], b[18]}), (Px{10, 20, 30}));
+    EXPECT_EQ((Rgb{b[20], b[19], b[18]}), (Rgb{10, 20, 30}));
     const size_t top = 18 + 3 * 640 * 479;
-    EXPECT_EQ((Px{b[top + 2], b[top + 1], b[top]}), (Px{40, 50, 60}));
+    EXPECT_EQ((Rgb{b[top + 2], b[top + 1], b[top]}), (Rgb{40, 50, 60}));
 }
 
 TEST_F(Images, BmpFrameFileIsThe332Reduction)
@@ -385,10 +371,10 @@ TEST_F(Images, BmpFrameFileIsThe332Reduction)
     EXPECT_EQ(b[1080], 7 << 5);               // pure red
     // Palette: entry 255 white, entry 254 black, entry 0 (63, 0, 63); components scaled with
     // rounding, so entry 64 (red 18) is written as 73.
-    auto entry = [&](int i) { return Px{b[54 + 4 * i + 2], b[54 + 4 * i + 1], b[54 + 4 * i]}; };
-    EXPECT_EQ(entry(255), (Px{255, 255, 255}));
-    EXPECT_EQ(entry(254), (Px{0, 0, 0}));
-    EXPECT_EQ(entry(0), (Px{255, 0, 255}));
+    auto entry = [&](int i) { return Rgb{b[54 + 4 * i + 2], b[54 + 4 * i + 1], b[54 + 4 * i]}; };
+    EXPECT_EQ(entry(255), (Rgb{255, 255, 255}));
+    EXPECT_EQ(entry(254), (Rgb{0, 0, 0}));
+    EXPECT_EQ(entry(0), (Rgb{255, 0, 255}));
     EXPECT_EQ(entry(64).r, 73);
     EXPECT_EQ(entry(3).b, 255);
 }

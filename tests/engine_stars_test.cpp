@@ -11,24 +11,10 @@
 #include "engine/stars.h"
 #include "model/params.h"
 #include "render/angles.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 
 namespace {
-
-struct Px {
-    int r, g, b;
-    bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& os, const Px& p)
-{
-    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
-}
-
-Px pixel(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return {p[2], p[1], p[0]};
-}
 
 struct Star {
     float lon, lat;
@@ -73,7 +59,7 @@ std::vector<std::pair<int, int>> lit_pixels()
     std::vector<std::pair<int, int>> out;
     for (int y = 0; y < frame_height(); ++y)
         for (int x = 0; x < frame_width(); ++x)
-            if (!(pixel(x, y) == Px{0, 0, 0}))
+            if (!(frame_at(x, y) == Rgb{0, 0, 0}))
                 out.push_back({x, y});
     return out;
 }
@@ -102,20 +88,20 @@ TEST_F(Stars, ColourBrightnessAndMaxBlend)
     write_catalogue({star_at(100, 50, 200, 100, 50), star_at(300, 400, 120, 200, 90)});
     // Brightness 1 without twinkle keeps the catalogue colour exactly.
     EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 2);
-    EXPECT_EQ(pixel(100, 50), (Px{200, 100, 50}));
+    EXPECT_EQ(frame_at(100, 50), (Rgb{200, 100, 50}));
 
     // BRIGHTNESS 2 doubles it with each channel capped at 255.
     clear_frame();
     R(1) = 2.0;
     draw_stars(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(100, 50), (Px{255, 200, 100}));
+    EXPECT_EQ(frame_at(100, 50), (Rgb{255, 200, 100}));
 
     // Over a grey background a star only raises the channels it is brighter in.
     clear_frame();
     R(1) = 1.0;
     plot_frame_pixel(300, 400, 180, 180, 180);
     draw_stars(RENDER_TO_IMAGE);
-    EXPECT_EQ(pixel(300, 400), (Px{180, 200, 180}));
+    EXPECT_EQ(frame_at(300, 400), (Rgb{180, 200, 180}));
 }
 
 TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)
@@ -128,7 +114,7 @@ TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)
     R(4) = 0.0;
     draw_stars(RENDER_TO_IMAGE);
     const int v = (int)((1.0 - 0.5 * std::sin((5 + 20.0 * 3) / 100.0)) * 200);
-    EXPECT_EQ(pixel(200, 200), (Px{v, v, v}));
+    EXPECT_EQ(frame_at(200, 200), (Rgb{v, v, v}));
 }
 
 TEST_F(Stars, MotionWrapAndSouthMirror)
@@ -193,14 +179,14 @@ class RealSky : public Stars {
 protected:
     // The brightest pixel within 2 pixels of where right ascension and declination (degrees)
     // project in the plain North view.
-    Px near(double ra, double dec, int* x_out = nullptr, int* y_out = nullptr)
+    Rgb near(double ra, double dec, int* x_out = nullptr, int* y_out = nullptr)
     {
         const int x = 320 - (int)((ra - R(2)) * 10.0);
         const int y = 240 - (int)((dec - R(3)) * 10.0);
-        Px best{0, 0, 0};
+        Rgb best{0, 0, 0};
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
-                Px p = pixel(x + dx, y + dy);
+                Rgb p = frame_at(x + dx, y + dy);
                 if (p.r + p.g + p.b > best.r + best.g + best.b) {
                     best = p;
                     if (x_out)
@@ -221,9 +207,9 @@ TEST_F(RealSky, OrionIsThere)
         T(9) = precise;
         EXPECT_GT(draw_stars(RENDER_TO_IMAGE), 50);
         int bx, by, rx, ry;
-        const Px betelgeuse = near(88.79, 7.41, &bx, &by);
-        const Px rigel = near(78.63, -8.20, &rx, &ry);
-        const Px alnilam = near(84.05, -1.20);
+        const Rgb betelgeuse = near(88.79, 7.41, &bx, &by);
+        const Rgb rigel = near(78.63, -8.20, &rx, &ry);
+        const Rgb alnilam = near(84.05, -1.20);
         // Betelgeuse is red and upper left, Rigel blue-white and lower right; the belt between.
         EXPECT_GT(betelgeuse.r, 200) << "precise " << precise;
         EXPECT_GT(betelgeuse.r, betelgeuse.b + 40);

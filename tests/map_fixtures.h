@@ -14,6 +14,7 @@
 #include "model/mapfile.h"
 #include "model/params.h"
 #include "render/surface_map.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 
 struct FixtureEntry {
@@ -105,20 +106,4 @@ inline void frame_setup()
     R(18) = 100.0; // REF DISTANCE
     R(29) = 0.0;   // TRAVEL DISTANCE
     clear_to_color(frame_image, 0);
-}
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-inline Rgb frame_at(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return Rgb{p[2], p[1], p[0]};
-}
-
-inline void PrintTo(const Rgb& c, std::ostream* os)
-{
-    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }

@@ -14,35 +14,13 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "render/bitmap.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
 const Rgb BACK{40, 120, 200};   // what the frame holds before the bitmap
-
-Rgb frame_at(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return {p[2], p[1], p[0]};
-}
-
-std::vector<uint8_t> frame_bytes()
-{
-    std::vector<uint8_t> out;
-    for (int y = 0; y < frame_image->h; ++y)
-        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
-    return out;
-}
 
 // Area of [a0, a1) that lies in [b0, b1).
 double overlap(double a0, double a1, double b0, double b1)

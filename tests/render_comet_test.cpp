@@ -9,39 +9,17 @@
 #include "model/params.h"
 #include "render/angles.h"
 #include "render/comet.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
 const int MID = 200, EDGE = 201;        // palette entries the comets use
 const Rgb MID_RGB{200, 100, 50};
 const Rgb EDGE_RGB{0, 50, 250};
 const Rgb BACK{40, 120, 200};           // what the frame holds before the comet
 const int CX = 100, CY = 100;
-
-Rgb frame_at(int x, int y)
-{
-    const uint8_t* p = frame_image->line[y] + 3 * x;
-    return {p[2], p[1], p[0]};
-}
-
-std::vector<uint8_t> frame_bytes()
-{
-    std::vector<uint8_t> out;
-    for (int y = 0; y < frame_image->h; ++y)
-        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
-    return out;
-}
 
 // How many bytes of the frame differ from a snapshot.
 int changed_bytes(const std::vector<uint8_t>& before)

@@ -1,0 +1,35 @@
+// frame_pixels.h -- the frame image as the tests read it: one pixel as red, green and blue, and
+// the bytes of the whole image for before-and-after comparisons.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "engine/frame.h"
+
+struct Rgb {
+    int r, g, b;   // red, green, blue 0..255
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// The frame image's pixel (x, y); the image holds blue, green, red.
+inline Rgb frame_at(int x, int y)
+{
+    const uint8_t* p = frame_image->line[y] + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+// Every byte of the frame image, row after row.
+inline std::vector<uint8_t> frame_bytes()
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < frame_image->h; ++y)
+        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
+    return out;
+}
