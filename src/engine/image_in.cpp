@@ -355,6 +355,21 @@ static void show_backdrop_pixel(int x, int y, int r, int g, int b)
 
 enum BackdropFormat { BACKDROP_BMP, BACKDROP_PCX, BACKDROP_TGA };
 
+// One direction of a backdrop centred on the frame: which of the picture's pixels (or rows) are
+// copied, and where in the frame the first of them lands.
+struct CentredSpan {
+    long count;    // picture pixels (or rows) copied
+    long skip;     // picture pixels left out before the first one copied
+    long offset;   // frame pixels passed over before the first one written
+};
+
+static CentredSpan centre_on_frame(long size, long frame_size)
+{
+    if (size > frame_size)
+        return {frame_size, (size - frame_size) / 2, 0};
+    return {size, 0, (frame_size - size) / 2};
+}
+
 int load_backdrop(const char* file)
 {
     build_picture_name(file, T(15));
@@ -422,54 +437,35 @@ int load_backdrop(const char* file)
     }
 
     // ---- centre the picture on the frame, cropping what does not fit
-    const int fw = frame_width();
-    const int fh = frame_height();
-    long count, skip, offset;
-    if (h > fh) {
-        count = fh;
-        skip = (h - fh) / 2;
-        offset = 0;
-    } else {
-        count = h;
-        skip = 0;
-        offset = (fh - h) / 2;
-    }
-    long copy, src_x, dst_x;
-    if (w > fw) {
-        copy = fw;
-        src_x = (w - fw) / 2;
-        dst_x = 0;
-    } else {
-        copy = w;
-        src_x = 0;
-        dst_x = (fw - w) / 2;
-    }
+    const CentredSpan rows = centre_on_frame(h, frame_height());
+    const CentredSpan cols = centre_on_frame(w, frame_width());
     if (format == BACKDROP_TGA)
-        reader_skip(r, (size_t)(skip * row_length));
+        reader_skip(r, (size_t)(rows.skip * row_length));
 
     // ---- copy the rows
-    for (long i = 0; i < count && !r.failed; ++i) {
+    for (long i = 0; i < rows.count && !r.failed; ++i) {
         long y;
         const uint8_t* src = nullptr;
         if (format == BACKDROP_PCX) {
-            y = i + offset;
-            src = surface_map.store->line[i + skip];
+            y = i + rows.offset;
+            src = surface_map.store->line[i + rows.skip];
         } else {
             if (read_block(r, row, row_length))
                 break;
-            y = (format == BACKDROP_TGA && top_first) ? i + offset : count - 1 - i + offset;
+            y = (format == BACKDROP_TGA && top_first) ? i + rows.offset
+                                                         : rows.count - 1 - i + rows.offset;
             src = row;
         }
-        for (long j = 0; j < copy; ++j) {
-            const long x = dst_x + j;
+        for (long j = 0; j < cols.count; ++j) {
+            const long x = cols.offset + j;
             int red, green, blue;
             if (format == BACKDROP_TGA) {
-                const uint8_t* p = src + 3 * (src_x + j);
+                const uint8_t* p = src + 3 * (cols.skip + j);
                 blue = p[0];
                 green = p[1];
                 red = p[2];
             } else {
-                const uint8_t* c = surface_map.palette[src[src_x + j]];
+                const uint8_t* c = surface_map.palette[src[cols.skip + j]];
                 red = c[0];
                 green = c[1];
                 blue = c[2];
