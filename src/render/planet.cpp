@@ -200,15 +200,21 @@ void prepare_planet(int number)
 
 // ---- the renderer
 
-void plot_shaded(int x, int y, int index, double brightness)
+// The palette colour of a map index times a brightness, each channel held in 0..255.
+static void shade(int index, double brightness, int rgb[3])
 {
     const uint8_t* c = surface_map.palette[index & 255];
-    int rgb[3];
     for (int i = 0; i < 3; ++i) {
         int v = truncate_to_int(brightness * c[i]);
         // A negative BACKLIGHT must not wrap round to a bright byte.
         rgb[i] = v < 0 ? 0 : v > 255 ? 255 : v;
     }
+}
+
+void plot_shaded(int x, int y, int index, double brightness)
+{
+    int rgb[3];
+    shade(index, brightness, rgb);
     plot_frame_pixel(x, y, rgb[0], rgb[1], rgb[2]);
 }
 
@@ -290,6 +296,7 @@ int render_planet(int flags)
         // Per row: the latitude of the lighting angle.
         const double lat1 = clamped_asin(dy / a);
         const double cl = std::cos(lat1);
+        const double lit_radius = a * cl;   // half the width of the globe's row at this latitude
 
         for (long long column = cols.first; column < cols.end; ++column) {
             const int x = (int)(left + column);
@@ -307,7 +314,7 @@ int render_planet(int flags)
                 continue;
 
             // 4.3 Lighting angle, quantised to map columns.
-            const double lon1 = clamped_asin(dx / (a * cl));
+            const double lon1 = clamped_asin(dx / lit_radius);
             const double w = 90.0 - (lon1 + phase_rad - PI / 2.0) * RAD_TO_DEG;
             const long long t = truncate_to_int(w * ppd + 0.45);
             long long c = MW / 2 - t;
@@ -364,18 +371,16 @@ int render_planet(int flags)
                     P = limit;
             }
 
-            // 4.9 The frame image.
-            if (to_image)
-                plot_shaded(x, y, index, P);
+            // 4.9 The colour, once for the frame image and the preview.
+            int ch[3];
+            shade(index, P, ch);
 
-            // 4.10 The preview.
+            // 4.10 The frame image.
+            if (to_image)
+                plot_frame_pixel(x, y, ch[0], ch[1], ch[2]);
+
+            // 4.11 The preview.
             if (to_display) {
-                const uint8_t* pc = surface_map.palette[index];
-                int ch[3];
-                for (int i = 0; i < 3; ++i) {
-                    int vv = truncate_to_int(P * pc[i]);
-                    ch[i] = vv < 0 ? 0 : vv > 255 ? 255 : vv;
-                }
                 const int sum = ch[0] + ch[1] + ch[2];
                 int colour;
                 if (preview_rgb)
