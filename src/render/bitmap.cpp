@@ -9,6 +9,7 @@
 #include "engine/image_in.h"
 #include "model/params.h"
 #include "render/angles.h"
+#include "render/box.h"
 #include "ui/draw.h"
 
 int bitmap_plot_width{};                          // (int) scaled width; place_bitmap
@@ -41,6 +42,10 @@ static struct {
     double fade_floor;     // transparency the fade sets (0 without a fade)
     int skip_black;        // not PLOT BLACK
     int flags;             // RenderFlags
+    int depth;             // colour depth of the picture
+    int trans_function;    // TRANS FUNCTION
+    double transparency;   // TRANSPARENCY, for the Flat ramp
+    int edge_adjust;       // EDGE ADJUST: the black share counts as transparency
 } draw;
 
 void place_bitmap()
@@ -103,7 +108,7 @@ void accumulate_pixel(int column, int source_column, int source_row, double weig
     // The source colour: 8-bit pictures through their palette (6-bit components), others in
     // their own depth.
     int red, green, blue;
-    const int depth = bitmap_color_depth(picture);
+    const int depth = draw.depth;
     const uint8_t* line = picture->line[source_row];
     if (depth == 8) {
         const RGB& c = load_palette[line[source_column]];
@@ -184,13 +189,13 @@ void compose_bitmap_pixel(int left, int top, int column, int row)
     if (red + green + blue != 0) {
         // Transparency: the fade's floor, the black share with EDGE ADJUST, then the ramp.
         double t = draw.fade_floor;
-        if (T(T_EDGE_ADJUST) && sums.black > t)
+        if (draw.edge_adjust && sums.black > t)
             t = sums.black;
         const BitmapPlacement& p = bitmap_place;
         double u = 0.0;
-        switch (I(I_TRANS_FUNCTION)) {
+        switch (draw.trans_function) {
         case TRANS_FLAT:
-            u = R(R_TRANSPARENCY);
+            u = draw.transparency;
             break;
         case TRANS_LEFT:
             if (column < draw.width / 2)
@@ -270,6 +275,10 @@ int render_bitmap(int skip_black, int flags)
     draw.frame_h = frame_height();
     draw.skip_black = skip_black;
     draw.flags = flags;
+    draw.depth = bitmap_color_depth(picture);
+    draw.trans_function = I(I_TRANS_FUNCTION);
+    draw.transparency = R(R_TRANSPARENCY);
+    draw.edge_adjust = T(T_EDGE_ADJUST);
 
     // Lighting and fade over the bitmap's frame range; a fade also sets a transparency floor.
     draw.light = R(R_LIGHTING);
@@ -285,6 +294,10 @@ int render_bitmap(int skip_black, int flags)
             draw.light = draw.light * ((double)object_end_frame - frame) / span;
         draw.fade_floor = 1.0 - draw.light;
     }
+
+    // Only the columns inside the frame are composed; every column is still accumulated, as the
+    // source cursor runs across the whole row.
+    const BoxSpan cols = clip_span(left, width, draw.frame_w);
 
     // Source rows are ys destination pixels high; rows above the frame still move the cursor.
     const double ys = p.ys;
@@ -318,8 +331,8 @@ int render_bitmap(int skip_black, int flags)
 
         // Compose the row.
         if (drawn)
-            for (int l = 0; l < width; ++l)
-                compose_bitmap_pixel(left, top, l, j);
+            for (long long l = cols.first; l < cols.end; ++l)
+                compose_bitmap_pixel(left, top, (int)l, j);
     }
     return 0;
 }
