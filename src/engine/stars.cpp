@@ -26,9 +26,23 @@ static uint8_t star_block[STAR_BLOCK_SIZE][STAR_RECORD_BYTES];   // raw records 
 static int32_t star_x[STAR_BLOCK_SIZE];                          // projected column of each record
 static int32_t star_y[STAR_BLOCK_SIZE];                          // projected row of each record
 
-// Centre of the sky view for the frame being drawn, degrees; set by draw_stars, read by rotate_sky.
-static double sky_centre_lon = 0.0;   // L: STAR LONGITUDE moved on by its increment
-static double sky_centre_lat = 0.0;   // B: STAR LATITUDE moved on by its increment
+// The turn of the sky to the view centre (L, B) of the frame being drawn: L and B are STAR
+// LONGITUDE and STAR LATITUDE moved on by their increments, in degrees.  Set by set_sky_centre
+// (draw_stars), read by rotate_sky; the same for every star, so worked out once per frame.
+static double sky_lon_offset = 0.0;   // (180 + L) in radians, taken from each star's longitude
+static double sky_sin_tilt = 0.0;     // sine of the pole's tilt, 90 - B degrees
+static double sky_cos_tilt = 0.0;     // its cosine
+
+static void set_sky_centre(double lon_deg, double lat_deg)
+{
+    const double tilt = (90.0 - lat_deg) * DEG_TO_RAD;
+    sky_lon_offset = (180.0 + lon_deg) * DEG_TO_RAD;
+    sky_sin_tilt = std::sin(tilt);
+    sky_cos_tilt = std::cos(tilt);
+}
+
+// The view before any frame is drawn: centred on (0, 0).
+static const bool sky_centre_initialised = (set_sky_centre(0.0, 0.0), true);
 
 int load_star_catalogue()
 {
@@ -51,14 +65,15 @@ static float record_float(const uint8_t* p)
 
 void rotate_sky(double lon, double lat, double* lon_out, double* lat_out)
 {
-    const double m = DEG_TO_RAD;
-    const double tilt = (90.0 - sky_centre_lat) * m;
-    const double dlon = lon - (180.0 + sky_centre_lon) * m;
-    double q = std::sin(lat) * std::sin(tilt) + std::cos(lat) * std::cos(dlon) * std::cos(tilt);
+    const double dlon = lon - sky_lon_offset;
+    const double sin_lat = std::sin(lat);
+    const double cos_lat = std::cos(lat);
+    const double cos_dlon = std::cos(dlon);
+    double q = sin_lat * sky_sin_tilt + cos_lat * cos_dlon * sky_cos_tilt;
     q = std::clamp(q, -1.0, 1.0);   // rounding can step a hair past the poles
     *lat_out = std::asin(q);
-    *lon_out = angle_rad(std::sin(lat) * std::cos(tilt) - std::cos(lat) * std::cos(dlon) * std::sin(tilt),
-                         -std::cos(lat) * std::sin(dlon));
+    *lon_out = angle_rad(sin_lat * sky_cos_tilt - cos_lat * cos_dlon * sky_sin_tilt,
+                         -cos_lat * std::sin(dlon));
 }
 
 // Star channel: g times the catalogue value, truncated, at most 255.  A negative factor (TWINKLE
@@ -93,16 +108,18 @@ int draw_stars(int flags)
     const double sy = R(6);           // pixels per degree down
     const int wrap = truncate_to_int(360.0 * sx);   // pixels of one full turn of the sky
     const double t = (double)I(3) - object_start_frame;
-    sky_centre_lon = R(2) + t * R(4);
-    sky_centre_lat = R(3) + t * R(5);
+    const double centre_lon = R(2) + t * R(4);
+    const double centre_lat = R(3) + t * R(5);
+    set_sky_centre(centre_lon, centre_lat);
     const bool precise = T(9) != 0;
-    const double l0 = precise ? 0.0 : sky_centre_lon;
-    const double b0 = precise ? 0.0 : sky_centre_lat;
+    const double l0 = precise ? 0.0 : centre_lon;
+    const double b0 = precise ? 0.0 : centre_lat;
     const int view = I(9);
     const long long sign = view == STARS_SOUTH ? 1 : -1;   // North looks up, South mirrors it
     const int half_w = w / 2;         // the frame centre
     const int half_h = h / 2;
     const double twinkle = R(8);
+    const double twinkle_phase = 20.0 * I(3);   // the frame's step along the twinkle curve
     const double brightness = R(1);
     const bool to_image = flags & RENDER_TO_IMAGE;
     const bool to_display = (flags & RENDER_TO_DISPLAY) && draw_target;
@@ -150,7 +167,7 @@ int draw_stars(int flags)
             const int y = star_y[k];
             if (x < x0 || x >= x1 || y < y0 || y >= y1)
                 continue;
-            const double g = (1.0 - twinkle * std::sin((k + 20.0 * I(3)) / 100.0)) * brightness;
+            const double g = (1.0 - twinkle * std::sin((k + twinkle_phase) / 100.0)) * brightness;
             int r = star_channel(g, star_block[k][8]);
             int gr = star_channel(g, star_block[k][9]);
             int b = star_channel(g, star_block[k][10]);
