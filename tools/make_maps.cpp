@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,10 +165,9 @@ void parse_size(const std::string& text, int* w, int* h, int line_no)
 
 bool file_exists(const std::string& name)
 {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f)
-        std::fclose(f);
-    return f != nullptr;
+    // A plain file: a folder opens for reading as well, and only fails (throwing) when read.
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
 }
 
 std::string find_picture(const std::string& name, int line_no)
