@@ -150,7 +150,7 @@ TEST_F(Hardening, MapToolRefusesALongitudeBeyondOneTurn)
                                  {"-400:0", 1}, {"90:270", 0}, {"-90:90", 0}};
     for (const Case& c : cases) {
         std::ofstream("lon.maps") << "planet Cut face tiny.pcx size=8x8 lon=" << c.lon << "\n";
-        const std::string command = "timeout 20 " + tool + " lon.maps lon.top 2> lon.err";
+        const std::string command = "timeout 20 " + tool + " lon.maps lon.top > /dev/null 2> lon.err";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.lon << ": the tool died of a signal";
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.lon;
@@ -159,6 +159,26 @@ TEST_F(Hardening, MapToolRefusesALongitudeBeyondOneTurn)
             std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
             EXPECT_NE(message.find("line 1: lon runs from -360 to 360"), std::string::npos) << message;
         }
+    }
+}
+
+// maps_list: a picture named ".." (any folder) was taken as found, and reading it threw out of
+// the tool.
+TEST_F(Hardening, MapToolTakesAFolderForNoPicture)
+{
+    fs::create_directory("folder.pcx");
+    const std::string tool = data_path("../make_maps");
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    for (const char* picture : {"..", "folder.pcx", "/tmp"}) {
+        std::ofstream("folder.maps") << "planet Dir full " << picture << " size=8x4\n";
+        const std::string command = tool + " folder.maps folder.top 2> folder.err";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << picture << ": the tool died of a signal";
+        EXPECT_EQ(WEXITSTATUS(status), 1) << picture;
+        std::ifstream err("folder.err");
+        std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(message.find(std::string("line 1: picture ") + picture + " not found"), std::string::npos)
+            << message;
     }
 }
 
