@@ -24,10 +24,10 @@ static void fail(const std::string& why)
 }
 
 struct Table {
-    double real_value[40], real_max[40], real_min[40];
-    int32_t int_value[40], int_max[40], int_min[40];
-    int32_t toggle[20];
-    bool seen_r[40], seen_i[40], seen_t[20];
+    double real_value[40], real_max[40], real_min[40];   // R lines: first value, upper, lower limit
+    int32_t int_value[40], int_max[40], int_min[40];     // I lines: the same for the integers
+    int32_t toggle[20];                                  // T lines: 0 or 1
+    bool seen_r[40], seen_i[40], seen_t[20];             // which lines were read (each once)
 };
 
 static void read_table(const char* path, Table& t)
@@ -80,7 +80,7 @@ static void read_table(const char* path, Table& t)
 }
 
 struct Ppm {
-    int width = 0, height = 0;
+    int width = 0, height = 0; // size in pixels
     std::vector<uint8_t> rgb;  // width * height * 3
 };
 

@@ -23,7 +23,7 @@ static_assert(sizeof DITHER_4X8 == 4 * 8, "the dither is 4 rows of 8 columns");
 enum FadeType : int { FADE_NONE = 0, FADE_LINEAR = 1, FADE_POLAR = 2 };
 
 struct Rgb {
-    int r, g, b;
+    int r, g, b;   // red, green, blue: 0..255 in a colour, -255..255 in a change between two
 };
 
 // Entry of the 256-colour table; an index out of range (a project file may hold anything) is held

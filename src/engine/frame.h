@@ -17,19 +17,19 @@ constexpr int ABORT_CODE = 27;  // a picture the frame needs was refused
 
 // The 24-bit image (blue, green, red per pixel) created once at the largest frame size:
 // screen width x (3 * screen width / 4).  A frame uses its top-left WIDTH x HEIGHT pixels.
-extern BITMAP* frame_image;
+extern BITMAP* frame_image;    // created by create_frame_image at start-up
 extern int max_frame_width;    // largest frame width, set by create_frame_image
-extern int max_frame_height;   // largest frame height
+extern int max_frame_height;   // largest frame height, set by create_frame_image
 
 // Creates frame_image; returns 0, or -1 when it cannot be created.
 int create_frame_image(int screen_width);
 
 // Working values of the object being drawn, set by the driver after its record is loaded.
-extern int object_start_frame;
-extern int object_end_frame;
-extern char tga_name[64];
-extern char bmp_name[64];
-extern int32_t locked_ring_slots[64];
+extern int object_start_frame;        // START FRAME of the object being drawn
+extern int object_end_frame;          // END FRAME of the object being drawn
+extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
+extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+extern int32_t locked_ring_slots[64]; // rings locked to the planet being drawn; set by locked_rings
 
 // The frame size every renderer clips against: WIDTH (I4) and HEIGHT (I5), held inside the
 // FrameImage (a project file may carry any value; only the dialogs enforce the limits) and at

@@ -26,7 +26,7 @@
 char picture_name[128]{};   // full name of the file being loaded; set by build_picture_name
 BITMAP* picture{};          // the picture last loaded by load_bitmap; owned here
 int picture_width{};        // size of the last picture read, as its reader limited it
-int picture_height{};
+int picture_height{};       // (its height)
 PALETTE load_palette{};     // palette filled by the last load_bitmap (6-bit components)
 
 // Largest picture side and area accepted from a header: beyond these a file is taken as broken

@@ -8,7 +8,7 @@
 extern char picture_name[128];   // full name of the file being loaded
 extern BITMAP* picture;          // the picture last loaded by load_bitmap; null before the first
 extern int picture_width;        // size of the last picture read
-extern int picture_height;
+extern int picture_height;       // (its height)
 extern PALETTE load_palette;     // palette filled by the last load_bitmap (6-bit components)
 
 int find_numbered_file(const char* name);

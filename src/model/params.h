@@ -102,7 +102,7 @@ struct MenuItem {
 };
 
 struct Menu {
-    MenuItem items[MENU_SLOTS];
+    MenuItem items[MENU_SLOTS];   // the items from slot 0 on; the first ITEM_NONE slot ends them
 };
 
 // The one parameter set.  Initialised (strings, string lengths, choice lists, frame ranges) by

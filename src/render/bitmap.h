@@ -3,7 +3,7 @@
 #pragma once
 
 extern int bitmap_plot_width;   // plot size of the last placement (PREVIEW DEBUG)
-extern int bitmap_plot_height;
+extern int bitmap_plot_height;  // (its height)
 extern double bitmap_x_scale;   // x scale of the last placement
 
 // The widest scaled picture: one row of column accumulators.

@@ -2,7 +2,7 @@
 #pragma once
 
 extern int comet_plot_width;    // plot size of the last placement (PREVIEW DEBUG)
-extern int comet_plot_height;
+extern int comet_plot_height;   // (its height)
 
 // The shapes of COMET TYPE (I23).
 enum CometType : int {

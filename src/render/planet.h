@@ -3,14 +3,14 @@
 
 extern char planet_label[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
 extern int planet_plot_width;   // plot size of the last set-up (PREVIEW DEBUG)
-extern int planet_plot_height;
+extern int planet_plot_height;  // (its height)
 extern double eq_diam;          // equatorial diameter of the prepared planet, pixels
 extern double pole_deg;         // polar angle of the prepared planet, degrees
 
 // The rest of the set-up's results, kept for the frame; render_planet reads them all, a locked
 // ring reads the centre, the diameters, the angles and the full-globe flag.
 extern int planet_xc;           // integer centre after placement; set by prepare_planet
-extern int planet_yc;
+extern int planet_yc;           // (its row)
 extern double planet_diam;      // polar diameter after placement, at least 2; set by prepare_planet
 extern int planet_diam_px;      // (int) planet_diam
 extern double phase_rad;        // (PHASE - 90) in radians; set by prepare_planet

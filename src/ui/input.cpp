@@ -25,16 +25,16 @@ constexpr int LIST_ROWS = LIST_ROW_KEYS;
 
 static time_t clock_second = 0;       // the second the title-bar clock shows
 static int last_mouse_x = -1;         // mouse position at the last pass of wait_key
-static int last_mouse_y = -1;
+static int last_mouse_y = -1;         // (its row)
 static BITMAP* pointer_sprite = nullptr;  // the 8x10 pointer, mask colour outside it
 static BITMAP* pointer_under = nullptr;   // the screen pixels under the drawn pointer
 static int pointer_x = 0;                 // where the pointer was drawn last
-static int pointer_y = 0;
+static int pointer_y = 0;                 // (its row)
 static bool pointer_drawn = false;        // true between show_pointer and hide_pointer
 
 static std::vector<int> script_keys;  // the scripted key source; see input_script
-static size_t script_next = 0;
-static bool script_on = false;
+static size_t script_next = 0;        // index of the next scripted key or click wait_key takes
+static bool script_on = false;        // set by input_script, cleared by input_script_clear
 
 // The pointer: 0 = transparent, 1 = P20 outline, 2 = P15 face.  Hot spot top left.
 static const char pointer_pattern[POINTER_H][POINTER_W + 1] = {
