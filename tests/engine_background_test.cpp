@@ -22,9 +22,7 @@ protected:
         headless_start(640);
         I(4) = 640;
         I(5) = 480;
-        for (int y = 0; y < frame_image->h; ++y)
-            for (int x = 0; x < frame_image->w; ++x)
-                plot_frame_pixel(x, y, MARK.r, MARK.g, MARK.b);
+        fill_frame(MARK);
         set_colours({0, 0, 0}, {240, 240, 240});
     }
     void set_colours(Rgb one, Rgb two)

@@ -43,7 +43,7 @@ protected:
         headless_start(640, 32);
         if (!frame_image)
             frame_image = create_bitmap_ex(24, 640, 480);
-        fill(BACK);
+        fill_frame(BACK);
         clear_to_color(headless_screen(), makecol(1, 2, 3));
         I(3) = 10;   // THIS FRAME
         I(4) = 640;
@@ -64,12 +64,6 @@ protected:
         if (picture)
             destroy_bitmap(picture);
         picture = bmp;
-    }
-    static void fill(Rgb c)
-    {
-        for (int y = 0; y < frame_image->h; ++y)
-            for (int x = 0; x < frame_image->w; ++x)
-                plot_frame_pixel(x, y, c.r, c.g, c.b);
     }
     // A true-colour picture of the given depth from rows of colours.
     static void true_picture(int depth, int w, int h, const std::vector<Rgb>& pixels)
@@ -111,7 +105,7 @@ TEST_F(BitmapTest, ScaleOneCopiesEverySourceDepth)
         pixels.push_back({8 * (i + 1), 4 * (3 * i + 2), 248 - 8 * i});
     for (int depth : {8, 15, 16, 24, 32}) {
         SCOPED_TRACE(testing::Message() << "depth " << depth);
-        fill(BACK);
+        fill_frame(BACK);
         if (depth == 8) {
             BITMAP* bmp = create_bitmap_ex(8, 4, 4);
             for (int i = 0; i < 16; ++i) {
@@ -147,7 +141,7 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.pos_x << ","
                                         << c.pos_y);
-        fill(BACK);
+        fill_frame(BACK);
         true_picture(24, 2, 2, pixels);
         R(23) = R(24) = c.scale;
         place_bitmap();
@@ -200,7 +194,7 @@ TEST_F(BitmapTest, CrossingTheTopAndLeftEdges)
     EXPECT_EQ(frame_at(0, 6), BACK);
 
     // Doubled and over the top edge only: frame row 0 is source row 2 (rows -4..-1 are rows 0, 1).
-    fill(BACK);
+    fill_frame(BACK);
     R(23) = R(24) = 2.0;
     I(17) = 100;
     I(18) = 4;
@@ -228,7 +222,7 @@ TEST_F(BitmapTest, PlotBlackDecidesAboutBlackPixels)
     R(28) = 0.8;
     T(10) = 1;
     for (int function = TRANS_FLAT; function <= TRANS_PIXEL; ++function) {
-        fill(BACK);
+        fill_frame(BACK);
         I(24) = function;
         draw();
         for (int y = 98; y < 102; ++y)
@@ -253,13 +247,13 @@ TEST_F(BitmapTest, FadesSetLightAndTransparencyFloor)
             EXPECT_EQ(frame_at(x, y), (Rgb{0, 0, 0}));
     EXPECT_EQ(frame_at(102, 100), BACK);
 
-    fill(BACK);
+    fill_frame(BACK);
     I(3) = 15;
     draw();
     EXPECT_EQ(frame_at(100, 100),
               (Rgb{blend(0.5, 100, BACK.r), blend(0.5, 50, BACK.g), blend(0.5, 30, BACK.b)}));
     // Fade OUT mirrors it: at frame 12, light 0.8 and a floor of 0.2.
-    fill(BACK);
+    fill_frame(BACK);
     I(30) = 2;
     I(3) = 12;
     draw();
@@ -283,7 +277,7 @@ TEST_F(BitmapTest, EdgeAdjustTurnsBlackShareIntoTransparency)
     const int sum = 2 * (int)(0.25 * 160);   // two grey sources a quarter each
     EXPECT_EQ(frame_at(99, 99), (Rgb{sum, sum, sum}));
     T(10) = 1;
-    fill(BACK);
+    fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(99, 99), (Rgb{blend(0.5, sum, BACK.r), blend(0.5, sum, BACK.g),
                                      blend(0.5, sum, BACK.b)}));
@@ -311,7 +305,7 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "function " << c.function << " at " << c.column
                                         << "," << c.row);
-        fill(BACK);
+        fill_frame(BACK);
         I(24) = c.function;
         draw();
         EXPECT_EQ(frame_at(96 + c.column, 96 + c.row),
@@ -319,13 +313,13 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
                        blend(c.u, grey.b, BACK.b)}));
     }
     // Left: column 0 is the frame itself; a white pixel under Pixel keeps 3/768 of the frame.
-    fill(BACK);
+    fill_frame(BACK);
     I(24) = TRANS_LEFT;
     draw();
     EXPECT_EQ(frame_at(96, 100), BACK);
     uniform_picture(2, 2, {255, 255, 255});
     I(24) = TRANS_PIXEL;
-    fill(BACK);
+    fill_frame(BACK);
     draw();
     const double u = 1.0 - 765.0 / 768.0;
     EXPECT_EQ(frame_at(99, 99), (Rgb{blend(u, 255, BACK.r), blend(u, 255, BACK.g),
@@ -352,7 +346,7 @@ TEST_F(BitmapTest, WideScaledPictureIsFittedInto1024Columns)
     I(4) = 1024;
     I(5) = 768;
     R(32) = 1.0;
-    fill(BACK);
+    fill_frame(BACK);
     uniform_picture(600, 2, {128, 128, 128});
     R(23) = R(24) = 2.0;
     I(17) = 500;
@@ -392,7 +386,7 @@ TEST_F(BitmapTest, UnusableValuesDrawNothing)
     draw();
     EXPECT_EQ(frame_at(101, 101), (Rgb{200, 100, 60}));
     EXPECT_EQ(frame_at(102, 102), BACK);
-    fill(BACK);
+    fill_frame(BACK);
     // No picture loaded yet.
     set_picture(nullptr);
     R(32) = 1.0;
@@ -431,7 +425,7 @@ TEST_F(BitmapTest, PreviewFollowsTheFlags)
     EXPECT_EQ(getpixel(scr, 99, 99), untouched);
     const Rgb blended = frame_at(99, 99);
 
-    fill(BACK);
+    fill_frame(BACK);
     const std::vector<uint8_t> before = frame_bytes();
     T(7) = 1;
     draw(RENDER_TO_DISPLAY);

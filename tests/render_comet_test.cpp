@@ -56,7 +56,7 @@ protected:
         headless_start(640, 32);
         if (!frame_image)
             frame_image = create_bitmap_ex(24, 640, 480);
-        fill(BACK);
+        fill_frame(BACK);
         clear_to_color(headless_screen(), makecol(1, 2, 3));
         set_entry(MID, MID_RGB);
         set_entry(EDGE, EDGE_RGB);
@@ -81,12 +81,6 @@ protected:
         ui_palette_rgb[i][0] = (uint8_t)c.r;
         ui_palette_rgb[i][1] = (uint8_t)c.g;
         ui_palette_rgb[i][2] = (uint8_t)c.b;
-    }
-    static void fill(Rgb c)
-    {
-        for (int y = 0; y < frame_image->h; ++y)
-            for (int x = 0; x < frame_image->w; ++x)
-                plot_frame_pixel(x, y, c.r, c.g, c.b);
     }
     static void draw(int flags = RENDER_TO_IMAGE)
     {
@@ -114,7 +108,7 @@ TEST_F(CometTest, RoundShapesBlendByRadius)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.dx << "," << c.dy
                                         << " light " << c.light);
-        fill(BACK);
+        fill_frame(BACK);
         I(23) = c.type;
         R(21) = c.light;
         draw();
@@ -123,12 +117,12 @@ TEST_F(CometTest, RoundShapesBlendByRadius)
         EXPECT_EQ(frame_at(CX + c.dx, CY + c.dy), expected(shape, b, c.light));
     }
     // Named anchors: an opaque Coma centre is MID COLOUR; a Torus centre leaves the frame.
-    fill(BACK);
+    fill_frame(BACK);
     I(23) = COMET_COMA;
     R(21) = 1.0;
     draw();
     EXPECT_EQ(frame_at(CX, CY), MID_RGB);
-    fill(BACK);
+    fill_frame(BACK);
     I(23) = COMET_TORUS;
     draw();
     EXPECT_EQ(frame_at(CX, CY), BACK);
@@ -209,7 +203,7 @@ TEST_F(CometTest, FadesScaleTheLight)
             EXPECT_EQ(changed_bytes(before), 0);
         }
     }
-    fill(BACK);
+    fill_frame(BACK);
     I(23) = COMET_COMA;
     I(32) = 1;
     I(3) = 15;
@@ -217,7 +211,7 @@ TEST_F(CometTest, FadesScaleTheLight)
     object_end_frame = 20;
     draw();
     EXPECT_EQ(frame_at(CX, CY), expected(COMET_COMA, 0.0, 0.5));
-    fill(BACK);
+    fill_frame(BACK);
     I(32) = 2;
     I(3) = 12;
     draw();
@@ -239,7 +233,7 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
     EXPECT_EQ(frame_at(CX - 10, CY + 6), expected(COMET_HALO, 0.6, 1.0));
     const std::vector<uint8_t> rhs = frame_bytes();
 
-    fill(BACK);
+    fill_frame(BACK);
     I(23) = COMET_TAIL_LHS;
     draw();
     for (int dy = -11; dy <= 11; ++dy)
@@ -252,11 +246,11 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
     // A narrow tail comet is a Halo.
     R(20) = 0.5;
     for (int tail : {COMET_TAIL_RHS, COMET_TAIL_LHS}) {
-        fill(BACK);
+        fill_frame(BACK);
         I(23) = COMET_HALO;
         draw();
         const std::vector<uint8_t> halo = frame_bytes();
-        fill(BACK);
+        fill_frame(BACK);
         I(23) = tail;
         draw();
         EXPECT_EQ(changed_bytes(halo), 0) << "type " << tail;
@@ -270,7 +264,7 @@ TEST_F(CometTest, TailAtAspectOneIsACircle)
     I(23) = COMET_HALO;
     draw();
     const std::vector<uint8_t> halo = frame_bytes();
-    fill(BACK);
+    fill_frame(BACK);
     I(23) = COMET_TAIL_RHS;
     draw();
     EXPECT_EQ(changed_bytes(halo), 0);
@@ -305,10 +299,10 @@ TEST_F(CometTest, AspectAndTailAngleTurnTheShape)
     R(19) = 20.0;
     R(20) = 2.0;
     I(23) = COMET_TAIL_RHS;
-    fill(BACK);
+    fill_frame(BACK);
     draw();
     const std::vector<uint8_t> flat = frame_bytes();
-    fill(BACK);
+    fill_frame(BACK);
     R(34) = 90.0;
     draw();
     // Turned pixel at screen offset (dx, dy) is the flat pixel at (-dy, dx); the turn's sine and
@@ -383,14 +377,14 @@ TEST_F(CometTest, ClipsAtTheFrameEdges)
     I(13) = 638;
     I(14) = 478;
     I(4) = 639;   // a frame narrower than the image: column 639 is not the frame's
-    fill(BACK);
+    fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(638, 478), MID_RGB);
     EXPECT_EQ(frame_at(639, 478), BACK);
     // A frame size beyond the frame image (from a damaged project) stops at the image's edge.
     I(4) = 5000;
     I(5) = 5000;
-    fill(BACK);
+    fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(639, 479), expected(COMET_COMA, std::hypot(1, 1) / 8.0, 1.0));
 }
@@ -404,7 +398,7 @@ TEST_F(CometTest, PreviewShowsTheBlendedPixel)
     draw(RENDER_TO_IMAGE);
     EXPECT_EQ(getpixel(scr, CX, CY), untouched);
 
-    fill(BACK);
+    fill_frame(BACK);
     T(7) = 1;
     draw(RENDER_TO_DISPLAY);
     EXPECT_EQ(frame_at(CX, CY), MID_RGB);
@@ -412,7 +406,7 @@ TEST_F(CometTest, PreviewShowsTheBlendedPixel)
     EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(at.r, at.g, at.b));
 
     T(7) = 0;
-    fill(BACK);
+    fill_frame(BACK);
     draw(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
     int grey = (at.r + at.g + at.b) / 3;
     EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(grey, grey, grey));

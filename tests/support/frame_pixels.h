@@ -1,5 +1,5 @@
-// frame_pixels.h -- the frame image as the tests read it: one pixel as red, green and blue, and
-// the bytes of the whole image for before-and-after comparisons.
+// frame_pixels.h -- the frame image as the tests read and prime it: one pixel as red, green and
+// blue, the whole image painted one colour, and its bytes for before-and-after comparisons.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,14 @@ inline Rgb frame_at(int x, int y)
 {
     const uint8_t* p = frame_image->line[y] + 3 * x;
     return {p[2], p[1], p[0]};
+}
+
+// Paints the whole frame image one colour.
+inline void fill_frame(Rgb c)
+{
+    for (int y = 0; y < frame_image->h; ++y)
+        for (int x = 0; x < frame_image->w; ++x)
+            plot_frame_pixel(x, y, c.r, c.g, c.b);
 }
 
 // Every byte of the frame image, row after row.
