@@ -93,6 +93,19 @@ double travel_offset(double distance, int type, int start, int end)
     }
 }
 
+double faded_light(double light, int fade, int start, int end)
+{
+    double span = (double)end - (double)start;
+    if (!(span > 0.0))
+        span = 1.0;
+    const int frame = I(3);
+    if (fade == 1)
+        return light * ((double)frame - start) / span;
+    if (fade == 2)
+        return light * ((double)end - frame) / span;
+    return light;
+}
+
 ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
                             double travel_angle, double vertical_angle, double distance_if_zero)
 {

@@ -42,6 +42,10 @@ double angle_rad(double x, double y);
 void angle_deg(double x, double y, double* out);
 void sphere_rotate(double v, double u, double* lon, double* lat);
 double travel_offset(double distance, int type, int start, int end);
+// A light factor at THIS FRAME under a fade over the object's frame range start..end: 1 (fade in)
+// rises from 0 at start, 2 (fade out) falls to 0 at end, anything else leaves it whole.  A range
+// of no length counts as one frame.
+double faded_light(double light, int fade, int start, int end);
 // Also records the result in last_placement.
 ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
                             double travel_angle, double vertical_angle, double distance_if_zero);

@@ -22,8 +22,8 @@ ColumnSums bitmap_columns[BITMAP_MAX_COLUMNS]{};  // the row being built; render
 static const int R_X_SCALE = 23, R_Y_SCALE = 24, R_DISTANCE = 25, R_TRAVEL_VERTICAL = 26,
                  R_TRANSPARENCY = 28, R_TRAVEL_DISTANCE = 29, R_TRAVEL_ANGLE = 30,
                  R_LIGHTING = 32;
-static const int I_THIS_FRAME = 3, I_X_CENTRE = 17, I_Y_CENTRE = 18, I_TRANS_FUNCTION = 24,
-                 I_FADE = 30, I_TRAVEL_TYPE = 31;
+static const int I_X_CENTRE = 17, I_Y_CENTRE = 18, I_TRANS_FUNCTION = 24, I_FADE = 30,
+                 I_TRAVEL_TYPE = 31;
 static const int T_EDGE_ADJUST = 10;
 
 // Edges and heights beyond this many pixels lie far outside any frame (or would take that many
@@ -281,19 +281,8 @@ int render_bitmap(int skip_black, int flags)
     draw.edge_adjust = T(T_EDGE_ADJUST);
 
     // Lighting and fade over the bitmap's frame range; a fade also sets a transparency floor.
-    draw.light = R(R_LIGHTING);
-    draw.fade_floor = 0.0;
-    double span = (double)object_end_frame - (double)object_start_frame;
-    if (!(span > 0.0))
-        span = 1.0;
-    const int frame = I(I_THIS_FRAME);
-    if (I(I_FADE) == 1 || I(I_FADE) == 2) {
-        if (I(I_FADE) == 1)
-            draw.light = draw.light * ((double)frame - object_start_frame) / span;
-        else
-            draw.light = draw.light * ((double)object_end_frame - frame) / span;
-        draw.fade_floor = 1.0 - draw.light;
-    }
+    draw.light = faded_light(R(R_LIGHTING), I(I_FADE), object_start_frame, object_end_frame);
+    draw.fade_floor = I(I_FADE) == 1 || I(I_FADE) == 2 ? 1.0 - draw.light : 0.0;
 
     // Only the columns inside the frame are composed; every column is still accumulated, as the
     // source cursor runs across the whole row.

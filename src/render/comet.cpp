@@ -27,8 +27,8 @@ static const int TRAVEL_WIDTH_CAP = 320;
 static const int R_ASPECT = 0, R_REF_DISTANCE = 18, R_DIAMETER = 19, R_COMET_ASPECT = 20,
                  R_ILLUMINATION = 21, R_VERTICAL_ANGLE = 26, R_TRAVEL_DISTANCE = 29,
                  R_TRAVEL_ANGLE = 30, R_TAIL_ANGLE = 34;
-static const int I_THIS_FRAME = 3, I_X_CENTRE = 13, I_Y_CENTRE = 14, I_MID_COLOUR = 15,
-                 I_EDGE_COLOUR = 16, I_COMET_TYPE = 23, I_FADE = 32, I_TRAVEL_TYPE = 33;
+static const int I_X_CENTRE = 13, I_Y_CENTRE = 14, I_MID_COLOUR = 15, I_EDGE_COLOUR = 16,
+                 I_COMET_TYPE = 23, I_FADE = 32, I_TRAVEL_TYPE = 33;
 
 static int clamp_to_int(int64_t v)
 {
@@ -135,15 +135,8 @@ int render_comet(int flags)
         type = COMET_HALO;
 
     // Illumination, faded over the comet's frame range.
-    double light = R(R_ILLUMINATION);
-    const int frame = I(I_THIS_FRAME);
-    double span = (double)object_end_frame - (double)object_start_frame;
-    if (!(span > 0.0))
-        span = 1.0;
-    if (I(I_FADE) == 1)
-        light = light * ((double)frame - object_start_frame) / span;
-    else if (I(I_FADE) == 2)
-        light = light * ((double)object_end_frame - frame) / span;
+    const double light =
+        faded_light(R(R_ILLUMINATION), I(I_FADE), object_start_frame, object_end_frame);
     if (!std::isfinite(light))
         return 1;
     // Without light every pixel is meant to be fully transparent, but the Torus curve (3.14, not
