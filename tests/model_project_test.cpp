@@ -120,6 +120,35 @@ TEST_F(ModelProject, SaveAndLoadGiveBackTheSameProject)
     EXPECT_EQ(check_params_state(), 0);
 }
 
+TEST_F(ModelProject, LockedRingFollowsItsPlanetAfterSaveAndLoad)
+{
+    // A near comet in slot 0 and a far planet in slot 1: the list puts the planet first, so the
+    // load gives it slot 0, and the ring's lock must name that slot.
+    std::strcpy(S(0), "LOCK");
+    R(18) = 10;
+    insert_object(KIND_COMET);
+    R(18) = 100;
+    insert_object(KIND_PLANET);
+    I(39) = 2;        // PLANET LOCK: the planet in slot 1
+    R(18) = 100;
+    insert_object(KIND_RING);
+    int32_t rings[OBJECT_SLOTS];
+    ASSERT_EQ(locked_rings(1, rings), 1);
+    ASSERT_EQ(save_project(), 0);
+
+    clear_objects();
+    capture_boxes();
+    ASSERT_EQ(load_project(), 0);
+    int planet_slot = -1;
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        if (objects.object_slots[s].kind == KIND_PLANET)
+            planet_slot = s;
+    ASSERT_EQ(planet_slot, 0);
+    ASSERT_EQ(locked_rings(planet_slot, rings), 1);
+    EXPECT_EQ(objects.object_slots[rings[0]].kind, KIND_RING);
+    EXPECT_EQ(locked_rings(2, rings), 0);     // the comet's old slot holds no planet's rings
+}
+
 TEST_F(ModelProject, FileNameIsCutAtTheFirstDotOrSlash)
 {
     struct Case { const char* s0; const char* file; };

@@ -2,7 +2,9 @@
 // the draw order of one frame, and the mapping between records and the parameter set.
 #include "objects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include "model/binary_reader.h"
@@ -418,10 +420,22 @@ int write_objects(FILE* f)
     int rc = 0;
     rc |= write_i32(f, objects.object_count);
     rc |= write_i32(f, objects.current_object);
+    // A load puts the records into slots 0 upwards in this order, so a ring's PLANET LOCK (the
+    // planet's slot plus one) is written as the planet's position here plus one: the ring follows
+    // the same planet after the project is loaded again.  A lock that names no object is kept.
+    int32_t position_of_slot[OBJECT_SLOTS];
+    std::fill(std::begin(position_of_slot), std::end(position_of_slot), -1);
+    for (int i = 0; i < objects.object_count; ++i)
+        position_of_slot[objects.list_order[i]] = i;
     for (int i = 0; i < objects.object_count; ++i) {
         const ObjectRecord& o = objects.object_slots[objects.list_order[i]];
+        int32_t ints[OBJECT_INTS];
+        std::copy(std::begin(o.ints), std::end(o.ints), ints);
+        const int32_t lock = ints[5];
+        if (o.kind == KIND_RING && lock >= 1 && lock <= OBJECT_SLOTS && position_of_slot[lock - 1] >= 0)
+            ints[5] = position_of_slot[lock - 1] + 1;
         rc |= write_i32(f, o.kind);
-        rc |= write_i32_array(f, o.ints, OBJECT_INTS);
+        rc |= write_i32_array(f, ints, OBJECT_INTS);
         rc |= write_f64_array(f, o.reals, OBJECT_REALS);
         rc |= write_f64(f, o.draw_distance);
         rc |= write_block(f, o.name, OBJECT_NAME_BYTES);
