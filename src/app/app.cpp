@@ -14,6 +14,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "platform/data_dirs.h"
 #include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/help.h"
@@ -92,7 +93,7 @@ static int library_set_mode(int card, int w, int h, int v_w, int v_h)
 int start_up(int depth)
 {
     // text is drawn with a transparent background throughout (draw_text passes -1)
-    resource_data = load_datafile(resolve_path("nvrs.dat").c_str());
+    resource_data = load_datafile(find_data_file("nvrs.dat").c_str());
     if (!resource_data)
         return -1;
     if (!resource_fonts_complete(resource_data)) {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "model/binary_reader.h"
+#include "model/data_files.h"
 #include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -107,7 +108,7 @@ void load_help()
 
     // The topic records are fixed global tables, so the "Text Memory Error" of a failed record
     // allocation cannot arise here; the blocks below are sized by the file and may fail.
-    FILE* f = open_file(HELP_FILE_NAME, "rb");
+    FILE* f = open_data_file(HELP_FILE_NAME);
     if (!f) {
         error_box("Help File Error");
         return;

@@ -7,13 +7,22 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
+# The program also looks for its data files in data/ beside itself (the build) and in an installed
+# share/novanim/; a copy of it in a bare folder has neither.
 rm -f nvrs.dat
+mkdir -p bare
+cp "$E2E_PROGRAM" bare/novanim
+built_program=$E2E_PROGRAM
+E2E_PROGRAM="$E2E_WORK/bare/novanim"
+export NOVANIM_DATA="$E2E_WORK/bare"
 e2e_start
 e2e_wait_exit 10
 [ "$E2E_STATUS" -eq 255 ] || e2e_fail "without nvrs.dat: status $E2E_STATUS, expected 255"
 printf 'Critical error\n\nImproper Start up Files.' > expected.txt
 cmp -s stdout.txt expected.txt || e2e_fail "without nvrs.dat the program said: $(cat stdout.txt)"
 
+E2E_PROGRAM=$built_program
+unset NOVANIM_DATA
 cp "$E2E_DATA/nvrs.dat" .
 mkdir -p refuse
 printf '[graphics]\ngfx_card_1024x768x16 = DGA2\ngfx_card_800x600x16 = DGA2\ngfx_card_640x480x16 = DGA2\n' > refuse/allegro.cfg
