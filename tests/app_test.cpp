@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "model/params.h"
 #include "platform/files.h"
+#include "platform/data_dirs.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -165,6 +166,7 @@ TEST_F(Spine, StartUpWithoutTheFontsDatafileFailsBeforeDrawing)
 {
     DATAFILE* fonts = resource_data;
     resource_data = nullptr;
+    data_dirs_enabled = false;   // only the (empty) working folder: the build's data folder has the fonts
     EXPECT_EQ(start_up(8), -1);
     EXPECT_EQ(resource_data, nullptr);
 
@@ -177,6 +179,7 @@ TEST_F(Spine, StartUpWithoutTheFontsDatafileFailsBeforeDrawing)
     EXPECT_EQ(start_up(8), -1);
     EXPECT_EQ(resource_data, nullptr);
     EXPECT_TRUE(questions.empty()) << "no box was shown";
+    data_dirs_enabled = true;
     resource_data = fonts;
 }
 

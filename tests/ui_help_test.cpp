@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "make_help.h"
+#include "platform/data_dirs.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 #include "ui/help.h"
@@ -346,7 +347,9 @@ TEST_F(HelpViewer, AnyDamageToTheTablesIsRefusedOrHarmless)
 
 TEST_F(HelpViewer, WithoutAFileShowsTheFontSample)
 {
-    load_help();   // no novanim.hlp in the temporary folder
+    data_dirs_enabled = false;   // no novanim.hlp in the temporary folder, nor looked for elsewhere
+    load_help();
+    data_dirs_enabled = true;
     EXPECT_FALSE(help_loaded);
     EXPECT_EQ(boxes, std::vector<std::string>({"Help File Error"}));
 

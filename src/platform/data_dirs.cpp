@@ -43,9 +43,13 @@ static void add_dir(std::vector<std::string>& dirs, std::string dir)
     dirs.push_back(dir);
 }
 
+bool data_dirs_enabled = true;
+
 std::vector<std::string> data_dirs()
 {
     std::vector<std::string> dirs;
+    if (!data_dirs_enabled)
+        return dirs;
     if (const char* env = std::getenv(DATA_DIR_VARIABLE); env && *env)
         add_dir(dirs, env);
     std::string exe = executable_dir();

@@ -17,6 +17,10 @@ constexpr const char* DATA_DIR_VARIABLE = "NOVANIM_DATA";
 // that do not exist are left out.
 std::vector<std::string> data_dirs();
 
+// True while the data folders are searched (the default); tests that show what happens without a
+// data file turn it off, so only the working folder counts.
+extern bool data_dirs_enabled;
+
 // The name to open for data file `name`: the name itself when it exists in the working folder
 // (case-blind, through the file-name layer), else the full name in the first data folder that has
 // it, else `name` unchanged (so that the caller's "not found" message names it as typed).
