@@ -18,6 +18,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for t in "$build"/*_fuzz; do targets+=("$(basename "${t%_fuzz}")"); done
 fi
 
+# The targets' own folders go under one folder of this run, removed at its end (a target that
+# ends at its time limit may not remove its own).
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$work/tmp"' EXIT
+
 pids=()
 for name in "${targets[@]}"; do
   mkdir -p "$work/$name"

@@ -90,8 +90,10 @@ void fuzz_start()
     message_box_hook = quiet_box;
 
     // A folder of its own, so that the frames and the files a target writes stay private.
-    static char folder[] = "/tmp/novanim-fuzz-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    // Under TMPDIR when it is set (fuzz/run_all.sh gives each run its own and removes it).
+    static std::string folder =
+        (std::filesystem::temp_directory_path() / "novanim-fuzz-XXXXXX").string();
+    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
         std::abort();
     std::atexit([] {   // a run that ends normally leaves nothing behind
         std::error_code ec;
