@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the whole test suite headless: the unit tests need no display; the
-# end-to-end tests get a private Xvfb server started here.
+# end-to-end tests start their own Xvfb servers (one is also started here for anything that only
+# needs $DISPLAY); then the sanitizer build and the fuzz corpus replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,5 +19,10 @@ for _ in $(seq 1 100); do
 done
 export DISPLAY=":${display_number}"
 
-cd build
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The whole suite of the normal build: unit tests and the end-to-end tests of the real program.
+(cd build && ctest --output-on-failure -j "$(nproc)" "$@")
+
+# The unit suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
+# target over its committed corpus, so a regression that only a sanitizer sees fails too.
+scripts/sanitize.sh
+scripts/fuzz_replay.sh
