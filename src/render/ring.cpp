@@ -219,57 +219,98 @@ int render_ring(int flags, int lock)
     const double half_eq = eq_diam / 2.0;
     const double phase_deg = phase_rad * RAD_TO_DEG;
 
+    // A tilted pixel's place in the ring's plane costs an arctangent, a sine and a cosine.  The
+    // same turn done as a plain rotation of (dx, dy) by pr costs two multiplies, and differs from
+    // it by less than 1e-5 of a pixel plus 1e-8 of the distance (the arctangent nudges a vertical
+    // vector 1e-5 off the axis; all else is rounding while pr stays within a million degrees).
+    // It picks out, before any trigonometry, the pixels that are surely beyond the outer edge or
+    // surely in the other half: a pixel off the half line by more than 1e-3 of its distance
+    // cannot change sides under that error, and one past the edge by more than the error scaled
+    // by the ring's squash cannot come back inside.  Every pixel near either line takes the full
+    // path, whose own tests decide it exactly as before.
+    const bool tilted = pr != 0.0;
+    const bool quick_reject = tilted && std::fabs(pr) <= 1e6 && std::isfinite(q) &&
+                              std::isfinite(a);
+    const double sin_pr = std::sin(pr * k);
+    const double cos_pr = std::cos(pr * k);
+    const double q_abs = std::fabs(q);
+    constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
+    constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
+    constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
+
     // 6. Rows top to bottom, columns left to right, clipped to the frame first.
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(hh - row);   // positive upward
         const double dys = dy - 0.95;           // the second sample, towards the pixel's far corner
         uint8_t* frame_row = frame_image->line[y];
+        // The row's share of the plain rotation.
+        const double dy_cos = dy * cos_pr;
+        const double dy_sin = dy * sin_pr;
+        const double dy_abs = std::fabs(dy);
 
         for (long long column = cols.first; column < cols.end; ++column) {
             const int x = (int)(left + column);
             const double dx = (double)(column - hw) / asp;
             const double dxs = dx + 0.95;
 
-            // 6.1 Position in the ring's plane (the second sample is only needed to average).
-            double u, v, us = 0.0, vs = 0.0;
-            if (pr != 0.0) {
+            // 6.1 Surely outside or surely the other half: no trigonometry at all.
+            if (quick_reject) {
+                const double u0 = dx * cos_pr + dy_sin;
+                const double v0 = dy_cos - dx * sin_pr;
+                const double dist = std::fabs(dx) + dy_abs;   // at least the distance
+                if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
+                    (v0 < 0.0 ? 2 : 1) != draw_half)
+                    continue;
+                const double margin =
+                    (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
+                if (std::hypot(u0, q * v0) > a + margin)
+                    continue;
+            }
+
+            // 6.2 Position in the ring's plane.
+            double u, v;
+            if (tilted) {
                 const double r = std::hypot(dx, dy);
                 double g;
                 angle_deg(dx, dy, &g);
                 g -= pr;
                 u = std::cos(g * k) * r;
                 v = std::sin(g * k) * r;
-                if (subpixel) {
-                    const double ps = std::hypot(dxs, dys);
-                    double gs;
-                    angle_deg(dxs, dys, &gs);
-                    gs -= pr;
-                    us = std::cos(gs * k) * ps;
-                    vs = std::sin(gs * k) * ps * q;
-                }
             } else {
                 u = dx;
                 v = dy;
-                us = dxs;
-                vs = dys * q;
             }
 
-            // 6.2 Inside the outer edge only.
+            // 6.3 Inside the outer edge only.
             const double R_ = std::hypot(u, v * q);
             if (!(R_ < a))
                 continue;
 
-            // 6.3 Only the half this pass draws.
+            // 6.4 Only the half this pass draws.
             const int half = v < 0.0 ? 2 : 1;
             if (draw_half != 0 && half != draw_half)
                 continue;
 
-            // 6.4 Azimuth in the ring's plane.
+            // 6.5 The second sample, towards the far corner: only needed to average.
+            double us = 0.0, vs = 0.0;
+            if (!tilted) {
+                us = dxs;
+                vs = dys * q;
+            } else if (subpixel) {
+                const double ps = std::hypot(dxs, dys);
+                double gs;
+                angle_deg(dxs, dys, &gs);
+                gs -= pr;
+                us = std::cos(gs * k) * ps;
+                vs = std::sin(gs * k) * ps * q;
+            }
+
+            // 6.6 Azimuth in the ring's plane.
             double az;
             angle_deg(u, v * q, &az);
 
-            // 6.5 The planet's shadow, cast away from the light.
+            // 6.7 The planet's shadow, cast away from the light.
             bool in_shadow = false;
             if (shadow_on) {
                 double G = 225.0 - (phase_deg + az);
@@ -286,10 +327,10 @@ int render_ring(int flags, int lock)
                 }
             }
 
-            // 6.6 Turn the image.
+            // 6.8 Turn the image.
             az += rho;
 
-            // 6.7 The image colour under the pixel.
+            // 6.9 The image colour under the pixel.
             Sums s{0, 0, 0, 0};
             if (type == RING_FACE_ON) {
                 const long long m1 = truncate_to_int((a - std::sin(az * k) * R_) * MH / RW);
@@ -337,7 +378,7 @@ int render_ring(int flags, int lock)
             }
             // Any other image type has no reading: the pixel stays clear.
 
-            // 6.8 Blend: the brightest channel is the opacity.
+            // 6.10 Blend: the brightest channel is the opacity.
             int mx = s.r > s.g ? s.r : s.g;
             mx = s.b > mx ? s.b : mx;
             if (mx > 255)
@@ -359,10 +400,10 @@ int render_ring(int flags, int lock)
             for (int& c : out)
                 c = c > 255 ? 255 : c;
 
-            // 6.9 The frame image, whatever the flags.
+            // 6.11 The frame image, whatever the flags.
             plot_frame_pixel(x, y, out[0], out[1], out[2]);
 
-            // 6.10 The preview.
+            // 6.12 The preview.
             if (to_display) {
                 const int grey = (out[0] + out[1] + out[2]) / 3;
                 int colour;
