@@ -290,9 +290,26 @@ int render_planet(int flags)
     const double shading = R(15);
     const double limit = R(31);
 
+    // The outline test turns each pixel by an arctangent, a sine and a cosine.  The same turn done
+    // as a plain rotation of (dx, dy) by pa differs from it by less than 1e-5 of a pixel plus 1e-8
+    // of the distance (the arctangent nudges a vertical vector 1e-5 off the axis; all else is
+    // rounding while pa stays within a million degrees), so a box corner past the outline by more
+    // than that error, scaled by the flattening, is dropped before any trigonometry.  Pixels near
+    // the outline take the full path, whose own test decides them exactly as before.
+    const bool quick_reject = std::fabs(pa) <= 1e6 && std::isfinite(q) && std::isfinite(a);
+    const double sin_pa = std::sin(pa * k);
+    const double cos_pa = std::cos(pa * k);
+    const double q_abs = std::fabs(q);
+    constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
+    constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
+
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(row - hh);   // positive downward
+        // The row's share of the plain rotation.
+        const double dy_cos = dy * cos_pa;
+        const double dy_sin = dy * sin_pa;
+        const double dy_abs = std::fabs(dy);
         // Per row: the latitude of the lighting angle.
         const double lat1 = clamped_asin(dy / a);
         const double cl = std::cos(lat1);
@@ -303,6 +320,15 @@ int render_planet(int flags)
 
             // 4.1-4.2 Outline: undo the polar angle and the flattening, keep what lies inside.
             const double dx = (double)(column - hw) / asp;
+            if (quick_reject) {
+                const double u0 = dx * cos_pa + dy_sin;
+                const double v0 = (dy_cos - dx * sin_pa) * q;
+                const double dist = std::fabs(dx) + dy_abs;   // at least the distance
+                const double margin =
+                    (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
+                if (std::hypot(u0, v0) > a + margin)
+                    continue;
+            }
             const double r = std::hypot(dx, dy);
             double g;
             angle_deg(dx, dy, &g);
