@@ -11,13 +11,7 @@ e2e_init "$@"
 leave_through_questions() {
     e2e_key space
     e2e_reach_main_screen
-    e2e_key Escape
-    e2e_wait_question
-    e2e_answer_box n
-    e2e_wait_question
-    xdotool key Return          # Enter answers yes
-    e2e_wait_exit
-    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after leaving $1"
+    e2e_leave "leaving $1"
 }
 
 e2e_start 1024 24
@@ -28,13 +22,7 @@ e2e_screenshot title-1024x768x24.png
 e2e_key space
 e2e_reach_main_screen
 e2e_screenshot main-1024x768x24.png
-e2e_key Escape
-e2e_wait_question
-e2e_answer_box n
-e2e_wait_question
-xdotool key Return
-e2e_wait_exit
-[ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after leaving 1024x768"
+e2e_leave "leaving 1024x768"
 
 # The library reads ALLEGRO/allegro.cfg: a driver per mode that this display cannot give.
 mkdir -p refuse

@@ -81,11 +81,5 @@ e2e_screenshot harden-help-options-help.png
 # Leave the help, the menu and the program.
 e2e_key F1 Escape
 e2e_poll "$E2E_TIMEOUT" "the main screen after the menu" e2e_main_screen_shows
-e2e_key Escape
-e2e_wait_question
-e2e_answer_box n
-e2e_wait_question
-xdotool key Return
-e2e_wait_exit
-[ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_leave
 e2e_pass

@@ -76,13 +76,7 @@ for mode in $modes; do
 
     # Leave: ESC on the main screen, no to saving, Enter (yes) to leaving.
     e2e_poll "$E2E_TIMEOUT" "the main screen after the menu" e2e_main_screen_shows
-    e2e_key Escape
-    e2e_wait_question
-    e2e_answer_box n
-    e2e_wait_question
-    xdotool key Return
-    e2e_wait_exit
-    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after ${width}x${height}x${depth}"
+    e2e_leave "${width}x${height}x${depth}"
 
     sums="$(md5sum < "$frame.tga" | cut -c1-32) $(md5sum < "$frame.bmp" | cut -c1-32)"
     echo "${width}x${height}x${depth}: $sums"

@@ -11,7 +11,7 @@
 #   e2e_key space                       # keys (xdotool names), paced for the key throttle
 #   e2e_reach_main_screen               # answers the start-up boxes with 'n' until the main screen
 #   e2e_wait_box                        # a message box (window 3) is open
-#   e2e_key Escape n y
+#   e2e_key Escape n y                  # or: e2e_leave (ESC, no to saving, yes to leaving, status 0)
 #   e2e_wait_exit; [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
 #   e2e_screenshot main.png             # the program's window, into $E2E_SHOTS
 #   e2e_pass
@@ -101,6 +101,18 @@ e2e_start() {
     E2E_STATUS=""
     "$E2E_PROGRAM" "$@" >"$E2E_WORK/stdout.txt" 2>&1 </dev/null &
     E2E_PID=$!
+}
+
+# e2e_leave [WHAT]: from the main screen, ESC, no to "EXIT!! Save PROJECT file first???", Enter
+# (yes) to "REALLY EXIT ??????"; the program must then end with status 0.
+e2e_leave() {
+    e2e_key Escape
+    e2e_wait_question
+    e2e_answer_box n
+    e2e_wait_question
+    xdotool key Return          # Enter answers yes
+    e2e_wait_exit
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS${1:+ after $1}"
 }
 
 # e2e_running: true while the program runs.
