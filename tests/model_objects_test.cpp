@@ -318,3 +318,203 @@ TEST_F(ModelObjects, KindOutsideTheTableEmptiesTheSlot)
     store_object(OBJECT_SLOTS, KIND_RING);
     EXPECT_EQ(rebuild_order(), 0);
 }
+
+// ---- every mapped field of every kind, stored and given back ------------------------------
+
+namespace {
+
+// One row of the record layout as the project file defines it, written out by hand here so that
+// a slip in the program's own table shows: record array ('i' ints, 'r' reals) and slot, the
+// parameter ('R', 'I', 'T', 'S' start or 'E' end of the kind's frame range, '0' the constant 0)
+// and its index, the direction ('B' both ways, 'S' stored only, 'L' given back only) and the choice
+// list whose shown name follows the value (-1 none).
+struct LayoutRow {
+    char array;
+    int slot;
+    char source;
+    int param;
+    char direction;
+    int choice;
+};
+
+struct KindLayout {
+    int kind;
+    int distance_param;              // R<n> recorded as the draw distance
+    std::vector<LayoutRow> rows;     // in the order a load gives them back
+};
+
+const KindLayout layouts[] = {
+    {KIND_STAR_FIELD, 18, {
+        {'i', 0, 'S', 0, 'B', -1}, {'i', 1, 'E', 0, 'B', -1},
+        {'i', 2, 'I', 26, 'B', -1}, {'i', 3, 'I', 27, 'B', -1}, {'i', 4, 'I', 28, 'B', -1},
+        {'i', 5, 'I', 29, 'B', -1}, {'i', 6, 'I', 6, 'B', -1}, {'i', 7, 'I', 7, 'B', -1},
+        {'i', 8, 'I', 8, 'B', 0}, {'i', 9, 'I', 9, 'B', 1}, {'i', 10, 'T', 9, 'B', -1},
+        {'i', 13, '0', 0, 'S', -1},
+        {'r', 0, 'R', 1, 'B', -1}, {'r', 1, 'R', 8, 'B', -1}, {'r', 2, 'R', 2, 'B', -1},
+        {'r', 3, 'R', 3, 'B', -1}, {'r', 4, 'R', 4, 'B', -1}, {'r', 5, 'R', 5, 'B', -1},
+        {'r', 6, 'R', 7, 'B', -1}, {'r', 9, 'R', 18, 'B', -1}}},
+    {KIND_PLANET, 18, {
+        {'i', 0, 'S', 0, 'B', -1}, {'i', 1, 'E', 0, 'B', -1},
+        {'i', 2, 'I', 10, 'B', -1}, {'i', 3, 'I', 11, 'B', -1}, {'i', 4, 'I', 12, 'B', -1},
+        {'i', 5, 'T', 6, 'S', -1}, {'i', 6, 'T', 12, 'S', -1}, {'i', 13, '0', 0, 'S', -1},
+        {'r', 0, 'R', 9, 'B', -1}, {'r', 1, 'R', 10, 'B', -1}, {'r', 2, 'R', 11, 'B', -1},
+        {'r', 3, 'R', 12, 'B', -1}, {'r', 4, 'R', 13, 'B', -1}, {'r', 5, 'R', 17, 'B', -1},
+        {'r', 6, 'R', 14, 'B', -1}, {'r', 7, 'R', 15, 'B', -1}, {'r', 8, 'R', 16, 'B', -1},
+        {'r', 9, 'R', 18, 'B', -1}, {'r', 10, 'R', 29, 'B', -1}, {'r', 11, 'R', 30, 'B', -1},
+        {'r', 12, 'R', 31, 'B', -1}}},
+    {KIND_RING, 18, {
+        {'i', 0, 'S', 0, 'B', -1}, {'i', 1, 'E', 0, 'B', -1},
+        {'i', 2, 'I', 34, 'B', -1}, {'i', 3, 'I', 37, 'B', -1}, {'i', 4, 'I', 38, 'B', -1},
+        {'i', 5, 'I', 39, 'B', -1}, {'i', 6, 'I', 35, 'B', -1}, {'i', 7, 'I', 36, 'B', -1},
+        {'i', 8, 'T', 16, 'B', -1}, {'i', 9, 'T', 17, 'B', -1},
+        {'r', 0, 'R', 35, 'B', -1}, {'r', 1, 'R', 36, 'B', -1}, {'r', 2, 'R', 38, 'B', -1},
+        {'r', 3, 'R', 39, 'B', -1}, {'r', 9, 'R', 18, 'B', -1}, {'r', 10, 'R', 29, 'B', -1},
+        {'r', 11, 'R', 30, 'B', -1}}},
+    {KIND_COMET, 18, {
+        {'i', 0, 'S', 0, 'B', -1}, {'i', 1, 'E', 0, 'B', -1},
+        {'i', 3, 'I', 13, 'B', -1}, {'i', 4, 'I', 14, 'B', -1}, {'i', 5, 'I', 23, 'B', 2},
+        {'i', 6, 'I', 6, 'B', -1}, {'i', 7, 'I', 7, 'B', -1}, {'i', 8, 'I', 15, 'B', -1},
+        {'i', 9, 'I', 16, 'B', -1}, {'i', 10, 'I', 32, 'B', 7}, {'i', 12, 'T', 12, 'S', -1},
+        {'i', 13, 'I', 33, 'B', 8},
+        {'r', 0, 'R', 19, 'B', -1}, {'r', 1, 'R', 20, 'B', -1}, {'r', 2, 'R', 21, 'B', -1},
+        {'r', 3, 'R', 22, 'B', -1}, {'r', 4, 'R', 33, 'B', -1}, {'r', 5, 'R', 34, 'B', -1},
+        {'r', 6, 'R', 26, 'B', -1}, {'r', 9, 'R', 18, 'B', -1}, {'r', 10, 'R', 29, 'B', -1},
+        {'r', 11, 'R', 30, 'B', -1}}},
+    {KIND_BITMAP, 25, {
+        {'i', 0, 'S', 0, 'B', -1}, {'i', 1, 'E', 0, 'B', -1},
+        {'i', 3, 'I', 17, 'B', -1}, {'i', 4, 'I', 18, 'B', -1}, {'i', 9, 'I', 30, 'B', 3},
+        {'i', 10, 'T', 10, 'S', -1}, {'i', 11, 'I', 24, 'B', 5}, {'i', 12, 'T', 5, 'B', -1},
+        {'i', 13, 'I', 31, 'B', 6}, {'i', 14, 'T', 12, 'S', -1}, {'i', 15, 'T', 13, 'B', -1},
+        {'r', 0, 'R', 23, 'B', -1}, {'r', 1, 'R', 24, 'B', -1}, {'r', 2, 'R', 25, 'B', -1},
+        {'r', 3, 'R', 26, 'B', -1}, {'r', 4, 'R', 27, 'B', -1}, {'r', 5, 'R', 28, 'B', -1},
+        {'r', 6, 'R', 32, 'B', -1}, {'r', 9, 'R', 25, 'S', -1}, {'r', 9, 'R', 18, 'L', -1},
+        {'r', 10, 'R', 29, 'B', -1}, {'r', 11, 'R', 30, 'B', -1}, {'r', 12, 'R', 32, 'B', -1}}},
+};
+
+// A value of its own for every parameter, so that a field mapped to the wrong one shows.  A
+// choice target gets a value inside its list, so that the shown name visibly follows it.
+void distinct_parameters()
+{
+    params_reset_initial();
+    for (int n = 0; n < REAL_PARAM_COUNT; ++n)
+        R(n) = 1000.25 + n;
+    for (int n = 0; n < INT_PARAM_COUNT; ++n)
+        I(n) = 2000 + n;
+    for (int n = 0; n < TOGGLE_COUNT; ++n)
+        T(n) = 3000 + n;
+    for (int m = 0; m < MENU_COUNT; ++m)
+        params.frame_ranges[m] = {4000 + 10 * m, 4001 + 10 * m};
+    for (int l = 0; l < CHOICE_LIST_COUNT; ++l) {
+        const ChoiceList& c = params.choice_lists[l];
+        I(c.target) = c.count - 1;
+    }
+}
+
+int32_t parameter_int(const LayoutRow& row, int kind)
+{
+    switch (row.source) {
+    case 'I': return I(row.param);
+    case 'T': return T(row.param);
+    case 'S': return params.frame_ranges[kind].start;
+    case 'E': return params.frame_ranges[kind].end;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+TEST_F(ModelObjects, EveryMappedFieldOfEveryKindIsStoredAndGivenBack)
+{
+    for (const KindLayout& layout : layouts) {
+        SCOPED_TRACE(layout.kind);
+        const int kind = layout.kind;
+        const int slot = 7;
+        // A slot holding marks of its own: a field the kind does not map must keep them.
+        ObjectRecord& o = objects.object_slots[slot];
+        for (int i = 0; i < OBJECT_INTS; ++i)
+            o.ints[i] = -7000 - i;
+        for (int i = 0; i < OBJECT_REALS; ++i)
+            o.reals[i] = -8000.5 - i;
+        distinct_parameters();
+        const ParameterSet stored_from = params;
+        store_object(slot, kind);
+        EXPECT_EQ(o.kind, kind);
+        EXPECT_EQ(o.draw_distance, R(layout.distance_param));
+
+        // What the record holds: each stored field its parameter's value, the rest untouched.
+        int32_t want_ints[OBJECT_INTS];
+        double want_reals[OBJECT_REALS];
+        for (int i = 0; i < OBJECT_INTS; ++i)
+            want_ints[i] = -7000 - i;
+        for (int i = 0; i < OBJECT_REALS; ++i)
+            want_reals[i] = -8000.5 - i;
+        for (const LayoutRow& row : layout.rows) {
+            if (row.direction == 'L')
+                continue;
+            if (row.array == 'i')
+                want_ints[row.slot] = parameter_int(row, kind);
+            else
+                want_reals[row.slot] = R(row.param);
+        }
+        for (int i = 0; i < OBJECT_INTS; ++i)
+            EXPECT_EQ(o.ints[i], want_ints[i]) << "ints[" << i << "]";
+        for (int i = 0; i < OBJECT_REALS; ++i)
+            EXPECT_EQ(o.reals[i], want_reals[i]) << "reals[" << i << "]";
+
+        // Loading into a parameter set of other values gives back exactly the mapped fields.
+        for (int n = 0; n < REAL_PARAM_COUNT; ++n)
+            R(n) = -1.5;
+        for (int n = 0; n < INT_PARAM_COUNT; ++n)
+            I(n) = -2;
+        for (int n = 0; n < TOGGLE_COUNT; ++n)
+            T(n) = -3;
+        for (int m = 0; m < MENU_COUNT; ++m)
+            params.frame_ranges[m] = {-4, -5};
+        for (int l = 0; l < CHOICE_LIST_COUNT; ++l)
+            params.choice_lists[l].current = -6;
+        ParameterSet want = params;
+        for (const LayoutRow& row : layout.rows) {
+            if (row.direction == 'S')
+                continue;
+            if (row.array == 'r') {
+                want.real_params[row.param] = o.reals[row.slot];
+                continue;
+            }
+            const int32_t v = o.ints[row.slot];
+            switch (row.source) {
+            case 'I': want.int_params[row.param] = v; break;
+            case 'T': want.toggles[row.param] = v; break;
+            case 'S': want.frame_ranges[kind].start = v; break;
+            case 'E': want.frame_ranges[kind].end = v; break;
+            }
+            if (row.choice >= 0)
+                want.choice_lists[row.choice].current = v;
+        }
+        load_object(slot);
+        for (int n = 0; n < REAL_PARAM_COUNT; ++n)
+            EXPECT_EQ(R(n), want.real_params[n]) << "R" << n;
+        for (int n = 0; n < INT_PARAM_COUNT; ++n)
+            EXPECT_EQ(I(n), want.int_params[n]) << "I" << n;
+        for (int n = 0; n < TOGGLE_COUNT; ++n)
+            EXPECT_EQ(T(n), want.toggles[n]) << "T" << n;
+        for (int m = 0; m < MENU_COUNT; ++m) {
+            EXPECT_EQ(params.frame_ranges[m].start, want.frame_ranges[m].start) << "menu " << m;
+            EXPECT_EQ(params.frame_ranges[m].end, want.frame_ranges[m].end) << "menu " << m;
+        }
+        for (int l = 0; l < CHOICE_LIST_COUNT; ++l)
+            EXPECT_EQ(params.choice_lists[l].current, want.choice_lists[l].current) << "list " << l;
+
+        // Every parameter a field is stored from and given back into comes back as it was.
+        for (const LayoutRow& row : layout.rows) {
+            if (row.direction != 'B')
+                continue;
+            if (row.array == 'r')
+                EXPECT_EQ(R(row.param), stored_from.real_params[row.param]) << "R" << row.param;
+            else if (row.source == 'I')
+                EXPECT_EQ(I(row.param), stored_from.int_params[row.param]) << "I" << row.param;
+            else if (row.source == 'T')
+                EXPECT_EQ(T(row.param), stored_from.toggles[row.param]) << "T" << row.param;
+        }
+        clear_slot(slot);
+    }
+}

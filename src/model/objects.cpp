@@ -1,5 +1,5 @@
 // objects.cpp -- the only owner of the object table: the 64 slots, the list order the user sees,
-// the draw order of one frame, and the mapping between records and the parameter set.
+// the draw order of one frame, and store and load of records through the field map (object_fields).
 #include "objects.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/binary_reader.h"
+#include "model/object_fields.h"
 #include "model/params.h"
 #include "model/project.h"
 #include "render/angles.h"
@@ -62,81 +63,80 @@ void clear_objects()
     }
 }
 
-void store_object(int slot, int kind)
+// The parameter a field maps to, in the parameter set, as one of the record's two types.
+static int32_t int_source(const ObjectField& f, int kind)
 {
-    if (!valid_slot(slot))
-        return;
-    ObjectRecord& o = objects.object_slots[slot];
-    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP) {
-        clear_slot(slot);
-        return;
+    switch (f.source) {
+    case SOURCE_INT: return I(f.param);
+    case SOURCE_TOGGLE: return T(f.param);
+    case SOURCE_FRAME_START: return params.frame_ranges[kind].start;
+    case SOURCE_FRAME_END: return params.frame_ranges[kind].end;
+    default: return 0;
     }
-    int32_t* n = o.ints;
-    double* r = o.reals;
-    o.kind = kind;
-    // Every kind carries the frame range of its own menu.
-    n[0] = params.frame_ranges[kind].start;
-    n[1] = params.frame_ranges[kind].end;
+}
 
-    switch (kind) {
-    case KIND_STAR_FIELD:
-        n[2] = I(26); n[3] = I(27); n[4] = I(28); n[5] = I(29);
-        n[6] = I(6); n[7] = I(7); n[8] = I(8); n[9] = I(9);
-        n[10] = T(9);
-        n[13] = 0;  // travel type: a star field never travels
-        r[0] = R(1); r[1] = R(8); r[2] = R(2); r[3] = R(3);
-        r[4] = R(4); r[5] = R(5); r[6] = R(7); r[9] = R(18);
-        o.draw_distance = R(18);
-        set_name(o, "STAR FIELD");
+static void give_back_int(const ObjectField& f, int kind, int32_t v)
+{
+    switch (f.source) {
+    case SOURCE_INT: I(f.param) = v; break;
+    case SOURCE_TOGGLE: T(f.param) = v; break;
+    case SOURCE_FRAME_START: params.frame_ranges[kind].start = v; break;
+    case SOURCE_FRAME_END: params.frame_ranges[kind].end = v; break;
+    default: break;
+    }
+    if (f.choice >= 0)
+        set_choice_current(f.choice, v);
+}
+
+// The list name a kind is stored with.
+static void make_record_name(const KindFields& k, ObjectRecord& o)
+{
+    switch (k.name_rule) {
+    case NAME_FIXED:
+        set_name(o, k.fixed_name);
         break;
-    case KIND_PLANET: {
-        n[2] = I(10); n[3] = I(11); n[4] = I(12);
-        n[5] = T(6); n[6] = T(12);  // recorded with the planet, never given back
-        n[13] = 0;                  // planets travel linearly
-        r[0] = R(9); r[1] = R(10); r[2] = R(11); r[3] = R(12); r[4] = R(13);
-        r[5] = R(17); r[6] = R(14); r[7] = R(15); r[8] = R(16); r[9] = R(18);
-        r[10] = R(29); r[11] = R(30); r[12] = R(31);
-        o.draw_distance = R(18);
+    case NAME_PLANET_LABEL: {
         char label[64] = {};
         make_planet_label(I(10), label, sizeof label);
         label[sizeof label - 1] = 0;
         set_name(o, label);
         break;
     }
-    case KIND_RING:
-        n[2] = I(34); n[3] = I(37); n[4] = I(38); n[5] = I(39);
-        n[6] = I(35); n[7] = I(36); n[8] = T(16); n[9] = T(17);
-        r[0] = R(35); r[1] = R(36); r[2] = R(38); r[3] = R(39);
-        r[9] = R(18); r[10] = R(29); r[11] = R(30);
-        o.draw_distance = R(18);
-        set_name(o, "Ring");
-        break;
-    case KIND_COMET: {
-        n[3] = I(13); n[4] = I(14); n[5] = I(23); n[6] = I(6); n[7] = I(7);
-        n[8] = I(15); n[9] = I(16); n[10] = I(32);
-        n[12] = T(12);  // recorded only
-        n[13] = I(33);
-        r[0] = R(19); r[1] = R(20); r[2] = R(21); r[3] = R(22); r[4] = R(33);
-        r[5] = R(34); r[6] = R(26); r[9] = R(18); r[10] = R(29); r[11] = R(30);
-        o.draw_distance = R(18);
+    case NAME_COMET_TYPE: {
         static const char* const comet_names[] = {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"};
         static_assert(sizeof comet_names / sizeof comet_names[0] == 5);
         set_name(o, (I(23) >= 1 && I(23) <= 4) ? comet_names[I(23)] : "Coma");
         break;
     }
-    case KIND_BITMAP:
-        n[3] = I(17); n[4] = I(18); n[9] = I(30);
-        n[10] = T(10);  // recorded only
-        n[11] = I(24); n[12] = T(5); n[13] = I(31);
-        n[14] = T(12);  // recorded only
-        n[15] = T(13);
-        r[0] = R(23); r[1] = R(24); r[2] = R(25); r[3] = R(26); r[4] = R(27);
-        r[5] = R(28); r[6] = R(32); r[9] = R(25); r[10] = R(29); r[11] = R(30);
-        r[12] = R(32);
-        o.draw_distance = R(25);
+    case NAME_BITMAP_FILE:
         set_name(o, S(2));
         break;
     }
+}
+
+void store_object(int slot, int kind)
+{
+    if (!valid_slot(slot))
+        return;
+    ObjectRecord& o = objects.object_slots[slot];
+    const KindFields* k = fields_of_kind(kind);
+    if (!k) {
+        clear_slot(slot);
+        return;
+    }
+    o.kind = kind;
+    // Fields the kind does not map keep whatever the slot held.
+    for (int i = 0; i < k->count; ++i) {
+        const ObjectField& f = k->fields[i];
+        if (f.direction == FIELD_LOADED_ONLY)
+            continue;
+        if (f.in_reals)
+            o.reals[f.slot] = f.source == SOURCE_REAL ? R(f.param) : 0.0;
+        else
+            o.ints[f.slot] = int_source(f, kind);
+    }
+    o.draw_distance = R(k->distance_param);
+    make_record_name(*k, o);
 }
 
 void load_object(int slot)
@@ -145,59 +145,22 @@ void load_object(int slot)
         return;
     const ObjectRecord& o = objects.object_slots[slot];
     const int kind = o.kind;
-    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP)
+    const KindFields* k = fields_of_kind(kind);
+    if (!k)
         return;
-    const int32_t* n = o.ints;
-    const double* r = o.reals;
-    params.frame_ranges[kind].start = n[0];
-    params.frame_ranges[kind].end = n[1];
-
-    switch (kind) {
-    case KIND_STAR_FIELD:
-        I(26) = n[2]; I(27) = n[3]; I(28) = n[4]; I(29) = n[5];
-        I(6) = n[6]; I(7) = n[7];
-        I(8) = n[8]; set_choice_current(0, n[8]);
-        I(9) = n[9]; set_choice_current(1, n[9]);
-        T(9) = n[10];
-        R(1) = r[0]; R(8) = r[1]; R(2) = r[2]; R(3) = r[3];
-        R(4) = r[4]; R(5) = r[5]; R(7) = r[6]; R(18) = r[9];
-        break;
-    case KIND_PLANET:
-        I(10) = n[2]; I(11) = n[3]; I(12) = n[4];
-        R(9) = r[0]; R(10) = r[1]; R(11) = r[2]; R(12) = r[3]; R(13) = r[4];
-        R(17) = r[5]; R(14) = r[6]; R(15) = r[7]; R(16) = r[8]; R(18) = r[9];
-        R(29) = r[10]; R(30) = r[11]; R(31) = r[12];
-        std::snprintf(planet_label, sizeof planet_label, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
-        break;
-    case KIND_RING:
-        I(34) = n[2]; I(37) = n[3]; I(38) = n[4]; I(39) = n[5];
-        I(35) = n[6]; I(36) = n[7]; T(16) = n[8]; T(17) = n[9];
-        R(35) = r[0]; R(36) = r[1]; R(38) = r[2]; R(39) = r[3];
-        R(18) = r[9]; R(29) = r[10]; R(30) = r[11];
-        break;
-    case KIND_COMET:
-        I(13) = n[3]; I(14) = n[4];
-        I(23) = n[5]; set_choice_current(2, n[5]);
-        I(6) = n[6]; I(7) = n[7]; I(15) = n[8]; I(16) = n[9];
-        I(32) = n[10]; set_choice_current(7, n[10]);
-        I(33) = n[13]; set_choice_current(8, n[13]);
-        R(19) = r[0]; R(20) = r[1]; R(21) = r[2]; R(22) = r[3]; R(33) = r[4];
-        R(34) = r[5]; R(26) = r[6]; R(18) = r[9]; R(29) = r[10]; R(30) = r[11];
-        break;
-    case KIND_BITMAP:
-        I(17) = n[3]; I(18) = n[4];
-        I(30) = n[9]; set_choice_current(3, n[9]);
-        I(24) = n[11]; set_choice_current(5, n[11]);
-        T(5) = n[12];
-        I(31) = n[13]; set_choice_current(6, n[13]);
-        T(13) = n[15];
-        R(23) = r[0]; R(24) = r[1]; R(25) = r[2]; R(26) = r[3]; R(27) = r[4];
-        R(28) = r[5]; R(32) = r[6];
-        R(18) = r[9];  // the bitmap's DISTANCE serves as the reference distance
-        R(29) = r[10]; R(30) = r[11]; R(32) = r[12];
-        std::snprintf(S(2), STRING_BYTES, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
-        break;
+    for (int i = 0; i < k->count; ++i) {
+        const ObjectField& f = k->fields[i];
+        if (f.direction == FIELD_STORED_ONLY)
+            continue;
+        if (!f.in_reals)
+            give_back_int(f, kind, o.ints[f.slot]);
+        else if (f.source == SOURCE_REAL)
+            R(f.param) = o.reals[f.slot];
     }
+    if (k->name_rule == NAME_PLANET_LABEL)
+        std::snprintf(planet_label, sizeof planet_label, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
+    else if (k->name_rule == NAME_BITMAP_FILE)
+        std::snprintf(S(2), STRING_BYTES, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
 }
 
 // Bubble sort of the first `count` slot numbers of `order`, largest key first.  Only a strictly
