@@ -2,8 +2,8 @@
 # tools/make_demo.cpp composes it through the program's own parameter set and object list and
 # writes it with the program's own save_project, after the program's start-up has read the
 # defaults and the map file from the data folder; so it is made after every other data file, and
-# its rule is added once every fragment has listed its outputs.
-include(GNUInstallDirs)
+# its rule is added once every fragment has listed its outputs.  It is a data file like the
+# others: novanim_data owns it, and it is installed with them.
 add_executable(make_demo ${CMAKE_SOURCE_DIR}/tools/make_demo.cpp)
 target_link_libraries(make_demo PRIVATE novanim_core)
 set(NOVANIM_DEMO ${NOVANIM_DATA_DIR}/NOVANIM.CFG)
@@ -16,11 +16,6 @@ function(novanim_demo_rules)
     DEPENDS make_demo ${NOVANIM_DATA_FILES}
     COMMENT "Composing the demo project NOVANIM.CFG"
     VERBATIM)
-  add_custom_target(novanim_demo ALL DEPENDS ${NOVANIM_DEMO})
-  add_dependencies(novanim novanim_demo)
-  if(TARGET novanim-render)
-    add_dependencies(novanim-render novanim_demo)
-  endif()
+  set(NOVANIM_DATA_FILES ${NOVANIM_DATA_FILES} ${NOVANIM_DEMO} PARENT_SCOPE)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_demo_rules)
-install(FILES ${NOVANIM_DEMO} DESTINATION ${CMAKE_INSTALL_DATADIR}/novanim)
