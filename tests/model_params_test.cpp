@@ -164,20 +164,6 @@ TEST(ModelParams, FlipToggleTreatsAnyNonZeroAsOn)
     EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
 }
 
-TEST(ModelParams, ApplyParametersCopiesTheWholeSet)
-{
-    params_reset_initial();
-    R(9) = 123.5;
-    I(34) = 7;
-    std::strcpy(S(2), "PROBE.BMP");
-    apply_parameters();
-    EXPECT_EQ(working_params.real_params[9], 123.5);
-    EXPECT_EQ(working_params.int_params[34], 7);
-    EXPECT_STREQ(working_params.string_params[2], "PROBE.BMP");
-    R(9) = 1.0;  // the working copy keeps the value of the last call
-    EXPECT_EQ(working_params.real_params[9], 123.5);
-}
-
 TEST(ModelParams, StateCheckFindsBrokenLists)
 {
     params_reset_initial();

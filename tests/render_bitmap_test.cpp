@@ -529,7 +529,6 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
         return n;
     };
     I(3) = 0;
-    apply_parameters();
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 96);
@@ -541,7 +540,6 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
     T(5) = 1;   // FILE SEARCH
     insert_object(MENU_BITMAP);
     I(3) = 12;
-    apply_parameters();
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_STREQ(picture_name, "SHIP012.TGA");
     EXPECT_EQ(picture->w, 124);

@@ -111,11 +111,6 @@ TEST_F(MenuDriver, SwitchingMenusKeepsEachHighlight)
     run(MENU_SKY, {DOWN, DOWN, ALT_S, ENTER});
     EXPECT_EQ(params.int_params[8], 2);
     EXPECT_EQ(remembered_item[MENU_SKY], 2);
-
-    // Switching applies the parameters for the engine.
-    params.real_params[9] = 321.0;
-    run(MENU_PLANET, {ALT_R});
-    EXPECT_EQ(working_params.real_params[9], 321.0);
 }
 
 TEST_F(MenuDriver, EnterOnChoiceToggleAndValue)

@@ -162,7 +162,6 @@ int fuzz_render_frame(int max_width, int max_height)
     T(14) = 0;
     std::memset(S(0), 0, STRING_BYTES);
     std::strcpy(S(0), "FUZZ");
-    apply_parameters();
     int result = generate_frame(RENDER_TO_IMAGE);
     if (check_objects_state() != 0 || check_params_state() != 0)
         std::abort();

@@ -436,15 +436,12 @@ static void replay_loads(int frame)
 {
     params = batch.loaded_params;
     I(I_THIS_FRAME) = frame;
-    apply_parameters();
-    working_params.int_params[I_THIS_FRAME] = frame;
     order_for_frame(frame);
     for (int i = 0; i < objects.object_count; ++i) {
         int slot = slot_at_draw_position(i);
         if (slot < 0)
             break;
         load_object(slot);
-        apply_parameters();
     }
 }
 
@@ -473,19 +470,15 @@ static int render_one(int frame, const char* output_dir)
     if (replay >= 0)
         replay_loads(replay);
     I(I_THIS_FRAME) = frame;
-    working_params.int_params[I_THIS_FRAME] = frame;
 
     // The frame is drawn with the writers off and the files written here, in DOALL's order (BMP,
     // then TGA), so that they can go to the output folder and each failure is seen.
     int save_bmp = T(T_SAVE_BMP), save_tga = T(T_SAVE_TGA);
     T(T_SAVE_BMP) = T(T_SAVE_TGA) = 0;
-    working_params.toggles[T_SAVE_BMP] = working_params.toggles[T_SAVE_TGA] = 0;
     batch.error_boxes = 0;
     int result = generate_frame(RENDER_TO_IMAGE);
     T(T_SAVE_BMP) = save_bmp;
     T(T_SAVE_TGA) = save_tga;
-    working_params.toggles[T_SAVE_BMP] = save_bmp;
-    working_params.toggles[T_SAVE_TGA] = save_tga;
     batch.last_done = frame;
     if (result == ABORT_CODE) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
@@ -636,7 +629,6 @@ int batch_render(int first, int last, int jobs, const char* output_dir)
 
     // A DOALL of the project starts from its START FRAME; a range that begins later gets the
     // frames that run would give, a range that begins earlier is a DOALL moved to its start.
-    apply_parameters();
     batch.loaded_params = params;
     batch.run_origin = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
     batch.last_done = -1;

@@ -163,7 +163,6 @@ static int draw_scene(int flags, bool preview)
         const int slot = slot_at_draw_position(i);
         const int kind = kind_of_slot(slot);
         load_object(slot);
-        apply_parameters();
         if (kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP) {
             object_start_frame = params.frame_ranges[kind].start;
             object_end_frame = params.frame_ranges[kind].end;
@@ -264,7 +263,6 @@ int generate_frame(int flags)
 
 int generate_all(int flags)
 {
-    apply_parameters();
     // The range is taken once: drawing loads object records into the parameter set.
     const int first = I(1);
     const int last = I(2);
@@ -273,7 +271,6 @@ int generate_all(int flags)
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
         I(3) = frame;
-        working_params.int_params[3] = frame;
         if (generate_frame(flags) == ABORT_CODE) {
             result = ABORT_CODE;
             break;
@@ -311,7 +308,6 @@ void preview_object(int kind)
         return;
     const int flags = RENDER_TO_DISPLAY;
     save_screen();
-    apply_parameters();
     clear_screen_target();
     clear_to_color(frame_image, 0);
     object_start_frame = params.frame_ranges[kind].start;

@@ -44,16 +44,6 @@ static void set_sky_centre(double lon_deg, double lat_deg)
 // The view before any frame is drawn: centred on (0, 0).
 static const bool sky_centre_initialised = (set_sky_centre(0.0, 0.0), true);
 
-int load_star_catalogue()
-{
-    // The catalogue is streamed afresh by every draw; this only tells whether it is there.
-    FILE* f = open_data_file(STAR_FILE);
-    if (!f)
-        return -1;
-    std::fclose(f);
-    return 0;
-}
-
 static float record_float(const uint8_t* p)
 {
     uint32_t u = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |

@@ -10,7 +10,6 @@
 #include "model/binary_reader.h"
 #include "model/object_fields.h"
 #include "model/params.h"
-#include "model/project.h"
 #include "render/angles.h"
 #include "render/planet.h"
 #include "ui/msgbox.h"
@@ -442,20 +441,6 @@ void install_objects(const ObjectRecord* records, int count, int current)
         objects.object_slots[i] = records[i];
     objects.current_object = current;
     rebuild_order();
-}
-
-int read_objects(FILE* f, const char* file_name)
-{
-    BinaryReader r;
-    reader_open_file(r, f, file_name);
-    static ObjectRecord staged[OBJECT_SLOTS];
-    int32_t count = 0, current = 0;
-    if (parse_objects(r, staged, &count, &current) != 0) {
-        report_file_error(0, file_name);
-        return -1;
-    }
-    install_objects(staged, count, current);
-    return 0;
 }
 
 int check_objects_state()

@@ -67,9 +67,8 @@ double distance_at_draw_position(int i);
 
 // The object part of the project file: count, then the records of the used slots.
 int write_objects(FILE* f);
-int read_objects(FILE* f, const char* file_name);
 
-// The two halves of read_objects, so that a project load can check the whole file before it
+// Reading it comes in two halves, so that a project load can check the whole file before it
 // changes anything.  parse_objects reads the count, the current row and the records into `out`
 // (64 records) and fails (-1) on a count outside 0..64, a record of no known kind or a short
 // file; it touches no table.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 ParameterSet params{};
-ParameterSet working_params{};
 
 // ---- the eight menus -----------------------------------------------------------------------
 
@@ -276,11 +275,6 @@ void flip_toggle(int n)
     if (n < 0 || n >= TOGGLE_COUNT)
         return;
     params.toggles[n] = params.toggles[n] == 0 ? 1 : 0;
-}
-
-void apply_parameters()
-{
-    working_params = params;
 }
 
 // True when a text of `bytes` bytes holds a NUL.

@@ -135,12 +135,6 @@ void cycle_choice(int list);
 // T<n> becomes 1 if it was 0, else 0.
 void flip_toggle(int n);
 
-// Copy the parameter set into the working values the frame engine draws from (`working_params`).
-void apply_parameters();
-
-// The frame engine's working copy, refreshed by apply_parameters.
-extern ParameterSet working_params;
-
 // Walks the tables and asserts their invariants (choice-list counts, contiguous menu slots, ...).
 // Returns 0 when everything holds, else the number of broken invariants; used by tests.
 int check_params_state();

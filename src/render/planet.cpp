@@ -211,13 +211,6 @@ static void shade(int index, double brightness, int rgb[3])
     }
 }
 
-void plot_shaded(int x, int y, int index, double brightness)
-{
-    int rgb[3];
-    shade(index, brightness, rgb);
-    plot_frame_pixel(x, y, rgb[0], rgb[1], rgb[2]);
-}
-
 // asin of a value that rounding or a flattened outline may push past +-1.
 static double clamped_asin(double v)
 {

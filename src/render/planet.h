@@ -27,4 +27,3 @@ void make_plain_map(int colour_index);
 void make_planet_label(int number, char* out, int size);
 void prepare_planet(int number);
 int render_planet(int flags);
-void plot_shaded(int x, int y, int index, double brightness);

@@ -195,11 +195,9 @@ static int carry_out_item(int key)
         show_help();
         break;
     case ITEM_DOFRAME:
-        apply_parameters();
         snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[3]);
         if (yes_no_box(text) == ANSWER_YES) {
             save_screen();
-            apply_parameters();
             generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
             wait_one_key();
             reset_palette();
@@ -207,7 +205,6 @@ static int carry_out_item(int key)
         }
         break;
     case ITEM_DOALL:
-        apply_parameters();
         if (params.int_params[1] > params.int_params[2]) {
             error_box("Frame Number Error!");
         } else {
@@ -250,7 +247,6 @@ static int carry_out_item(int key)
             error_box("Can't edit empty object!");
         } else {
             edit_row(row);
-            apply_parameters();
             if (valid_menu(kind))
                 key = hot_keys[kind];
         }
@@ -258,7 +254,6 @@ static int carry_out_item(int key)
     }
     case ITEM_PREVIEW:
         save_screen();
-        apply_parameters();
         preview_scene(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
         wait_one_key();
         reset_palette();
@@ -320,7 +315,6 @@ int run_menu(int m)
         if (target >= 0) {
             if (target != current_menu)
                 remembered_item[current_menu] = current_item;
-            apply_parameters();
             current_menu = target;
             close_window(1);
             open_window(1);
