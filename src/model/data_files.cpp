@@ -2,6 +2,7 @@
 #include "data_files.h"
 
 #include "platform/data_dirs.h"
+#include "platform/files.h"
 
 std::string locate_data_file(const char* name)
 {
@@ -15,5 +16,5 @@ FILE* open_data_file(const char* name)
     std::string path = locate_data_file(name);
     if (path.empty())
         return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    return open_regular_file(path.c_str(), "rb");
 }

@@ -8,5 +8,6 @@
 // The name to open for read-only data file `name` (find_data_file).
 std::string locate_data_file(const char* name);
 
-// fopen(locate_data_file(name), "rb"); null when it cannot be opened.
+// locate_data_file(name) opened for reading; null when it cannot be opened or is no regular file
+// (a named pipe in its place is found without waiting).
 FILE* open_data_file(const char* name);

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 static bool is_regular_file(const std::string& path)
 {
@@ -79,12 +81,38 @@ std::string resolve_path(const char* name)
     return built;
 }
 
+FILE* open_regular_file(const char* path, const char* mode)
+{
+    if (!path || !*path || !mode)
+        return nullptr;
+    if (mode[0] != 'r')
+        return fopen(path, mode);
+    // A named pipe blocks open() until a writer comes, and then every read: the open must not
+    // wait, and the kind is read from the open descriptor, so nothing can be swapped in between
+    // the check and the reads.  Only then does the descriptor block again, as stdio expects.
+    const int access = std::strchr(mode, '+') ? O_RDWR : O_RDONLY;
+    int fd = ::open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
 FILE* open_file(const char* name, const char* mode)
 {
     std::string path = resolve_path(name);
     if (path.empty())
         return nullptr;
-    return fopen(path.c_str(), mode);
+    return open_regular_file(path.c_str(), mode);
 }
 
 bool file_exists(const char* name)

@@ -14,7 +14,12 @@
 // is none) the name with backslashes turned into slashes, for creating a new file.
 std::string resolve_path(const char* name);
 
-// fopen of resolve_path(name).
+// fopen of a name as this system spells it.  For reading ("r" modes) only a regular file opens:
+// a named pipe, a folder or a device is a file that does not open, found so without waiting.
+// Writing modes are plain fopen.
+FILE* open_regular_file(const char* path, const char* mode);
+
+// open_regular_file of resolve_path(name).
 FILE* open_file(const char* name, const char* mode);
 
 // True when the name (case-blind) names an existing regular file.

@@ -1,0 +1,352 @@
+// bad_inputs_test.cpp -- files that are not what their names promise: named pipes in place of the
+// files the program reads, damaged data files, projects whose frame size is no size, and a
+// project reached through a symbolic link.  Each case is one that outside testing broke.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "engine/stars.h"
+#include "model/defaults.h"
+#include "model/mapfile.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/project.h"
+#include "platform/data_dirs.h"
+#include "platform/files.h"
+#include "support/headless.h"
+#include "ui/help.h"
+#include "ui/input.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> boxes;   // first line of every message box, in order
+int box_answer = 27;              // what the recording hook answers (Escape: stop, as a user would)
+
+int record_box(int kind, int n, const char* const* lines)
+{
+    boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
+    return box_answer;
+}
+
+std::vector<uint8_t> file_bytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// A watchdog for code that must not wait: if the guarded step has not come back within a second,
+// the test process ends at once with the step's name (a hang would otherwise stall the suite).
+const char* watched_step = "";
+
+void watchdog_fired(int)
+{
+    static const char text[] = "\nwatchdog: this step did not return within a second: ";
+    ssize_t w = write(STDERR_FILENO, text, sizeof text - 1);
+    w = write(STDERR_FILENO, watched_step, std::strlen(watched_step));
+    w = write(STDERR_FILENO, "\n", 1);
+    (void)w;
+    _exit(1);
+}
+
+struct Watchdog {
+    explicit Watchdog(const char* step)
+    {
+        watched_step = step;
+        std::signal(SIGALRM, watchdog_fired);
+        itimerval t{};
+        t.it_value.tv_sec = 1;
+        setitimer(ITIMER_REAL, &t, nullptr);
+    }
+    ~Watchdog()
+    {
+        itimerval t{};
+        setitimer(ITIMER_REAL, &t, nullptr);
+        std::signal(SIGALRM, SIG_DFL);
+    }
+};
+
+class BadInputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_start(640);
+        enter_temp_dir();
+        boxes.clear();
+        box_answer = 27;
+        message_box_hook = record_box;
+        data_dirs_enabled = false;   // only the working folder: the build's data folder has every file
+    }
+    void TearDown() override
+    {
+        data_dirs_enabled = true;
+        message_box_hook = nullptr;
+        input_script_clear();
+        std::snprintf(defaults_file_name, sizeof defaults_file_name, "novanim3.dat");
+    }
+};
+
+// ---------------------------------------------------------------- named pipes
+
+// A named pipe opened for reading waits for a writer for ever; every file the program reads is
+// taken only when it is a regular file, so a pipe (or a folder, or a device) is a file that does
+// not open, and the open never waits.
+TEST_F(BadInputs, OnlyRegularFilesOpenForReading)
+{
+    ASSERT_EQ(mkfifo("PIPE.CFG", 0644), 0);
+    fs::create_directory("FOLDER.CFG");
+    write_bytes("PLAIN.CFG", {1, 2, 3});
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    static const Case cases[] = {
+        {"PIPE.CFG", false}, {"pipe.cfg", false}, {"FOLDER.CFG", false}, {"/dev/null", false},
+        {"/dev/zero", false}, {"PLAIN.CFG", true}, {"plain.cfg", true},
+    };
+    for (const Case& c : cases) {
+        Watchdog w(c.name);
+        FILE* f = open_file(c.name, "rb");
+        EXPECT_EQ(f != nullptr, c.opens) << c.name;
+        if (f) {
+            uint8_t b[3] = {};
+            EXPECT_EQ(std::fread(b, 1, 3, f), 3u) << c.name << " reads as a normal file";
+            std::fclose(f);
+        }
+    }
+    // Writing is untouched: a new project file is still made.
+    FILE* f = open_file("NEW.CFG", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::is_regular_file("NEW.CFG"));
+}
+
+// Every reader of the program meets a pipe under its file's name and answers as for a file that
+// does not open, with its own message.
+TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
+{
+    ASSERT_TRUE(copy_data_file("SHIP.TGA"));
+
+    {   // the backdrop
+        ASSERT_EQ(mkfifo("PIPE.TGA", 0644), 0);
+        std::strcpy(S(0), "OUT");
+        std::strcpy(S(1), "PIPE.TGA");
+        T(15) = 0;   // no FILE SEARCH
+        T(14) = 0;
+        T(2) = T(3) = 0;   // no files written
+        I(4) = 32, I(5) = 24;
+        boxes.clear();
+        Watchdog w("backdrop PIPE.TGA");
+        EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), ABORT_CODE);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Error reading PIPE.TGA file."});
+        S(1)[0] = 0;
+    }
+    {   // a FILE SEARCH candidate: the plain picture is used instead
+        ASSERT_EQ(mkfifo("SHIP040.TGA", 0644), 0);
+        T(5) = 1;
+        I(3) = 40;
+        boxes.clear();
+        Watchdog w("FILE SEARCH candidate SHIP040.TGA");
+        EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
+        EXPECT_STREQ(picture_name, "SHIP.TGA");
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_NE(picture, nullptr);
+    }
+    {   // the project offered at start-up
+        ASSERT_EQ(mkfifo("NOVANIM.CFG", 0644), 0);
+        std::strcpy(S(0), "NOVANIM");
+        boxes.clear();
+        Watchdog w("project NOVANIM.CFG");
+        EXPECT_EQ(load_project(), -1);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Cannot find NOVANIM.CFG file!"});
+    }
+    {   // the defaults file
+        ASSERT_EQ(mkfifo("novanim3.dat", 0644), 0);
+        boxes.clear();
+        Watchdog w("defaults novanim3.dat");
+        load_defaults();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Cannot find novanim3.dat file!"});
+    }
+    {   // the map file
+        ASSERT_EQ(mkfifo("novanim1.top", 0644), 0);
+        std::snprintf(map_file_name, sizeof map_file_name, "novanim1.top");
+        reset_map_directory();
+        Watchdog w("map file novanim1.top");
+        EXPECT_EQ(read_map_directory(), 0);
+    }
+    {   // the star catalogue
+        ASSERT_EQ(mkfifo("starcats.bin", 0644), 0);
+        I(9) = 1;   // North
+        I(26) = 0, I(27) = 32, I(28) = 0, I(29) = 24;
+        R(6) = 1.0, R(0) = 1.0, R(1) = 1.0;
+        Watchdog w("star catalogue starcats.bin");
+        EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 0);
+    }
+    {   // the help file
+        ASSERT_EQ(mkfifo("novanim.hlp", 0644), 0);
+        boxes.clear();
+        Watchdog w("help file novanim.hlp");
+        load_help();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Help File Error"});
+    }
+}
+
+// ---------------------------------------------------------------- frame sizes
+
+// A project whose WIDTH or HEIGHT is 0 or below renders pictures of no pixels; it is refused as a
+// malformed project file, and nothing of it is taken.
+TEST_F(BadInputs, AProjectWithoutPixelsIsRefusedOnLoad)
+{
+    struct Case {
+        int width, height;
+        bool loads;
+    };
+    static const Case cases[] = {
+        {0, 480, false}, {640, 0, false}, {-1, 480, false}, {640, -5, false}, {0, 0, false},
+        {INT_MIN, INT_MIN, false}, {1, 1, true}, {640, 480, true},
+    };
+    for (const Case& c : cases) {
+        params_reset_initial();
+        clear_objects();
+        std::strcpy(S(0), "SIZE");
+        I(4) = c.width;
+        I(5) = c.height;
+        insert_object(KIND_PLANET);
+        box_answer = ANSWER_YES;
+        ASSERT_EQ(save_project(), 0);
+
+        // What the program holds before the load: another size and no objects.
+        clear_objects();
+        I(4) = 320;
+        I(5) = 240;
+        boxes.clear();
+        const int rc = load_project();
+        const std::string shown = std::to_string(c.width) + " x " + std::to_string(c.height);
+        if (c.loads) {
+            EXPECT_EQ(rc, 0) << shown;
+            EXPECT_EQ(boxes, std::vector<std::string>{"Load project SIZE.CFG?"}) << shown;
+            EXPECT_EQ(I(4), c.width) << shown;
+            EXPECT_EQ(objects.object_count, 1) << shown;
+        } else {
+            EXPECT_EQ(rc, -1) << shown;
+            EXPECT_EQ(boxes, (std::vector<std::string>{"Load project SIZE.CFG?",
+                                                       "Error reading SIZE.CFG file."}))
+                << shown;
+            EXPECT_EQ(I(4), 320) << shown << ": nothing of the file is taken";
+            EXPECT_EQ(I(5), 240) << shown;
+            EXPECT_EQ(objects.object_count, 0) << shown;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- saving through a link
+
+// A project file that is a symbolic link is saved into the file the link leads to: the link stays
+// as it was, the project it points at is brought up to date and keeps its mode.  A plain project
+// file keeps its mode as well.
+TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
+{
+    fs::create_directories("elsewhere/deeper");
+    box_answer = ANSWER_YES;
+
+    I(4) = 64, I(5) = 48;
+    insert_object(KIND_PLANET);
+    insert_object(KIND_COMET);
+    // What a save of the project under this name writes into a plain new file, in a folder of
+    // its own.
+    auto plain_save = [](const char* project) {
+        fs::create_directories("plain");
+        fs::current_path("plain");
+        std::strcpy(S(0), project);
+        EXPECT_EQ(save_project(), 0);
+        std::vector<uint8_t> bytes = file_bytes(std::string(project) + ".CFG");
+        fs::current_path("..");
+        EXPECT_EQ(bytes.size(), 928u + 2u * 324u);
+        return bytes;
+    };
+
+    struct Case {
+        const char* project;                      // PROJECT NAME saved
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        const char* real;                         // the file that must end up holding the project
+        mode_t mode;                              // its mode before the save (0: it is not there)
+    };
+    const Case cases[] = {
+        {"NOVANIM", {{"NOVANIM.CFG", "elsewhere/NOVANIM.CFG"}}, "elsewhere/NOVANIM.CFG", 0640},
+        {"ABS", {{"ABS.CFG", fs::absolute("elsewhere/ABS.CFG").string()}}, "elsewhere/ABS.CFG", 0600},
+        {"CHAIN",
+         {{"CHAIN.CFG", "elsewhere/HOP.CFG"}, {"elsewhere/HOP.CFG", "deeper/CHAIN.CFG"}},
+         "elsewhere/deeper/CHAIN.CFG", 0604},
+        {"FRESH", {{"FRESH.CFG", "elsewhere/FRESH.CFG"}}, "elsewhere/FRESH.CFG", 0},
+        {"OWN", {}, "OWN.CFG", 0600},
+    };
+    for (const Case& c : cases) {
+        if (c.mode) {
+            write_bytes(c.real, {1, 2, 3});
+            ASSERT_EQ(chmod(c.real, c.mode), 0);
+        }
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, link);
+        const std::vector<uint8_t> expected = plain_save(c.project);
+        std::strcpy(S(0), c.project);
+        boxes.clear();
+        ASSERT_EQ(save_project(), 0) << c.project;
+        EXPECT_EQ(file_bytes(c.real), expected) << c.project << ": the linked project is written";
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link << " stays a link";
+            EXPECT_EQ(fs::read_symlink(link).string(), to) << link;
+        }
+        struct stat st;
+        ASSERT_EQ(stat(c.real, &st), 0);
+        if (c.mode)
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << c.project << " keeps its mode";
+        EXPECT_FALSE(fs::exists(std::string(c.real) + ".new")) << c.project;
+        EXPECT_FALSE(fs::exists(std::string(c.project) + ".CFG.new")) << c.project;
+
+        // And it loads back through the link.
+        clear_objects();
+        boxes.clear();
+        EXPECT_EQ(load_project(), 0) << c.project;
+        EXPECT_EQ(objects.object_count, 2) << c.project;
+    }
+
+    // A link that leads to itself is no file to save into; it is reported and left as it was.
+    fs::create_symlink("LOOP.CFG", "LOOP.CFG");
+    std::strcpy(S(0), "LOOP");
+    boxes.clear();
+    EXPECT_EQ(save_project(), -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Overwrite project LOOP.CFG?",
+                                               "Error writing LOOP.CFG file!"}));
+    EXPECT_TRUE(fs::is_symlink("LOOP.CFG"));
+
+    // A stale link in the place of the temporary file is removed, never written through.
+    write_bytes("victim", {9, 9});
+    fs::create_symlink("victim", "OWN.CFG.new");
+    const std::vector<uint8_t> expected = plain_save("OWN");
+    std::strcpy(S(0), "OWN");
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(file_bytes("victim"), (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(file_bytes("OWN.CFG"), expected);
+}
+
+}  // namespace
