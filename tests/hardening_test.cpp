@@ -248,6 +248,7 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
 TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
 {
     std::strcpy(S(0), "KEEP");
+    I(4) = 64, I(5) = 48;   // a frame size a project may hold
     for (int i = 0; i < 3; ++i)
         insert_object(KIND_PLANET);
     ASSERT_EQ(save_project(), 0);

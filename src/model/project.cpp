@@ -5,9 +5,14 @@
 // and the object list, as raw little-endian fields.
 #include "project.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "engine/frame.h"
 #include "model/binary_reader.h"
@@ -24,6 +29,10 @@ struct ProjectHead {
     int32_t currents[CHOICE_LIST_COUNT];            // current of choice lists 0..9
     char strings[STRING_PARAM_COUNT][STRING_BYTES]; // S0..S7, 40 bytes each
 };
+
+// I4 WIDTH and I5 HEIGHT, the frame size, checked before a project is taken.
+constexpr int PROJECT_WIDTH = 4;
+constexpr int PROJECT_HEIGHT = 5;
 
 static const char* const file_error_texts[3] = {
     "Error reading %s file.",
@@ -75,6 +84,51 @@ static int write_project_body(FILE* f)
     return rc;
 }
 
+// The file a save replaces: the project file itself, or, when its name is a symbolic link, the
+// file the link leads to (through every link of a chain), so that the link stays a link and the
+// project it points at is the one brought up to date.  "" for a chain that never ends.
+static std::string save_target(const std::string& path)
+{
+    constexpr int LINK_HOPS_MAX = 40;   // the system's own limit on links followed in one name
+    std::string p = path;
+    for (int hops = 0; hops <= LINK_HOPS_MAX; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;   // a file, or a name where none is yet: the save creates it there
+        std::vector<char> link(PATH_MAX + 1);
+        ssize_t n = readlink(p.c_str(), link.data(), PATH_MAX);
+        if (n <= 0)
+            return "";
+        std::string next(link.data(), static_cast<size_t>(n));
+        // A relative link is read from the folder the link itself stands in.
+        const size_t slash = p.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = p.substr(0, slash + 1) + next;
+        p = next;
+    }
+    return "";
+}
+
+// Creates `temp` for writing, new (a stale file or link of that name is removed first, never
+// written through), with the mode of `target` when that exists, so that a save keeps who may
+// read and write the project.
+static FILE* create_beside(const std::string& temp, const std::string& target)
+{
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+    }
+    return f;
+}
+
 int save_project()
 {
     char name[64];
@@ -86,9 +140,9 @@ int save_project()
 
     // The new project goes into a file beside the old one and replaces it only once it has been
     // written whole, so a full disk or a write error never costs the previous project.
-    const std::string target = resolve_path(name);
+    const std::string target = save_target(resolve_path(name));
     const std::string temp = target + ".new";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    FILE* f = target.empty() ? nullptr : create_beside(temp, target);
     if (!f) {
         report_file_error(2, name);
         return -1;
@@ -118,6 +172,10 @@ static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* recor
     read_i32_array(r, head.currents, CHOICE_LIST_COUNT);
     read_block(r, head.strings, sizeof head.strings);
     if (r.failed)
+        return -1;
+    // A frame of no pixels is no frame: every DOALL of it would write empty pictures and report
+    // success.  (Sizes above the largest frame are brought down after the load instead.)
+    if (head.ints[PROJECT_WIDTH] <= 0 || head.ints[PROJECT_HEIGHT] <= 0)
         return -1;
     return parse_objects(r, records, count, current);
 }
