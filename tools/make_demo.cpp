@@ -7,8 +7,15 @@
 // the planet's shadow on it; a comet with its tail travelling across; and the space station,
 // turning (a numbered picture sequence), approaching with perspective as it fades in.
 //
-// Usage: make_demo [--width 640|800|1024] OUTPUT_FOLDER
+// Usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] [--frames N] OUTPUT_FOLDER
 // Positions and sizes are composed for 640x480 and scaled to the width asked for.
+//
+// The other scenes are the benchmark's (bench/compare_bench.sh), each matched to a peer's picture
+// of the same subject: "earth" the whole sky's stars behind a fully lit Earth 0.8 of the frame
+// height across, "saturn" Saturn with its locked ring seen from 15 degrees above the ring plane,
+// the planet 0.17 of the frame height across.
+// --frames N stretches the demo to N frames (its objects over all of them, the comet slowed to
+// stay in view; the station's numbered pictures end at frame 99).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +28,8 @@
 #include "model/project.h"
 #include "ui/msgbox.h"
 
-static double k = 1.0;   // scale from the 640-pixel composition to the frame width asked for
+static double k = 1.0;         // scale from the 640-pixel composition to the frame width asked for
+static int frame_count = 100;  // frames of the project; every object but the station spans them
 
 static int px(double pixels_at_640)
 {
@@ -38,9 +46,9 @@ static void set_project(int width)
 {
     snprintf(S(0), STRING_BYTES, "NOVANIM");
     snprintf(S(1), STRING_BYTES, "NEBULA.TGA");   // BACKDROP
-    I(0) = 100;                 // FRAME SPAN
+    I(0) = frame_count;         // FRAME SPAN
     I(1) = 0;                   // START FRAME
-    I(2) = 99;                  // END FRAME
+    I(2) = frame_count - 1;     // END FRAME
     I(3) = 40;                  // THIS FRAME: PREVIEW shows the scene in full swing
     I(4) = width;               // WIDTH
     I(5) = width * 3 / 4;       // HEIGHT
@@ -57,7 +65,7 @@ static void set_project(int width)
 static void frames(int menu, int start, int end)
 {
     params.frame_ranges[menu].start = start;
-    params.frame_ranges[menu].end = end;
+    params.frame_ranges[menu].end = end == 99 && menu != MENU_BITMAP ? frame_count - 1 : end;
 }
 
 static void choose(int list, int value)
@@ -124,7 +132,7 @@ static void insert_earth()
 // RING and PLANET: Saturn, far behind, with its ring locked to it and shaded by it.  The objects
 // are inserted farthest first, so that their slots are their rows in the list, which is how a
 // project load numbers them again: PLANET LOCK (the planet's slot plus one) stays right.
-static void insert_saturn()
+static void insert_saturn(double diameter, int x, int y, double latitude, double polar_angle)
 {
     int ring_slot = first_free_slot();
     int saturn_slot = ring_slot + 1;
@@ -135,8 +143,8 @@ static void insert_saturn()
     I(36) = 60;                 // RING HEIGHT
     R(36) = 0.0;                // ROTATION INIT
     R(37) = 0.0;                // ROTATION INC
-    I(37) = px(440);            // X CENTRE
-    I(38) = px(150);            // Y CENTRE
+    I(37) = x;                  // X CENTRE
+    I(38) = y;                  // Y CENTRE
     I(39) = saturn_slot + 1;    // PLANET LOCK
     R(38) = 1.1;                // LIGHTING LIMIT
     R(39) = 0.2;                // BACKLIGHT
@@ -150,15 +158,15 @@ static void insert_saturn()
 
     frames(MENU_PLANET, 0, 99);
     I(10) = 8;                  // NUMBER: Saturn
-    R(9) = 110.0 * k;           // DIAMETER
+    R(9) = diameter;            // DIAMETER
     R(10) = 1.1;                // OBLATE RATIO
-    R(11) = 100.0;              // POLAR ANGLE: tipped a little
+    R(11) = polar_angle;        // POLAR ANGLE
     R(12) = 105.0;              // PHASE: lit from the side, so the shadow falls on the ring
-    R(13) = 22.0;               // LATITUDE: the ring seen open
+    R(13) = latitude;           // LATITUDE: how open the ring is seen
     R(14) = 0.0;                // ROTATION INIT
     R(17) = 0.6;                // ROTATION INC
-    I(11) = px(440);            // X CENTRE
-    I(12) = px(150);            // Y CENTRE
+    I(11) = x;                  // X CENTRE
+    I(12) = y;                  // Y CENTRE
     R(15) = 1.3;                // SHADING
     R(31) = 1.0;                // LIGHTING LIMIT
     R(16) = 0.03;               // BACKLIGHT
@@ -188,7 +196,7 @@ static void insert_comet()
     R(21) = 1.3;                // ILLUMINATION
     choose(7, 0);               // FADE FUNCTION None
     R(18) = 600.0;              // REF DISTANCE
-    R(29) = 5.0;                // TRAVEL DISTANCE: per frame, about 450 pixels in all
+    R(29) = 5.0 * 100 / frame_count;  // TRAVEL DISTANCE: per frame, about 450 pixels in all
     R(30) = -90.0;              // TRAVEL ANGLE: to the right, head first
     R(26) = -3.0;               // VERTICAL ANGLE: sinking a little
     choose(8, 0);               // TRAVEL TYPE Linear
@@ -219,18 +227,62 @@ static void insert_station()
     insert_object(MENU_BITMAP);
 }
 
+// The benchmark's Earth: the stars of the whole frame and the Earth fully lit in the middle,
+// 0.8 of the frame height across.
+static void insert_earth_scene()
+{
+    S(1)[0] = '\0';                                // BACKDROP: none
+    insert_sky_object(0, px(480), 100000.0);
+    frames(MENU_PLANET, 0, 99);
+    I(10) = 0;                  // NUMBER: Earth
+    R(9) = 0.8 * px(480);       // DIAMETER
+    R(10) = 1.0;                // OBLATE RATIO
+    R(11) = 90.0;               // POLAR ANGLE
+    R(12) = 180.0;              // PHASE: full
+    R(13) = 0.0;                // LATITUDE
+    R(14) = 0.0;                // ROTATION INIT
+    R(17) = 1.0;                // ROTATION INC
+    I(11) = px(320);            // X CENTRE
+    I(12) = px(240);            // Y CENTRE
+    R(15) = 1.4;                // SHADING
+    R(31) = 1.1;                // LIGHTING LIMIT
+    R(16) = 0.04;               // BACKLIGHT
+    R(18) = 400.0;              // REF DISTANCE
+    R(29) = 0.0;                // TRAVEL DISTANCE
+    R(30) = 0.0;                // TRAVEL ANGLE
+    T(6) = 0;                   // PHASE ADJUST
+    insert_object(MENU_PLANET);
+}
+
+// The benchmark's Saturn: the demo's Saturn and ring in the middle, upright, seen from 15 degrees
+// above the ring plane, the planet 0.17 of the frame height across, no stars.
+static void insert_saturn_scene()
+{
+    S(1)[0] = '\0';                                // BACKDROP: none
+    insert_saturn(0.17 * px(480), px(320), px(240), 15.0, 90.0);
+}
+
 int main(int argc, char** argv)
 {
     int width = 640;
+    const char* scene = "demo";
     const char* folder = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--width") == 0 && i + 1 < argc)
             width = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--scene") == 0 && i + 1 < argc)
+            scene = argv[++i];
+        else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frame_count = atoi(argv[++i]);
         else
             folder = argv[i];
     }
-    if (!folder || (width != 640 && width != 800 && width != 1024)) {
-        fprintf(stderr, "usage: make_demo [--width 640|800|1024] OUTPUT_FOLDER\n");
+    const bool known_scene =
+        !strcmp(scene, "demo") || !strcmp(scene, "earth") || !strcmp(scene, "saturn");
+    if (!folder || (width != 640 && width != 800 && width != 1024) || !known_scene ||
+        frame_count < 100 || frame_count > 1000) {
+        fprintf(stderr, "usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] "
+                        "[--frames 100..1000] OUTPUT_FOLDER\n");
         return 2;
     }
     k = width / 640.0;
@@ -244,11 +296,17 @@ int main(int argc, char** argv)
     }
     clear_objects();
     set_project(width);
-    insert_sky();        // the objects farthest first: slots in list order
-    insert_saturn();
-    insert_comet();
-    insert_earth();
-    insert_station();
+    if (!strcmp(scene, "earth")) {
+        insert_earth_scene();
+    } else if (!strcmp(scene, "saturn")) {
+        insert_saturn_scene();
+    } else {
+        insert_sky();        // the objects farthest first: slots in list order
+        insert_saturn(110.0 * k, px(440), px(150), 22.0, 100.0);   // tipped, ring open   // far behind, top right
+        insert_comet();
+        insert_earth();
+        insert_station();
+    }
     objects.current_object = 0;
 
     message_box_hook = answer_yes;

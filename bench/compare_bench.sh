@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# compare_bench.sh -- NOVANIM's frame times beside a peer's (Debian's xplanet) for the same
+# subjects, measured in one run with the two programs taking turns (A B A B ...), so that a drift
+# of the shared machine's speed touches both alike; then the time PREVIEW takes under Xvfb and the
+# speed-up of the batch renderer's --jobs.  It prints figures and ratios; it judges nothing.
+#
+#   bench/compare_bench.sh [BUILD_DIR] [ROUNDS]          (defaults: build, 5)
+#   PARTS="frames preview jobs" JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1024 bench/compare_bench.sh
+#
+# frames   the demo (against the peer's Earth with its star map), the matched Earth with stars and
+#          Saturn with its ring, at 1024x768 and 640x480; each as one process per frame (frame 40)
+#          and as ten frames in one process (frames 40-49), the figure being milliseconds a frame.
+#          Each cell: the medians over ROUNDS turns, and the median of the turn-by-turn ratios.
+# preview  demo frame 40 at 1024x768x24: from the Enter on PREVIEW to the moment the program and
+#          the X server go quiet (their CPU time stops growing, read from /proc every millisecond).
+# jobs     the demo stretched to JOBS_FRAMES frames, --jobs 1 against --jobs N (N = the cores).
+#
+# Needs the build (novanim, novanim-render, make_demo, build/data), the packages of
+# scripts/packages.d/perf.txt, and for the preview part Xvfb and xdotool.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+rounds=${2:-5}
+parts=${PARTS:-frames preview jobs}
+jobs_frames=${JOBS_FRAMES:-300}
+jobs_rounds=${JOBS_ROUNDS:-3}
+jobs_size=${JOBS_SIZE:-1024}
+cores=$(nproc)
+render="$build/novanim-render"
+for f in "$render" "$build/novanim" "$build/make_demo"; do
+  [ -x "$f" ] || { echo "missing $f: build it first (scripts/setup.sh)" >&2; exit 1; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# ---- helpers
+
+# A folder holding the data files and one scene made by make_demo: SCENE WIDTH [FRAMES].
+prepare() {
+  local dir="$work/$1-$2${3:+-$3}"
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$dir"
+    cp "$build"/data/* "$dir"/
+    (cd "$build/data" && "$build/make_demo" --width "$2" --scene "$1" ${3:+--frames "$3"} "$dir" > /dev/null)
+  fi
+  echo "$dir"
+}
+
+# Runs a command once; sets WALL_MS and CPU_MS (user + system of the command and its children).
+WALL_MS=0
+CPU_MS=0
+children_cpu_us() {   # from the shell's own accounting of its finished children (not in $(...))
+  local u s
+  times > "$work/times.txt"   # this shell's, then its children's: "0m1.234s 0m0.056s"
+  { read -r _; read -r u s; } < "$work/times.txt"
+  CHILDREN_US=$(awk -v u="$u" -v s="$s" 'BEGIN { t = 0
+      for (i = 1; i <= 2; i++) { f = i == 1 ? u : s; split(f, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+      printf "%d", t * 1e6 }')
+}
+run_once() {
+  local c0 c1 t0 t1
+  children_cpu_us; c0=$CHILDREN_US
+  t0=${EPOCHREALTIME/./}
+  "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  t1=${EPOCHREALTIME/./}
+  children_cpu_us; c1=$CHILDREN_US
+  WALL_MS=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1000 }')
+  CPU_MS=$(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", (b - a) / 1000 }')
+}
+
+median() {   # numbers as arguments
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+      if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+
+# ---- frames against the peer
+
+# The peer's command for a subject at a size, FRAMES frames in one process, into DIR.
+peer_command() {   # subject width height frames dir
+  # A fixed date, so that the peer's view (the Earth's face, Saturn's ring) is the same every run.
+  local common="-geometry $2x$3 -num_times $4 -wait 0 -verbosity -1 -date 20261224.120000 -output $5/peer.bmp"
+  case "$1" in
+    # the globe 0.8 of the frame height across, as the matched scene's Earth
+    earth) echo "xplanet -body earth -starmap BSC -radius 40 $common" ;;
+    # the planet about 0.17 of the frame height across, seen from 15 degrees above the ring plane
+    saturn) echo "xplanet -body saturn -radius 20 -latitude 15 $common" ;;
+  esac
+}
+
+# One cell: ours and the peer's in turns, ROUNDS times.  Prints a table row.
+compare_cell() {   # label scene subject width frames
+  local label=$1 scene=$2 subject=$3 width=$4 frames=$5
+  local height=$((width * 3 / 4))
+  local dir out range ours=() theirs=() ratios=() cpu_ours=() i a b
+  dir=$(prepare "$scene" "$width")
+  out="$work/out-$scene-$width"
+  mkdir -p "$out"
+  range=40
+  [ "$frames" -gt 1 ] && range="40-$((40 + frames - 1))"
+  local -a ours_cmd=("$render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
+  local -a peer_cmd
+  read -r -a peer_cmd <<< "$(peer_command "$subject" "$width" "$height" "$frames" "$out")"
+  # one turn of each first, not counted: files in the page cache, the peer's star map read once
+  run_once "${ours_cmd[@]}"
+  run_once "${peer_cmd[@]}"
+  for ((i = 0; i < rounds; i++)); do
+    run_once "${ours_cmd[@]}"
+    a=$(div "$WALL_MS" "$frames")
+    ours+=("$a")
+    cpu_ours+=("$(div "$CPU_MS" "$frames")")
+    run_once "${peer_cmd[@]}"
+    b=$(div "$WALL_MS" "$frames")
+    theirs+=("$b")
+    ratios+=("$(div "$a" "$b")")
+  done
+  printf '%-22s %-9s %-13s %9s %9s %9s %7s\n' "$label" "${width}x$height" \
+    "$([ "$frames" -eq 1 ] && echo "1 frame/proc" || echo "$frames frames/proc")" \
+    "$(median "${ours[@]}")" "$(median "${cpu_ours[@]}")" "$(median "${theirs[@]}")" \
+    "$(median "${ratios[@]}")"
+}
+
+frames_part() {
+  command -v xplanet > /dev/null || { echo "frames: xplanet is not installed (scripts/setup.sh)"; return; }
+  printf 'Frames against xplanet, %d turns each, interleaved; milliseconds a frame (wall; ours also CPU)\n' "$rounds"
+  printf '%-22s %-9s %-13s %9s %9s %9s %7s\n' scene size processes ours-ms ours-cpu peer-ms ratio
+  local width frames
+  for width in 1024 640; do
+    for frames in 1 10; do
+      compare_cell "demo vs peer Earth" demo earth "$width" "$frames"
+      compare_cell "Earth with stars" earth earth "$width" "$frames"
+      compare_cell "Saturn with ring" saturn saturn "$width" "$frames"
+    done
+  done
+  echo "(targets at 1024x768: demo at most 20 ms a frame and 0.3 of the peer's Earth; Earth 0.35; Saturn 0.08)"
+}
+
+# ---- PREVIEW under Xvfb
+
+preview_part() {
+  command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
+    { echo "preview: Xvfb and xdotool are needed"; return; }
+  local dir
+  dir=$(prepare demo 1024)
+  # A subshell: the end-to-end harness sets its own exit trap and working folder.
+  (
+    . "$here/tests/e2e/lib.sh"
+    e2e_init "$build/novanim" "$dir" "$here" "$build" > /dev/null
+    e2e_start 1024 24
+    e2e_wait_window 1024 768
+    e2e_wait_title_screen
+    e2e_key space
+    # Notices are let go with n, the one question ("Load project NOVANIM.CFG?") answered yes.
+    boxes=0
+    until e2e_main_screen_shows; do
+      if e2e_box_open; then
+        boxes=$((boxes + 1))
+        [ "$boxes" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
+        if e2e_question_open; then e2e_answer_box y; else e2e_answer_box n; fi
+      else
+        sleep 0.05
+      fi
+    done
+    # FILE menu, eleven rows down: PREVIEW
+    e2e_key alt+f Down Down Down Down Down Down Down Down Down Down Down
+    pids=("$E2E_PID" "$E2E_XVFB_PID")
+    exec {pause_fd}<> <(:)
+    CPU_NS=0
+    read_cpu() {   # sum of the CPU nanoseconds of every thread of the program and the X server
+      local f total=0 ns _
+      for f in /proc/"${pids[0]}"/task/*/schedstat /proc/"${pids[1]}"/task/*/schedstat; do
+        read -r ns _ < "$f" 2> /dev/null || ns=0
+        total=$((total + ns))
+      done
+      CPU_NS=$total
+    }
+    # Milliseconds from the key to the last millisecond in which the two worked more than
+    # a third of it, once they have been quiet for 200 ms; sets BUSY_MS and BUSY_CPU_MS.
+    time_until_quiet() {   # key
+      local t0 now prev last cpu0 seen=0
+      read_cpu; cpu0=$CPU_NS; prev=$CPU_NS
+      t0=${EPOCHREALTIME/./}
+      xdotool key "$1"
+      last=$t0
+      local prev_t=$t0
+      while :; do
+        read -r -t 0.001 -u "$pause_fd" _ || true
+        now=${EPOCHREALTIME/./}
+        read_cpu
+        if (( (CPU_NS - prev) * 3 > (now - prev_t) * 1000 )); then last=$now; seen=1; fi
+        prev=$CPU_NS; prev_t=$now
+        (( seen && now - last > 200000 )) && break
+        (( now - t0 > 20000000 )) && e2e_fail "the preview did not end within 20 s"
+      done
+      BUSY_MS=$(( (last - t0) / 1000 ))
+      BUSY_CPU_MS=$(( (CPU_NS - cpu0) / 1000000 ))
+    }
+    # The frame area below the title bar (whose clock ticks) as a checksum.
+    picture_sum() { e2e_region_sum 0 40 1024 700; }
+    times_ms=() cpu_ms=() unsettled=0
+    for ((i = 0; i < rounds; i++)); do
+      time_until_quiet Return
+      times_ms+=("$BUSY_MS"); cpu_ms+=("$BUSY_CPU_MS")
+      # A check of the quiet moment: the picture then is the picture half a second later.
+      at_quiet=$(picture_sum)
+      sleep 0.5
+      [ "$(picture_sum)" = "$at_quiet" ] || unsettled=$((unsettled + 1))
+      time_until_quiet space   # back to the menu
+    done
+    printf '\nPREVIEW of demo frame 40 at 1024x768x24 under Xvfb, %d times\n' "$rounds"
+    printf '  Enter to picture: median %s ms (each: %s)   program and X server CPU: median %s ms\n' \
+      "$(median "${times_ms[@]}")" "${times_ms[*]}" "$(median "${cpu_ms[@]}")"
+    [ "$unsettled" -eq 0 ] ||
+      printf '  (%d of the times the picture still changed after the quiet moment)\n' "$unsettled"
+    printf '  (target: within 150 ms)\n'
+    e2e_key Escape
+  )
+}
+
+# ---- --jobs scaling
+
+jobs_part() {
+  local dir out one=() all=() ups=() i
+  dir=$(prepare demo "$jobs_size" "$jobs_frames")
+  out="$work/out-jobs"
+  for ((i = 0; i < jobs_rounds; i++)); do
+    rm -rf "$out"
+    run_once "$render" "$dir/NOVANIM.CFG" --jobs 1 --output-dir "$out"
+    one+=("$WALL_MS")
+    rm -rf "$out"
+    run_once "$render" "$dir/NOVANIM.CFG" --jobs "$cores" --output-dir "$out"
+    all+=("$WALL_MS")
+    ups+=("$(div "${one[-1]}" "$WALL_MS")")
+  done
+  printf '\nnovanim-render --jobs on the demo stretched to %d frames at %dx%d, %d turns, interleaved\n' \
+    "$jobs_frames" "$jobs_size" $((jobs_size * 3 / 4)) "$jobs_rounds"
+  printf '  --jobs 1:  median %s ms (%s ms a frame)\n' "$(median "${one[@]}")" \
+    "$(div "$(median "${one[@]}")" "$jobs_frames")"
+  printf '  --jobs %d: median %s ms\n' "$cores" "$(median "${all[@]}")"
+  printf '  speed-up:  median %sx (each: %s)   (target: at least 14x with 15 cores)\n' \
+    "$(median "${ups[@]}")" "${ups[*]}"
+}
+
+printf 'compare_bench: %s, %d cores, load %s\n' "$(date '+%F %T')" "$cores" "$(cut -d' ' -f1-3 /proc/loadavg)"
+for part in $parts; do
+  "${part}_part"
+done
