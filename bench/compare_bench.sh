@@ -5,7 +5,8 @@
 # speed-up of the batch renderer's --jobs.  It prints figures and ratios; it judges nothing.
 #
 #   bench/compare_bench.sh [BUILD_DIR] [ROUNDS]          (defaults: build, 5)
-#   PARTS="frames preview jobs" JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1024 bench/compare_bench.sh
+#   PARTS="frames preview jobs" SIZES="1024 640" JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1024 \
+#     bench/compare_bench.sh            (the defaults spelt out)
 #
 # frames   the demo (against the peer's Earth with its star map), the matched Earth with stars and
 #          Saturn with its ring, at 1024x768 and 640x480; each as one process per frame (frame 40)
@@ -22,6 +23,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 rounds=${2:-5}
 parts=${PARTS:-frames preview jobs}
+sizes=${SIZES:-1024 640}
 jobs_frames=${JOBS_FRAMES:-300}
 jobs_rounds=${JOBS_ROUNDS:-3}
 jobs_size=${JOBS_SIZE:-1024}
@@ -125,7 +127,7 @@ frames_part() {
   printf 'Frames against xplanet, %d turns each, interleaved; milliseconds a frame (wall; ours also CPU)\n' "$rounds"
   printf '%-22s %-9s %-13s %9s %9s %9s %7s\n' scene size processes ours-ms ours-cpu peer-ms ratio
   local width frames
-  for width in 1024 640; do
+  for width in $sizes; do
     for frames in 1 10; do
       compare_cell "demo vs peer Earth" demo earth "$width" "$frames"
       compare_cell "Earth with stars" earth earth "$width" "$frames"

@@ -349,6 +349,47 @@ TEST_F(Images, TgaFrameFileIsBottomRowFirst)
     EXPECT_EQ((Rgb{b[top + 2], b[top + 1], b[top]}), (Rgb{40, 50, 60}));
 }
 
+// The frame file is written from the rows directly; the library's own TGA writer is the reference
+// for every byte, at sizes that end a write inside a row pattern, span several writes, or hold a
+// single pixel.
+TEST_F(Images, TgaFrameFileIsByteForByteTheLibrarysTga)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{640, 480}, {321, 10}, {1, 1}, {640, 1}, {7, 300}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        I(4) = size.w, I(5) = size.h;
+        clear_frame();
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) {
+                const Rgb c = source_colour(x, y);
+                plot_frame_pixel(x, y, c.r, c.g, c.b);
+            }
+        ASSERT_EQ(write_frame_tga("frame.tga"), 0);
+        BITMAP* frame = create_sub_bitmap(frame_image, 0, 0, size.w, size.h);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(save_tga("library.tga", frame, startup_palette), 0);
+        destroy_bitmap(frame);
+        const Bytes ours = read_file("frame.tga");
+        const Bytes library = read_file("library.tga");
+        ASSERT_EQ(ours.size(), library.size());
+        EXPECT_TRUE(ours == library);
+    }
+}
+
+TEST_F(Images, TgaFrameFileThatCannotBeWrittenLeavesNothing)
+{
+    EXPECT_EQ(write_tga_24("no such folder/frame.tga", frame_image), -1);
+    EXPECT_FALSE(std::filesystem::exists("no such folder/frame.tga"));
+    // a full disk: the writes fail after the file was made, and the part written goes again
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", "full.tga");
+        EXPECT_EQ(write_tga_24("full.tga", frame_image), -1);
+        EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status("full.tga")));
+    }
+}
+
 TEST_F(Images, BmpFrameFileIsThe332Reduction)
 {
     I(4) = 321, I(5) = 10;

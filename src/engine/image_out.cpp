@@ -1,9 +1,13 @@
-// image_out.cpp -- the only writer of pictures: frames from the FrameImage as 24-bit TGA and as
-// 8-bit BMP reduced to the fixed 3-3-2 palette, and the F10 copy of the screen.
+// image_out.cpp -- the only writer of pictures: frames from the FrameImage as 24-bit TGA (written
+// straight from its rows) and as 8-bit BMP reduced to the fixed 3-3-2 palette, and the F10 copy of
+// the screen.
 #include "image_out.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/frame.h"
 #include "platform/files.h"
@@ -25,6 +29,57 @@ static int check_written(const std::string& file, long long expected_bytes)
     return (!ec && (long long)size >= expected_bytes) ? 0 : -1;
 }
 
+constexpr int TGA_HEADER_BYTES = 18;
+constexpr size_t TGA_WRITE_BYTES = 1 << 18;   // rows are gathered into writes of about this size
+
+// The 24-bit pixels of the image are blue, green, red bytes in memory when the library's 24-bit
+// layout puts blue lowest (create_frame_image sets it so unless a 24-bit screen brings its own).
+static bool rows_are_blue_green_red()
+{
+    return _rgb_b_shift_24 == 0 && _rgb_g_shift_24 == 8 && _rgb_r_shift_24 == 16;
+}
+
+int write_tga_24(const char* file, BITMAP* image)
+{
+    if (bitmap_color_depth(image) != 24 || !rows_are_blue_green_red())
+        return save_tga(file, image, startup_palette);
+    const int w = image->w;
+    const int h = image->h;
+    // Uncompressed true colour, no identifier or palette, origin 0, rows bottom first.
+    uint8_t header[TGA_HEADER_BYTES] = {0, 0, 2};
+    header[12] = (uint8_t)(w & 255);
+    header[13] = (uint8_t)((w >> 8) & 255);
+    header[14] = (uint8_t)(h & 255);
+    header[15] = (uint8_t)((h >> 8) & 255);
+    header[16] = 24;
+    FILE* f = std::fopen(file, "wb");
+    if (!f)
+        return -1;
+    std::setvbuf(f, nullptr, _IONBF, 0);   // the writes below are large already
+    const size_t row_bytes = 3 * (size_t)w;
+    const int rows_per_write = row_bytes ? (int)std::max<size_t>(1, TGA_WRITE_BYTES / row_bytes) : 1;
+    std::vector<uint8_t> buffer(TGA_HEADER_BYTES + row_bytes * std::min(rows_per_write, std::max(h, 1)));
+    std::copy(header, header + TGA_HEADER_BYTES, buffer.begin());
+    size_t used = TGA_HEADER_BYTES;
+    bool ok = true;
+    for (int y = h - 1; y >= 0 && ok; --y) {
+        std::copy(image->line[y], image->line[y] + row_bytes, buffer.begin() + used);
+        used += row_bytes;
+        if (used + row_bytes > buffer.size()) {
+            ok = std::fwrite(buffer.data(), 1, used, f) == used;
+            used = 0;
+        }
+    }
+    if (used > 0 && ok)
+        ok = std::fwrite(buffer.data(), 1, used, f) == used;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::remove(file);   // a frame file is whole or absent
+        return -1;
+    }
+    return 0;
+}
+
 int write_frame_tga(const char* path)
 {
     // The frame is the top-left WIDTH x HEIGHT of the image; a sub-image hands it over uncopied.
@@ -32,10 +87,10 @@ int write_frame_tga(const char* path)
     if (!frame)
         return -1;
     const std::string file = resolve_path(path);
-    int result = save_tga(file.c_str(), frame, startup_palette);
-    // 18 header bytes and 3 bytes a pixel
+    int result = write_tga_24(file.c_str(), frame);
+    // 18 header bytes and 3 bytes a pixel (the library's writer, when it stood in, can fall short)
     if (result == 0)
-        result = check_written(file, 18 + 3LL * frame->w * frame->h);
+        result = check_written(file, TGA_HEADER_BYTES + 3LL * frame->w * frame->h);
     destroy_bitmap(frame);
     return result;
 }

@@ -5,6 +5,10 @@
 
 extern PALETTE startup_palette;  // the screen palette saved by startup_load
 
+// A 24-bit bitmap as an uncompressed TGA file, byte for byte what the library's save_tga writes,
+// from the rows as they lie in memory.  0, or -1 with no file left when it could not be written.
+int write_tga_24(const char* file, BITMAP* image);
+
 int write_frame_tga(const char* path);
 int write_frame_bmp(const char* path);
 int save_screen_copy();
