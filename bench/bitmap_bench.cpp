@@ -16,11 +16,11 @@ static void start_frame()
     if (!frame_image)
         frame_image = create_bitmap_ex(24, 1024, 768);
     clear_to_color(frame_image, makecol_depth(24, 20, 30, 60));
-    I(3) = 10;
-    I(4) = 1024;
-    I(5) = 768;
-    R(0) = 1.0;
-    R(6) = 10.0;
+    I(I_THIS_FRAME) = 10;
+    I(I_WIDTH) = 1024;
+    I(I_HEIGHT) = 768;
+    R(R_ASPECT_RATIO) = 1.0;
+    R(R_PIXELS_PER_DEGREE) = 10.0;
     object_start_frame = 0;
     object_end_frame = 20;
 }
@@ -30,14 +30,14 @@ static void BM_Coma400(benchmark::State& state)
     start_frame();
     ui_palette_rgb[200][0] = 255, ui_palette_rgb[200][1] = 240, ui_palette_rgb[200][2] = 200;
     ui_palette_rgb[201][0] = 40, ui_palette_rgb[201][1] = 80, ui_palette_rgb[201][2] = 255;
-    I(13) = 512;
-    I(14) = 384;
-    I(15) = 200;
-    I(16) = 201;
-    I(23) = COMET_COMA;
-    R(19) = 400.0;
-    R(20) = 1.0;
-    R(21) = 1.0;
+    I(I_COMET_X_CENTRE) = 512;
+    I(I_COMET_Y_CENTRE) = 384;
+    I(I_COMET_MID_COLOUR) = 200;
+    I(I_COMET_EDGE_COLOUR) = 201;
+    I(I_COMET_TYPE) = COMET_COMA;
+    R(R_COMET_DIAMETER) = 400.0;
+    R(R_COMET_ASPECT_RATIO) = 1.0;
+    R(R_COMET_ILLUMINATION) = 1.0;
     for (auto _ : state) {
         place_comet();
         render_comet(RENDER_TO_IMAGE);
@@ -56,12 +56,12 @@ static void BM_Ship2xEdgeAdjust(benchmark::State& state)
         state.SkipWithError("SHIP.TGA is not in the data folder");
         return;
     }
-    I(17) = 512;
-    I(18) = 384;
-    R(23) = 2.0;
-    R(24) = 2.0;
-    R(32) = 1.0;
-    T(10) = 1;
+    I(I_BITMAP_X_CENTRE) = 512;
+    I(I_BITMAP_Y_CENTRE) = 384;
+    R(R_BITMAP_X_SCALE) = 2.0;
+    R(R_BITMAP_Y_SCALE) = 2.0;
+    R(R_BITMAP_LIGHTING) = 1.0;
+    T(T_EDGE_ADJUST) = 1;
     for (auto _ : state) {
         place_bitmap();
         render_bitmap(1, RENDER_TO_IMAGE);

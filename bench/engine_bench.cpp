@@ -15,20 +15,21 @@ static void set_up_sky(int fade)
     headless_start(1024);
     enter_temp_dir();
     copy_data_file("starcats.bin");
-    I(4) = 1024, I(5) = 768;
-    I(8) = fade;
-    I(6) = 1, I(7) = 20;
-    I(26) = 0, I(28) = 0, I(27) = 1023, I(29) = 767;
-    I(9) = 1;
-    R(6) = 10.0, R(0) = 1.0, R(1) = 1.0, R(8) = 0.3;
-    R(2) = 84.0, R(3) = 0.0;
+    I(I_WIDTH) = 1024, I(I_HEIGHT) = 768;
+    I(I_SKY_FADE_TYPE) = fade;
+    I(I_SKY_COLOUR_ONE) = 1, I(I_SKY_COLOUR_TWO) = 20;
+    I(I_SKY_START_X) = 0, I(I_SKY_START_Y) = 0, I(I_SKY_END_X) = 1023, I(I_SKY_END_Y) = 767;
+    I(I_STARS_ENABLE) = 1;
+    R(R_PIXELS_PER_DEGREE) = 10.0, R(R_ASPECT_RATIO) = 1.0;
+    R(R_STAR_BRIGHTNESS) = 1.0, R(R_STAR_TWINKLE) = 0.3;
+    R(R_STAR_LONGITUDE) = 84.0, R(R_STAR_LATITUDE) = 0.0;
 }
 
 static void frame_of_sky(benchmark::State& state)
 {
     const int fade = (int)state.range(0);
     set_up_sky(fade);
-    T(9) = (int)state.range(1);
+    T(T_STAR_CALC) = (int)state.range(1);
     int stars = 0;
     for (auto _ : state) {
         paint_background(RENDER_TO_IMAGE);

@@ -19,33 +19,33 @@ void set_up_scene()
         use_map_file("./novanim1.top");
         scene_ready = true;
     }
-    I(4) = 1024;
-    I(5) = 768;
-    I(3) = 10;
+    I(I_WIDTH) = 1024;
+    I(I_HEIGHT) = 768;
+    I(I_THIS_FRAME) = 10;
     object_start_frame = 0;
-    R(0) = 1.0;
-    R(6) = 10.0;
-    R(29) = 0.0;
-    I(11) = 512;
-    I(12) = 384;
-    R(9) = 480;     // DIAMETER
-    R(10) = 1.1;    // OBLATE RATIO
-    R(11) = 100;    // POLAR ANGLE: tilted, so the box and ring take the turned paths
-    R(12) = 130;    // PHASE
-    R(13) = 20;     // LATITUDE
-    R(14) = 30;
-    R(17) = 2;
-    R(15) = 1.2;
-    R(16) = 0.05;
-    R(31) = 1.0;
-    I(34) = 0;      // Saturn's rings, locked
-    I(35) = 227;
-    I(36) = 30;
-    R(36) = 0;
-    R(37) = 1;
-    R(38) = 1.0;
-    T(16) = 1;      // PLANET SHADOW
-    T(17) = 1;      // SUBPIXELLATION
+    R(R_ASPECT_RATIO) = 1.0;
+    R(R_PIXELS_PER_DEGREE) = 10.0;
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    I(I_PLANET_X_CENTRE) = 512;
+    I(I_PLANET_Y_CENTRE) = 384;
+    R(R_PLANET_DIAMETER) = 480;  // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.1;  // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = 100;  // POLAR ANGLE: tilted, so the box and ring take the turned paths
+    R(R_PLANET_PHASE) = 130;  // PHASE
+    R(R_PLANET_LATITUDE) = 20;  // LATITUDE
+    R(R_PLANET_ROTATION_INIT) = 30;
+    R(R_PLANET_ROTATION_INC) = 2;
+    R(R_PLANET_SHADING) = 1.2;
+    R(R_PLANET_BACKLIGHT) = 0.05;
+    R(R_PLANET_LIGHTING_LIMIT) = 1.0;
+    I(I_RING_NUMBER) = 0;  // Saturn's rings, locked
+    I(I_RING_WIDTH) = 227;
+    I(I_RING_HEIGHT) = 30;
+    R(R_RING_ROTATION_INIT) = 0;
+    R(R_RING_ROTATION_INC) = 1;
+    R(R_RING_LIGHTING_LIMIT) = 1.0;
+    T(T_PLANET_SHADOW) = 1;  // PLANET SHADOW
+    T(T_SUBPIXELLATION) = 1;  // SUBPIXELLATION
 }
 
 // The planet step of a frame with a locked ring: far half, planet, near half.
@@ -80,7 +80,7 @@ BENCHMARK(BM_Planet480)->Unit(benchmark::kMillisecond);
 void BM_LockedRing(benchmark::State& state)
 {
     set_up_scene();
-    T(17) = (int)state.range(0);
+    T(T_SUBPIXELLATION) = (int)state.range(0);
     prepare_planet(8);
     for (auto _ : state) {
         ring_half_toggle = 0;

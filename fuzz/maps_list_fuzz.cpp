@@ -73,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int rings = build_ring_table();
     fuzz_place_in_small_frame();
     for (int n = 0; n < planet_map_count && n < OBJECT_SLOTS / 2; ++n) {
-        I(10) = n;
+        I(I_PLANET_NUMBER) = n;
         insert_object(KIND_PLANET);
     }
     for (int r = 0; r < rings && r < OBJECT_SLOTS / 2 - 1; ++r) {
-        I(34) = r;
-        I(39) = 0;
+        I(I_RING_NUMBER) = r;
+        I(I_RING_LOCK) = 0;
         insert_object(KIND_RING);
     }
     fuzz_render_small_frame();

@@ -19,16 +19,16 @@ inline void fuzz_picture(const char* name, PictureUse use, const uint8_t* data, 
     fuzz_start();
     fuzz_reset_state();
     fuzz_write(name, data, size);
-    T(5) = 0;    // no frame-numbered search: the file is the one written here
-    T(15) = 0;
+    T(T_BITMAP_FILE_SEARCH) = 0;  // no frame-numbered search: the file is the one written here
+    T(T_BACKDROP_FILE_SEARCH) = 0;
     if (use == AS_BACKDROP) {
-        std::strcpy(S(1), name);
+        std::strcpy(S(S_BACKDROP), name);
         fuzz_render_small_frame();
-        S(1)[0] = 0;
+        S(S_BACKDROP)[0] = 0;
         return;
     }
     // The picture as a bitmap object in the middle of the frame, at its own size.
-    std::strcpy(S(2), name);
+    std::strcpy(S(S_BITMAP_FILE), name);
     insert_object(KIND_BITMAP);
     if (fuzz_render_small_frame() == 0 && picture && (picture->w <= 0 || picture->h <= 0))
         std::abort();

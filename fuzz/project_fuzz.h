@@ -15,7 +15,7 @@ inline void load_fuzzed_project(const uint8_t* data, size_t size)
     fuzz_start();
     fuzz_reset_state();
     fuzz_write("FUZZ.CFG", data, size);
-    std::strcpy(S(0), "FUZZ");
+    std::strcpy(S(S_PROJECT_NAME), "FUZZ");
     load_project();
     if (check_objects_state() != 0 || check_params_state() != 0)
         std::abort();

@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_write("starcats.bin", data, size);
     for (int pass = 0; pass < 4; ++pass) {
         fuzz_reset_state();
-        I(9) = 1 + (pass & 1);     // STARS: north, then south
-        T(9) = pass >> 1;          // precise positions in the second half
-        I(26) = 0;                 // the star rectangle: the whole frame
-        I(27) = 1000;
-        I(28) = 0;
-        I(29) = 1000;
+        I(I_STARS_ENABLE) = 1 + (pass & 1);  // STARS: north, then south
+        T(T_STAR_CALC) = pass >> 1;  // precise positions in the second half
+        I(I_SKY_START_X) = 0;      // the star rectangle: the whole frame
+        I(I_SKY_END_X) = 1000;
+        I(I_SKY_START_Y) = 0;
+        I(I_SKY_END_Y) = 1000;
         insert_object(KIND_STAR_FIELD);
         fuzz_render_small_frame();
     }

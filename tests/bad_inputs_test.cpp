@@ -149,22 +149,22 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
 
     {   // the backdrop
         ASSERT_EQ(mkfifo("PIPE.TGA", 0644), 0);
-        std::strcpy(S(0), "OUT");
-        std::strcpy(S(1), "PIPE.TGA");
-        T(15) = 0;   // no FILE SEARCH
-        T(14) = 0;
-        T(2) = T(3) = 0;   // no files written
-        I(4) = 32, I(5) = 24;
+        std::strcpy(S(S_PROJECT_NAME), "OUT");
+        std::strcpy(S(S_BACKDROP), "PIPE.TGA");
+        T(T_BACKDROP_FILE_SEARCH) = 0;  // no FILE SEARCH
+        T(T_PATH_ENABLE) = 0;
+        T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;  // no files written
+        I(I_WIDTH) = 32, I(I_HEIGHT) = 24;
         boxes.clear();
         Watchdog w("backdrop PIPE.TGA");
         EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), ABORT_CODE);
         EXPECT_EQ(boxes, std::vector<std::string>{"Error reading PIPE.TGA file."});
-        S(1)[0] = 0;
+        S(S_BACKDROP)[0] = 0;
     }
     {   // a FILE SEARCH candidate: the plain picture is used instead
         ASSERT_EQ(mkfifo("SHIP040.TGA", 0644), 0);
-        T(5) = 1;
-        I(3) = 40;
+        T(T_BITMAP_FILE_SEARCH) = 1;
+        I(I_THIS_FRAME) = 40;
         boxes.clear();
         Watchdog w("FILE SEARCH candidate SHIP040.TGA");
         EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
@@ -174,7 +174,7 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
     }
     {   // the project offered at start-up
         ASSERT_EQ(mkfifo("NOVANIM.CFG", 0644), 0);
-        std::strcpy(S(0), "NOVANIM");
+        std::strcpy(S(S_PROJECT_NAME), "NOVANIM");
         boxes.clear();
         Watchdog w("project NOVANIM.CFG");
         EXPECT_EQ(load_project(), -1);
@@ -196,9 +196,9 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
     }
     {   // the star catalogue
         ASSERT_EQ(mkfifo("starcats.bin", 0644), 0);
-        I(9) = 1;   // North
-        I(26) = 0, I(27) = 32, I(28) = 0, I(29) = 24;
-        R(6) = 1.0, R(0) = 1.0, R(1) = 1.0;
+        I(I_STARS_ENABLE) = 1;  // North
+        I(I_SKY_START_X) = 0, I(I_SKY_END_X) = 32, I(I_SKY_START_Y) = 0, I(I_SKY_END_Y) = 24;
+        R(R_PIXELS_PER_DEGREE) = 1.0, R(R_ASPECT_RATIO) = 1.0, R(R_STAR_BRIGHTNESS) = 1.0;
         Watchdog w("star catalogue starcats.bin");
         EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 0);
     }
@@ -228,32 +228,32 @@ TEST_F(BadInputs, AProjectWithoutPixelsIsRefusedOnLoad)
     for (const Case& c : cases) {
         params_reset_initial();
         clear_objects();
-        std::strcpy(S(0), "SIZE");
-        I(4) = c.width;
-        I(5) = c.height;
+        std::strcpy(S(S_PROJECT_NAME), "SIZE");
+        I(I_WIDTH) = c.width;
+        I(I_HEIGHT) = c.height;
         insert_object(KIND_PLANET);
         box_answer = ANSWER_YES;
         ASSERT_EQ(save_project(), 0);
 
         // What the program holds before the load: another size and no objects.
         clear_objects();
-        I(4) = 320;
-        I(5) = 240;
+        I(I_WIDTH) = 320;
+        I(I_HEIGHT) = 240;
         boxes.clear();
         const int rc = load_project();
         const std::string shown = std::to_string(c.width) + " x " + std::to_string(c.height);
         if (c.loads) {
             EXPECT_EQ(rc, 0) << shown;
             EXPECT_EQ(boxes, std::vector<std::string>{"Load project SIZE.CFG?"}) << shown;
-            EXPECT_EQ(I(4), c.width) << shown;
+            EXPECT_EQ(I(I_WIDTH), c.width) << shown;
             EXPECT_EQ(objects.object_count, 1) << shown;
         } else {
             EXPECT_EQ(rc, -1) << shown;
             EXPECT_EQ(boxes, (std::vector<std::string>{"Load project SIZE.CFG?",
                                                        "Error reading SIZE.CFG file."}))
                 << shown;
-            EXPECT_EQ(I(4), 320) << shown << ": nothing of the file is taken";
-            EXPECT_EQ(I(5), 240) << shown;
+            EXPECT_EQ(I(I_WIDTH), 320) << shown << ": nothing of the file is taken";
+            EXPECT_EQ(I(I_HEIGHT), 240) << shown;
             EXPECT_EQ(objects.object_count, 0) << shown;
         }
     }
@@ -269,7 +269,7 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
     fs::create_directories("elsewhere/deeper");
     box_answer = ANSWER_YES;
 
-    I(4) = 64, I(5) = 48;
+    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;
     insert_object(KIND_PLANET);
     insert_object(KIND_COMET);
     // What a save of the project under this name writes into a plain new file, in a folder of
@@ -277,7 +277,7 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
     auto plain_save = [](const char* project) {
         fs::create_directories("plain");
         fs::current_path("plain");
-        std::strcpy(S(0), project);
+        std::strcpy(S(S_PROJECT_NAME), project);
         EXPECT_EQ(save_project(), 0);
         std::vector<uint8_t> bytes = file_bytes(std::string(project) + ".CFG");
         fs::current_path("..");
@@ -308,7 +308,7 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
         for (const auto& [link, to] : c.links)
             fs::create_symlink(to, link);
         const std::vector<uint8_t> expected = plain_save(c.project);
-        std::strcpy(S(0), c.project);
+        std::strcpy(S(S_PROJECT_NAME), c.project);
         boxes.clear();
         ASSERT_EQ(save_project(), 0) << c.project;
         EXPECT_EQ(file_bytes(c.real), expected) << c.project << ": the linked project is written";
@@ -332,7 +332,7 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
 
     // A link that leads to itself is no file to save into; it is reported and left as it was.
     fs::create_symlink("LOOP.CFG", "LOOP.CFG");
-    std::strcpy(S(0), "LOOP");
+    std::strcpy(S(S_PROJECT_NAME), "LOOP");
     boxes.clear();
     EXPECT_EQ(save_project(), -1);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Overwrite project LOOP.CFG?",
@@ -343,7 +343,7 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
     write_bytes("victim", {9, 9});
     fs::create_symlink("victim", "OWN.CFG.new");
     const std::vector<uint8_t> expected = plain_save("OWN");
-    std::strcpy(S(0), "OWN");
+    std::strcpy(S(S_PROJECT_NAME), "OWN");
     ASSERT_EQ(save_project(), 0);
     EXPECT_EQ(file_bytes("victim"), (std::vector<uint8_t>{9, 9}));
     EXPECT_EQ(file_bytes("OWN.CFG"), expected);

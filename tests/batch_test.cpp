@@ -168,34 +168,34 @@ static std::vector<char> read_file(const fs::path& p)
 static void make_scene(const char* name)
 {
     clear_objects();
-    snprintf(S(0), STRING_BYTES, "%s", name);
-    S(1)[0] = '\0';                       // no BACKDROP
-    I(1) = 0;   I(2) = 7;                 // START FRAME, END FRAME
-    I(4) = 160; I(5) = 120;               // WIDTH, HEIGHT
-    T(2) = 1;   T(3) = 1;                 // SAVE AS BMP, SAVE AS TGA
-    R(0) = 1.0; R(6) = 2.0;               // ASPECT RATIO, PIXELS/DEGREE
+    snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);
+    S(S_BACKDROP)[0] = '\0';              // no BACKDROP
+    I(I_START_FRAME) = 0;   I(I_END_FRAME) = 7;  // START FRAME, END FRAME
+    I(I_WIDTH) = 160; I(I_HEIGHT) = 120;  // WIDTH, HEIGHT
+    T(T_SAVE_AS_BMP) = 1;   T(T_SAVE_AS_TGA) = 1;  // SAVE AS BMP, SAVE AS TGA
+    R(R_ASPECT_RATIO) = 1.0; R(R_PIXELS_PER_DEGREE) = 2.0;  // ASPECT RATIO, PIXELS/DEGREE
 
     params.frame_ranges[MENU_SKY] = {0, 7};
-    I(6) = 1; I(7) = 9; I(8) = 1; I(9) = 1;            // colours, fade type, stars north
-    I(26) = 0; I(27) = 160; I(28) = 0; I(29) = 120;    // star rectangle
-    R(1) = 1.0; R(2) = 84.0; R(3) = 0.0; R(4) = 1.5; R(8) = 0.3; R(18) = 1000.0;
+    I(I_SKY_COLOUR_ONE) = 1; I(I_SKY_COLOUR_TWO) = 9; I(I_SKY_FADE_TYPE) = 1; I(I_STARS_ENABLE) = 1;  // colours, fade type, stars north
+    I(I_SKY_START_X) = 0; I(I_SKY_END_X) = 160; I(I_SKY_START_Y) = 0; I(I_SKY_END_Y) = 120;  // star rectangle
+    R(R_STAR_BRIGHTNESS) = 1.0; R(R_STAR_LONGITUDE) = 84.0; R(R_STAR_LATITUDE) = 0.0; R(R_STAR_LONG_INC) = 1.5; R(R_STAR_TWINKLE) = 0.3; R(R_REF_DISTANCE) = 1000.0;
     insert_object(MENU_SKY);
 
     params.frame_ranges[MENU_PLANET] = {0, 7};
-    I(10) = 0; I(11) = 80; I(12) = 60;
-    R(9) = 70.0; R(10) = 1.0; R(12) = 30.0; R(15) = 1.0; R(17) = 10.0; R(18) = 100.0;
+    I(I_PLANET_NUMBER) = 0; I(I_PLANET_X_CENTRE) = 80; I(I_PLANET_Y_CENTRE) = 60;
+    R(R_PLANET_DIAMETER) = 70.0; R(R_PLANET_OBLATE_RATIO) = 1.0; R(R_PLANET_PHASE) = 30.0; R(R_PLANET_SHADING) = 1.0; R(R_PLANET_ROTATION_INC) = 10.0; R(R_REF_DISTANCE) = 100.0;
     insert_object(MENU_PLANET);
 
     params.frame_ranges[MENU_RING] = {0, 7};
-    I(34) = 0; I(35) = 150; I(36) = 40; I(37) = 80; I(38) = 60; I(39) = 2;  // locked to slot 1
-    R(35) = 0.2; R(18) = 50.0;
+    I(I_RING_NUMBER) = 0; I(I_RING_WIDTH) = 150; I(I_RING_HEIGHT) = 40; I(I_RING_X_CENTRE) = 80; I(I_RING_Y_CENTRE) = 60; I(I_RING_LOCK) = 2;  // locked to slot 1
+    R(R_RING_TRANSPARENCY) = 0.2; R(R_REF_DISTANCE) = 50.0;
     insert_object(MENU_RING);
     // The RING menu as saved differs from the ring object: the first frame shows it.
-    I(35) = 100; I(36) = 20;
+    I(I_RING_WIDTH) = 100; I(I_RING_HEIGHT) = 20;
 
     params.frame_ranges[MENU_COMET] = {0, 7};
-    I(13) = 20; I(14) = 30; I(23) = 1; I(15) = 40; I(16) = 4;
-    R(19) = 30.0; R(20) = 1.0; R(21) = 1.0; R(18) = 20.0; R(29) = 40.0; R(30) = 90.0;
+    I(I_COMET_X_CENTRE) = 20; I(I_COMET_Y_CENTRE) = 30; I(I_COMET_TYPE) = 1; I(I_COMET_MID_COLOUR) = 40; I(I_COMET_EDGE_COLOUR) = 4;
+    R(R_COMET_DIAMETER) = 30.0; R(R_COMET_ASPECT_RATIO) = 1.0; R(R_COMET_ILLUMINATION) = 1.0; R(R_REF_DISTANCE) = 20.0; R(R_TRAVEL_DISTANCE) = 40.0; R(R_TRAVEL_ANGLE) = 90.0;
     insert_object(MENU_COMET);
 
     int (*saved)(int, int, const char* const*) = message_box_hook;
@@ -266,8 +266,8 @@ TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
 {
     make_scene("PICS");
     params.frame_ranges[MENU_BITMAP] = {2, 7};
-    snprintf(S(2), STRING_BYTES, "NOSUCH.TGA");
-    R(23) = 1.0; R(24) = 1.0; R(25) = 10.0; I(17) = 80; I(18) = 60;
+    snprintf(S(S_BITMAP_FILE), STRING_BYTES, "NOSUCH.TGA");
+    R(R_BITMAP_X_SCALE) = 1.0; R(R_BITMAP_Y_SCALE) = 1.0; R(R_BITMAP_DISTANCE) = 10.0; I(I_BITMAP_X_CENTRE) = 80; I(I_BITMAP_Y_CENTRE) = 60;
     insert_object(MENU_BITMAP);
     message_box_hook = answer_yes;
     save_project();

@@ -20,26 +20,26 @@ protected:
     void SetUp() override
     {
         headless_start(640);
-        I(4) = 640;
-        I(5) = 480;
+        I(I_WIDTH) = 640;
+        I(I_HEIGHT) = 480;
         fill_frame(MARK);
         set_colours({0, 0, 0}, {240, 240, 240});
     }
     void set_colours(Rgb one, Rgb two)
     {
-        I(6) = 1;
-        I(7) = 2;
+        I(I_SKY_COLOUR_ONE) = 1;
+        I(I_SKY_COLOUR_TWO) = 2;
         ui_palette_rgb[1][0] = one.r, ui_palette_rgb[1][1] = one.g, ui_palette_rgb[1][2] = one.b;
         ui_palette_rgb[2][0] = two.r, ui_palette_rgb[2][1] = two.g, ui_palette_rgb[2][2] = two.b;
     }
-    void rect(int x0, int y0, int x1, int y1) { I(26) = x0, I(28) = y0, I(27) = x1, I(29) = y1; }
+    void rect(int x0, int y0, int x1, int y1) { I(I_SKY_START_X) = x0, I(I_SKY_START_Y) = y0, I(I_SKY_END_X) = x1, I(I_SKY_END_Y) = y1; }
 };
 
 TEST_F(Background, LinearFadeBandsAndDitherOverRowsZeroToSeven)
 {
-    I(8) = 1;
+    I(I_SKY_FADE_TYPE) = 1;
     rect(0, 0, 5000, 7);
-    I(4) = 600;   // END X beyond the frame stops at its last column, WIDTH - 1
+    I(I_WIDTH) = 600;  // END X beyond the frame stops at its last column, WIDTH - 1
     paint_background(RENDER_TO_IMAGE);
 
     // Row 0 starts band A = 30 (t = 1/8) over B = 0 and shows only B; row 4 starts A = 150 over
@@ -61,7 +61,7 @@ TEST_F(Background, LinearFadeBandsAndDitherOverRowsZeroToSeven)
 TEST_F(Background, LinearFadeStartingAboveTheFrameKeepsItsBands)
 {
     // The same fade shifted up by 6 rows: rows 0 and 1 of the frame are its rows 6 and 7.
-    I(8) = 1;
+    I(I_SKY_FADE_TYPE) = 1;
     rect(0, -6, 639, 1);
     paint_background(RENDER_TO_IMAGE);
     // Row 0 starts a band (A = 240 * 7/8 = 210) over the band that started at row -4
@@ -73,7 +73,7 @@ TEST_F(Background, LinearFadeStartingAboveTheFrameKeepsItsBands)
 
 TEST_F(Background, DegenerateAndSwappedRectangles)
 {
-    I(8) = 1;
+    I(I_SKY_FADE_TYPE) = 1;
     rect(0, 100, 639, 100);   // START Y = END Y: nothing at all
     paint_background(RENDER_TO_IMAGE);
     for (int y : {0, 99, 100, 101})
@@ -86,7 +86,7 @@ TEST_F(Background, DegenerateAndSwappedRectangles)
     EXPECT_NE(frame_at(600, 50), MARK);
     EXPECT_EQ(frame_at(601, 50), MARK);
 
-    I(8) = 0;                 // FADE TYPE None leaves the frame alone
+    I(I_SKY_FADE_TYPE) = 0;   // FADE TYPE None leaves the frame alone
     rect(0, 0, 639, 479);
     paint_background(RENDER_TO_IMAGE);
     EXPECT_EQ(frame_at(5, 300), MARK);
@@ -94,7 +94,7 @@ TEST_F(Background, DegenerateAndSwappedRectangles)
 
 TEST_F(Background, PolarFadeCentreCornersAndClamp)
 {
-    I(8) = 2;
+    I(I_SKY_FADE_TYPE) = 2;
     set_colours({10, 20, 30}, {250, 120, 60});
     rect(320, 240, 639, 479);   // centre to the bottom-right pixel
     paint_background(RENDER_TO_IMAGE);
@@ -123,13 +123,13 @@ TEST_F(Background, WildValuesStayInsideTheFrame)
 {
     // A project file may hold anything: colour indexes past the table, a WIDTH beyond the image,
     // rectangles at the ends of the int range.
-    I(6) = 100000;
-    I(7) = -5;
-    I(4) = 100000;
-    I(5) = 100000;
+    I(I_SKY_COLOUR_ONE) = 100000;
+    I(I_SKY_COLOUR_TWO) = -5;
+    I(I_WIDTH) = 100000;
+    I(I_HEIGHT) = 100000;
     for (int fade : {1, 2}) {
         plot_frame_pixel(639, 479, MARK.r, MARK.g, MARK.b);
-        I(8) = fade;
+        I(I_SKY_FADE_TYPE) = fade;
         rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
         paint_background(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
         EXPECT_NE(frame_at(639, 479), MARK) << "fade " << fade << " paints up to the image's edge";

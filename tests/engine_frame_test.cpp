@@ -52,20 +52,20 @@ protected:
         shown.clear();
         answer = 27;
         message_box_hook = record_box;
-        I(4) = 64, I(5) = 48;
-        std::strcpy(S(0), "ABCDEFGH");
-        S(1)[0] = 0;          // no backdrop
-        T(2) = 0, T(3) = 1;   // TGA only
-        T(14) = 0;
+        I(I_WIDTH) = 64, I(I_HEIGHT) = 48;
+        std::strcpy(S(S_PROJECT_NAME), "ABCDEFGH");
+        S(S_BACKDROP)[0] = 0;  // no backdrop
+        T(T_SAVE_AS_BMP) = 0, T(T_SAVE_AS_TGA) = 1;  // TGA only
+        T(T_PATH_ENABLE) = 0;
     }
     void TearDown() override { message_box_hook = nullptr; }
 
     // A star-field object whose linear fade lights the whole frame, in range first..last.
     void add_sky(int first, int last)
     {
-        I(8) = 1, I(9) = 0;
-        I(26) = 0, I(28) = 0, I(27) = 64, I(29) = 48;
-        I(6) = 15, I(7) = 15;
+        I(I_SKY_FADE_TYPE) = 1, I(I_STARS_ENABLE) = 0;
+        I(I_SKY_START_X) = 0, I(I_SKY_START_Y) = 0, I(I_SKY_END_X) = 64, I(I_SKY_END_Y) = 48;
+        I(I_SKY_COLOUR_ONE) = 15, I(I_SKY_COLOUR_TWO) = 15;
         ui_palette_rgb[15][0] = ui_palette_rgb[15][1] = ui_palette_rgb[15][2] = 200;
         params.frame_ranges[MENU_SKY] = {first, last};
         insert_object(MENU_SKY);
@@ -82,8 +82,8 @@ TEST_F(Frames, OutputNames)
         {"", 999, "999.tga", "999.bmp"},
     };
     for (const Case& c : cases) {
-        std::strcpy(S(0), c.project);
-        I(3) = c.frame;
+        std::strcpy(S(S_PROJECT_NAME), c.project);
+        I(I_THIS_FRAME) = c.frame;
         make_output_names();
         EXPECT_STREQ(tga_name, c.tga);
         EXPECT_STREQ(bmp_name, c.bmp);
@@ -93,16 +93,16 @@ TEST_F(Frames, OutputNames)
 TEST_F(Frames, OutputPathIsAPlainPrefix)
 {
     fs::create_directory("OUT");
-    T(2) = 1;
-    T(14) = 1;
-    std::strcpy(S(4), "OUT\\");
-    I(3) = 12;
+    T(T_SAVE_AS_BMP) = 1;
+    T(T_PATH_ENABLE) = 1;
+    std::strcpy(S(S_OUTPUT_PATH), "OUT\\");
+    I(I_THIS_FRAME) = 12;
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_TRUE(fs::exists("OUT/ABCDE012.tga"));
     EXPECT_TRUE(fs::exists("OUT/ABCDE012.bmp"));
     // Both formats off: the frame is drawn but nothing is written.
-    T(2) = T(3) = 0;
-    I(3) = 13;
+    T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
+    I(I_THIS_FRAME) = 13;
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_FALSE(fs::exists("OUT/ABCDE013.tga"));
     EXPECT_FALSE(fs::exists("OUT/ABCDE013.bmp"));
@@ -115,7 +115,7 @@ TEST_F(Frames, ObjectsAreDrawnOnlyInTheirFrameRange)
     struct Case { int frame; bool drawn; };
     static const Case cases[] = {{4, false}, {5, true}, {6, false}};
     for (const Case& c : cases) {
-        I(3) = c.frame;
+        I(I_THIS_FRAME) = c.frame;
         EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
         EXPECT_EQ(lit(10, 10), c.drawn) << "frame " << c.frame;
         EXPECT_EQ(object_start_frame, 5);
@@ -128,16 +128,16 @@ TEST_F(Frames, DoallStopsAtAMissingBackdropUnlessAnsweredYes)
     // it does not exist.
     write_tga("BACK000.TGA", 50);
     write_tga("BACK001.TGA", 60);
-    std::strcpy(S(1), "BACK.TGA");
-    T(15) = 1;
-    I(1) = 0, I(2) = 3;
+    std::strcpy(S(S_BACKDROP), "BACK.TGA");
+    T(T_BACKDROP_FILE_SEARCH) = 1;
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 3;
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
     EXPECT_TRUE(fs::exists("ABCDE000.tga"));
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
     EXPECT_FALSE(fs::exists("ABCDE003.tga"));
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading BACK.TGA file."}));
-    EXPECT_EQ(I(3), 2);
+    EXPECT_EQ(I(I_THIS_FRAME), 2);
 
     // Answered Y, the frames without a backdrop are written all the same.
     shown.clear();
@@ -145,16 +145,16 @@ TEST_F(Frames, DoallStopsAtAMissingBackdropUnlessAnsweredYes)
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
     EXPECT_TRUE(fs::exists("ABCDE003.tga"));
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(I(3), 3);   // a complete run ends on END FRAME
+    EXPECT_EQ(I(I_THIS_FRAME), 3);  // a complete run ends on END FRAME
 }
 
 TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
 {
     add_sky(0, 9);
-    std::strcpy(S(2), "GONE.TGA");
+    std::strcpy(S(S_BITMAP_FILE), "GONE.TGA");
     params.frame_ranges[MENU_BITMAP] = {2, 9};
     insert_object(MENU_BITMAP);
-    I(1) = 0, I(2) = 4;
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 4;
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
@@ -163,24 +163,24 @@ TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
 
 TEST_F(Frames, WriteFailuresAreReportedOnceAndTheRunGoesOn)
 {
-    T(2) = 1;
-    T(14) = 1;
-    std::strcpy(S(4), "NODIR\\");   // a folder that does not exist
-    I(1) = 0, I(2) = 2;
+    T(T_SAVE_AS_BMP) = 1;
+    T(T_PATH_ENABLE) = 1;
+    std::strcpy(S(S_OUTPUT_PATH), "NODIR\\");  // a folder that does not exist
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 2;
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
-    EXPECT_EQ(I(3), 2);
+    EXPECT_EQ(I(I_THIS_FRAME), 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"Error writing NODIR\\ABCDE000.bmp (first of 6) file!"}));
 
     // DOFRAME reports its own failures after the frame.
     shown.clear();
-    T(2) = 0;
-    I(3) = 7;
+    T(T_SAVE_AS_BMP) = 0;
+    I(I_THIS_FRAME) = 7;
     EXPECT_NE(generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY), 0);
     EXPECT_EQ(shown, (std::vector<std::string>{"Error writing NODIR\\ABCDE007.tga file!"}));
 
     // A good path afterwards reports nothing.
     shown.clear();
-    T(14) = 0;
+    T(T_PATH_ENABLE) = 0;
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_TRUE(shown.empty());
 }
@@ -188,7 +188,7 @@ TEST_F(Frames, WriteFailuresAreReportedOnceAndTheRunGoesOn)
 TEST_F(Frames, RunsWithNoScreenAtAll)
 {
     add_sky(0, 9);
-    I(9) = 1;   // stars too
+    I(I_STARS_ENABLE) = 1;  // stars too
     copy_data_file("starcats.bin");
     BITMAP* saved = draw_target;
     draw_target = nullptr;
@@ -196,7 +196,7 @@ TEST_F(Frames, RunsWithNoScreenAtAll)
     static int* seen;
     seen = &progress;
     frame_progress_hook = [](int frame) { *seen = frame; };
-    I(3) = 3;
+    I(I_THIS_FRAME) = 3;
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     frame_progress_hook = nullptr;
     draw_target = saved;
@@ -208,8 +208,8 @@ TEST_F(Frames, RunsWithNoScreenAtAll)
 TEST_F(Frames, PreviewDrawsOnTheScreenAndWritesNothing)
 {
     add_sky(0, 0);
-    I(3) = 0;
-    T(7) = 1;
+    I(I_THIS_FRAME) = 0;
+    T(T_PREVIEW_RGB) = 1;
     clear_to_color(headless_screen(), makecol(0, 0, 255));
     ASSERT_NE(getpixel(headless_screen(), 100, 100), 0);
     EXPECT_EQ(preview_scene(RENDER_TO_IMAGE | RENDER_TO_DISPLAY), 0);

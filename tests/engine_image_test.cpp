@@ -112,8 +112,8 @@ protected:
     {
         headless_start(640);
         enter_temp_dir();
-        I(4) = 640, I(5) = 480;
-        I(3) = 0;
+        I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
+        I(I_THIS_FRAME) = 0;
         shown.clear();
         answer = 27;
         message_box_hook = record_box;
@@ -160,7 +160,7 @@ TEST_F(Images, BmpBackdropThroughItsPalette)
 
     // A BMP taller than the frame shows its bottom HEIGHT rows.
     clear_frame();
-    I(5) = 4;
+    I(I_HEIGHT) = 4;
     ASSERT_EQ(load_backdrop("back.bmp"), 0);
     EXPECT_EQ(frame_at(315, 0), bmp_colour(0, 2));
     EXPECT_EQ(frame_at(315, 3), bmp_colour(0, 5));
@@ -278,7 +278,7 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
     write_file("SHIP012.TGA", {1});
     std::filesystem::create_directory("OLD.V2");
     write_file("OLD.V2/SHIP012", {1});
-    I(3) = 12;
+    I(I_THIS_FRAME) = 12;
     struct Case { const char* name; int found; const char* result; };
     static const Case cases[] = {
         {"PICS\\STARSHIP.PCX", 1, "PICS\\STARS012.PCX"},
@@ -296,8 +296,8 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
 
     // BITMAP PATH goes in front of the name; the error box names the file without it.
     std::filesystem::create_directory("IMG");
-    T(14) = 1;
-    std::strcpy(S(3), "IMG\\");
+    T(T_PATH_ENABLE) = 1;
+    std::strcpy(S(S_BITMAP_PATH), "IMG\\");
     answer = 27;
     EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), ABORT_CODE);
     EXPECT_STREQ(picture_name, "IMG\\SHIP.TGA");
@@ -307,7 +307,7 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
     EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
     EXPECT_TRUE(shown.empty());
     // FILE SEARCH with no numbered file uses the plain one.
-    T(5) = 1;
+    T(T_BITMAP_FILE_SEARCH) = 1;
     EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), 0);
     EXPECT_STREQ(picture_name, "IMG\\SHIP.TGA");
 }
@@ -359,7 +359,7 @@ TEST_F(Images, TgaFrameFileIsByteForByteTheLibrarysTga)
     } sizes[] = {{640, 480}, {321, 10}, {1, 1}, {640, 1}, {7, 300}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-        I(4) = size.w, I(5) = size.h;
+        I(I_WIDTH) = size.w, I(I_HEIGHT) = size.h;
         clear_frame();
         for (int y = 0; y < size.h; ++y)
             for (int x = 0; x < size.w; ++x) {
@@ -392,7 +392,7 @@ TEST_F(Images, TgaFrameFileThatCannotBeWrittenLeavesNothing)
 
 TEST_F(Images, BmpFrameFileIsThe332Reduction)
 {
-    I(4) = 321, I(5) = 10;
+    I(I_WIDTH) = 321, I(I_HEIGHT) = 10;
     clear_frame();
     plot_frame_pixel(0, 9, 255, 255, 255);   // white, bottom-left: the first byte of the rows
     plot_frame_pixel(1, 9, 0, 0, 0);

@@ -70,14 +70,14 @@ protected:
     {
         headless_start(640);
         enter_temp_dir();
-        I(4) = 640, I(5) = 480;
-        I(26) = 0, I(28) = 0, I(27) = 640, I(29) = 480;   // the whole frame
-        I(9) = 1;                                         // North
-        T(9) = 0;                                         // plain projection
-        R(6) = 10.0, R(0) = 1.0;                          // 10 pixels per degree, square pixels
-        R(1) = 1.0, R(8) = 0.0;                           // no brightening, no twinkle
-        R(2) = R(3) = R(4) = R(5) = 0.0;
-        I(3) = 0;
+        I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
+        I(I_SKY_START_X) = 0, I(I_SKY_START_Y) = 0, I(I_SKY_END_X) = 640, I(I_SKY_END_Y) = 480;  // the whole frame
+        I(I_STARS_ENABLE) = 1;                            // North
+        T(T_STAR_CALC) = 0;                               // plain projection
+        R(R_PIXELS_PER_DEGREE) = 10.0, R(R_ASPECT_RATIO) = 1.0;  // 10 pixels per degree, square pixels
+        R(R_STAR_BRIGHTNESS) = 1.0, R(R_STAR_TWINKLE) = 0.0;  // no brightening, no twinkle
+        R(R_STAR_LONGITUDE) = R(R_STAR_LATITUDE) = R(R_STAR_LONG_INC) = R(R_STAR_LAT_INC) = 0.0;
+        I(I_THIS_FRAME) = 0;
         object_start_frame = 0;
     }
     void clear_frame() { clear_to_color(frame_image, 0); }
@@ -92,13 +92,13 @@ TEST_F(Stars, ColourBrightnessAndMaxBlend)
 
     // BRIGHTNESS 2 doubles it with each channel capped at 255.
     clear_frame();
-    R(1) = 2.0;
+    R(R_STAR_BRIGHTNESS) = 2.0;
     draw_stars(RENDER_TO_IMAGE);
     EXPECT_EQ(frame_at(100, 50), (Rgb{255, 200, 100}));
 
     // Over a grey background a star only raises the channels it is brighter in.
     clear_frame();
-    R(1) = 1.0;
+    R(R_STAR_BRIGHTNESS) = 1.0;
     plot_frame_pixel(300, 400, 180, 180, 180);
     draw_stars(RENDER_TO_IMAGE);
     EXPECT_EQ(frame_at(300, 400), (Rgb{180, 200, 180}));
@@ -109,9 +109,9 @@ TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)
     std::vector<Star> stars(6, Star{0.0f, 1.5f, 0, 0, 0});
     stars[5] = star_at(200, 200, 200, 200, 200);   // record 5 of block 0
     write_catalogue(stars);
-    R(8) = 0.5;
-    I(3) = 3;
-    R(4) = 0.0;
+    R(R_STAR_TWINKLE) = 0.5;
+    I(I_THIS_FRAME) = 3;
+    R(R_STAR_LONG_INC) = 0.0;
     draw_stars(RENDER_TO_IMAGE);
     const int v = (int)((1.0 - 0.5 * std::sin((5 + 20.0 * 3) / 100.0)) * 200);
     EXPECT_EQ(frame_at(200, 200), (Rgb{v, v, v}));
@@ -120,7 +120,7 @@ TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)
 TEST_F(Stars, MotionWrapAndSouthMirror)
 {
     write_catalogue({star_at(330, 100, 255, 255, 255)});
-    R(4) = 1.0;   // one degree a frame: 10 pixels
+    R(R_STAR_LONG_INC) = 1.0;  // one degree a frame: 10 pixels
     struct Case { int view, frame, x, y; };
     static const Case cases[] = {
         {1, 0, 330, 100},
@@ -132,8 +132,8 @@ TEST_F(Stars, MotionWrapAndSouthMirror)
     };
     for (const Case& c : cases) {
         clear_frame();
-        I(9) = c.view;
-        I(3) = c.frame;
+        I(I_STARS_ENABLE) = c.view;
+        I(I_THIS_FRAME) = c.frame;
         EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 1) << "view " << c.view << " frame " << c.frame;
         auto lit = lit_pixels();
         ASSERT_EQ(lit.size(), 1u);
@@ -147,15 +147,15 @@ TEST_F(Stars, RectangleEdges)
                      star_at(638, 478, 255, 255, 255)});
     // The rectangle reaching past the frame is cut to its last column and row, which themselves
     // never get a star.
-    I(27) = 5000, I(29) = 5000;
+    I(I_SKY_END_X) = 5000, I(I_SKY_END_Y) = 5000;
     EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 1);
     EXPECT_EQ(lit_pixels(), (std::vector<std::pair<int, int>>{{638, 478}}));
 
     // An empty rectangle draws nothing.
     clear_frame();
-    I(26) = I(27) = 300;
+    I(I_SKY_START_X) = I(I_SKY_END_X) = 300;
     EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 0);
-    I(26) = 0, I(27) = 640, I(28) = I(29) = 7;
+    I(I_SKY_START_X) = 0, I(I_SKY_END_X) = 640, I(I_SKY_START_Y) = I(I_SKY_END_Y) = 7;
     EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 0);
     EXPECT_TRUE(lit_pixels().empty());
 }
@@ -165,9 +165,9 @@ TEST_F(Stars, WildViewValuesDoNotEscapeTheFrame)
     write_catalogue({star_at(100, 100, 255, 255, 255)});
     const double values[] = {0.0, -1.0, 1e300, -1e300, std::nan("")};
     for (double v : values) {
-        R(6) = v, R(0) = v, R(2) = v, R(4) = v;
-        I(26) = INT32_MIN, I(28) = INT32_MIN, I(27) = INT32_MAX, I(29) = INT32_MAX;
-        I(4) = 100000, I(5) = -3;
+        R(R_PIXELS_PER_DEGREE) = v, R(R_ASPECT_RATIO) = v, R(R_STAR_LONGITUDE) = v, R(R_STAR_LONG_INC) = v;
+        I(I_SKY_START_X) = INT32_MIN, I(I_SKY_START_Y) = INT32_MIN, I(I_SKY_END_X) = INT32_MAX, I(I_SKY_END_Y) = INT32_MAX;
+        I(I_WIDTH) = 100000, I(I_HEIGHT) = -3;
         const int n = draw_stars(RENDER_TO_IMAGE);
         EXPECT_GE(n, 0);
         EXPECT_LE(n, 5080);
@@ -181,8 +181,8 @@ protected:
     // project in the plain North view.
     Rgb near(double ra, double dec, int* x_out = nullptr, int* y_out = nullptr)
     {
-        const int x = 320 - (int)((ra - R(2)) * 10.0);
-        const int y = 240 - (int)((dec - R(3)) * 10.0);
+        const int x = 320 - (int)((ra - R(R_STAR_LONGITUDE)) * 10.0);
+        const int y = 240 - (int)((dec - R(R_STAR_LATITUDE)) * 10.0);
         Rgb best{0, 0, 0};
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
@@ -200,11 +200,11 @@ protected:
 TEST_F(RealSky, OrionIsThere)
 {
     ASSERT_TRUE(copy_data_file("starcats.bin"));
-    R(2) = 84.0;
-    R(3) = 0.0;
+    R(R_STAR_LONGITUDE) = 84.0;
+    R(R_STAR_LATITUDE) = 0.0;
     for (int precise : {0, 1}) {
         clear_frame();
-        T(9) = precise;
+        T(T_STAR_CALC) = precise;
         EXPECT_GT(draw_stars(RENDER_TO_IMAGE), 50);
         int bx, by, rx, ry;
         const Rgb betelgeuse = near(88.79, 7.41, &bx, &by);

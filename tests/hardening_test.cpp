@@ -196,11 +196,11 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
     };
     static const Case cases[] = {{INT_MAX, -1}, {INT_MIN, 1}, {INT_MAX, INT_MIN}, {5, 2}};
     for (const Case& c : cases) {
-        I(3) = c.this_frame;
+        I(I_THIS_FRAME) = c.this_frame;
         object_start_frame = c.start_frame;
-        R(14) = 10.0;   // ROTATION at the start frame
-        R(17) = 1.0;    // one degree a frame
-        R(29) = 0.0;    // no travel
+        R(R_PLANET_ROTATION_INIT) = 10.0;  // ROTATION at the start frame
+        R(R_PLANET_ROTATION_INC) = 1.0;  // one degree a frame
+        R(R_TRAVEL_DISTANCE) = 0.0;  // no travel
         prepare_planet(0);
         double expected = 10.0 - ((double)c.this_frame - c.start_frame);
         if (expected < 0.0)
@@ -209,12 +209,12 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
     }
 
     // A travelling free ring at the same frames (a fault here shows in the sanitizer build).
-    I(4) = 64, I(5) = 48;
+    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;
     for (const Case& c : cases) {
-        I(3) = c.this_frame;
+        I(I_THIS_FRAME) = c.this_frame;
         object_start_frame = c.start_frame;
-        R(29) = 0.5;
-        I(39) = 0;
+        R(R_TRAVEL_DISTANCE) = 0.5;
+        I(I_RING_LOCK) = 0;
         render_ring(RENDER_TO_IMAGE, -1);
     }
 }
@@ -228,12 +228,12 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
     ASSERT_TRUE(read_map_directory());
     static const int centres[] = {INT_MIN, INT_MAX, -7, 300};
     for (int x : centres) {
-        T(6) = 1;       // PHASE ADJUST
-        R(29) = 0.0;    // the planet stands at its set centre
-        I(4) = 640;
-        I(11) = x;
-        R(6) = 10.0;    // pixels per degree
-        R(12) = 45.0;   // PHASE
+        T(T_PHASE_ADJUST) = 1;  // PHASE ADJUST
+        R(R_TRAVEL_DISTANCE) = 0.0;  // the planet stands at its set centre
+        I(I_WIDTH) = 640;
+        I(I_PLANET_X_CENTRE) = x;
+        R(R_PIXELS_PER_DEGREE) = 10.0;  // pixels per degree
+        R(R_PLANET_PHASE) = 45.0;  // PHASE
         prepare_planet(0);
         const double expected = (45.0 + (320.0 - (double)x) / 10.0 - 90.0) * 0.017453292519943;
         EXPECT_NEAR(phase_rad, expected, 1e-9 * (1.0 + std::fabs(expected))) << x;
@@ -247,8 +247,8 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
 // no half-written file beside it, and says so.
 TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
 {
-    std::strcpy(S(0), "KEEP");
-    I(4) = 64, I(5) = 48;   // a frame size a project may hold
+    std::strcpy(S(S_PROJECT_NAME), "KEEP");
+    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;  // a frame size a project may hold
     for (int i = 0; i < 3; ++i)
         insert_object(KIND_PLANET);
     ASSERT_EQ(save_project(), 0);
@@ -303,12 +303,12 @@ TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
 TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
 {
     ASSERT_TRUE(fs::exists("/dev/full"));
-    std::strcpy(S(0), "FULL");
-    S(1)[0] = 0;
-    I(4) = 40, I(5) = 30;
-    T(2) = 1, T(3) = 1;   // BMP and TGA
-    T(14) = 0;
-    I(1) = 0, I(2) = 5;
+    std::strcpy(S(S_PROJECT_NAME), "FULL");
+    S(S_BACKDROP)[0] = 0;
+    I(I_WIDTH) = 40, I(I_HEIGHT) = 30;
+    T(T_SAVE_AS_BMP) = 1, T(T_SAVE_AS_TGA) = 1;  // BMP and TGA
+    T(T_PATH_ENABLE) = 0;
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 5;
     insert_object(KIND_STAR_FIELD);
     for (int frame = 3; frame <= 5; ++frame)
         for (const char* ext : {"bmp", "tga"}) {
@@ -318,7 +318,7 @@ TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
         }
     boxes.clear();
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
-    EXPECT_EQ(I(3), 5) << "the run goes on to its last frame";
+    EXPECT_EQ(I(I_THIS_FRAME), 5) << "the run goes on to its last frame";
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error writing FULL003.bmp (first of 6) file!"}));
 
     for (int frame = 0; frame <= 2; ++frame) {

@@ -96,14 +96,14 @@ inline void frame_setup()
     headless_start(640, 24);
     enter_temp_dir();
     reset_map_directory();
-    I(4) = 640;
-    I(5) = 480;
-    I(3) = 10;
+    I(I_WIDTH) = 640;
+    I(I_HEIGHT) = 480;
+    I(I_THIS_FRAME) = 10;
     object_start_frame = 10;
     object_end_frame = 20;
-    R(0) = 1.0;    // ASPECT RATIO
-    R(6) = 10.0;   // PIXELS/DEGREE
-    R(18) = 100.0; // REF DISTANCE
-    R(29) = 0.0;   // TRAVEL DISTANCE
+    R(R_ASPECT_RATIO) = 1.0;  // ASPECT RATIO
+    R(R_PIXELS_PER_DEGREE) = 10.0;  // PIXELS/DEGREE
+    R(R_REF_DISTANCE) = 100.0; // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 0.0;  // TRAVEL DISTANCE
     clear_to_color(frame_image, 0);
 }

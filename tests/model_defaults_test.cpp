@@ -58,11 +58,11 @@ TEST_F(ModelDefaults, HandMadeFileFillsValuesImagesAndPalettes)
     write_file("novanim3.dat", defaults_bytes(640, 256, 320, 3).b);
     load_defaults();
     EXPECT_TRUE(captured_boxes.empty());
-    EXPECT_EQ(R(17), 2.5);
-    EXPECT_EQ(params.real_max[39], 10.0);
-    EXPECT_EQ(I(4), 9);
-    EXPECT_EQ(params.int_max[0], 5);  // a value above its limit is loaded as it is
-    EXPECT_EQ(T(3), 1);
+    EXPECT_EQ(R(R_PLANET_ROTATION_INC), 2.5);
+    EXPECT_EQ(params.real_max[R_RING_BACKLIGHT], 10.0);
+    EXPECT_EQ(I(I_WIDTH), 9);
+    EXPECT_EQ(params.int_max[I_FRAME_SPAN], 5);  // a value above its limit is loaded as it is
+    EXPECT_EQ(T(T_SAVE_AS_TGA), 1);
     EXPECT_EQ(surface_map.store->line[255][639], 11);
     EXPECT_EQ(surface_map.store->line[2][320], 22);  // image 1 starts at column 320
     EXPECT_EQ(surface_map.store->line[3][320], 11);  // below its rows image 0 shows
@@ -102,9 +102,9 @@ TEST_F(ModelDefaults, MissingShortOrOversizedFilesAreReportedAndLeaveZeros)
         load_defaults();
         ASSERT_EQ(captured_boxes.size(), 1u) << c.what;
         EXPECT_EQ(captured_boxes[0].text, c.message) << c.what;
-        EXPECT_EQ(R(17), 0.0) << c.what;
-        EXPECT_EQ(I(4), 0) << c.what;
-        EXPECT_EQ(params.int_max[10], 0) << c.what;
+        EXPECT_EQ(R(R_PLANET_ROTATION_INC), 0.0) << c.what;
+        EXPECT_EQ(I(I_WIDTH), 0) << c.what;
+        EXPECT_EQ(params.int_max[I_PLANET_NUMBER], 0) << c.what;
     }
 }
 
@@ -124,11 +124,11 @@ TEST_F(ModelDefaults, StartUpShowsItsMessagesInOrderAndFixesTheFrameLimits)
         EXPECT_TRUE(captured_boxes[2].text == "Planet TOPOLOGY file not found." ||
                     captured_boxes[2].text.rfind("Planet TOPology file novanim1.top loaded", 0) == 0)
             << captured_boxes[2].text;
-        EXPECT_EQ(params.int_max[4], width);   // whatever the file said (5)
-        EXPECT_EQ(params.int_max[5], height);
+        EXPECT_EQ(params.int_max[I_WIDTH], width);  // whatever the file said (5)
+        EXPECT_EQ(params.int_max[I_HEIGHT], height);
         EXPECT_EQ(max_frame_width, width);
         EXPECT_EQ(max_frame_height, height);
-        EXPECT_EQ(I(4), 9);  // the file's value
+        EXPECT_EQ(I(I_WIDTH), 9);  // the file's value
         EXPECT_STREQ(map_file_name, "novanim1.top");
         EXPECT_EQ(ui_palette_rgb[255][0], 255);  // white whatever the file says
         EXPECT_EQ(ui_palette_rgb[255][1], 255);
@@ -152,15 +152,15 @@ TEST_F(ModelDefaults, BuiltDefaultsFileIsCompleteAndWithinItsLimits)
         EXPECT_LE(I(n), params.int_max[n]) << "I" << n;
     }
     // The ranges the help texts promise.
-    EXPECT_EQ(params.real_min[0], 1.0);
-    EXPECT_EQ(params.real_max[0], 1.2);
+    EXPECT_EQ(params.real_min[R_ASPECT_RATIO], 1.0);
+    EXPECT_EQ(params.real_max[R_ASPECT_RATIO], 1.2);
     for (int n : {1, 2, 3, 21, 22}) {
         EXPECT_EQ(params.int_min[n], 0) << "I" << n;
         EXPECT_EQ(params.int_max[n], 999) << "I" << n;
     }
-    EXPECT_EQ(params.real_max[14], 360.0);
-    EXPECT_EQ(params.real_max[36], 360.0);
-    EXPECT_GT(params.real_min[6], 0.0);  // PIXELS/DEGREE divides
+    EXPECT_EQ(params.real_max[R_PLANET_ROTATION_INIT], 360.0);
+    EXPECT_EQ(params.real_max[R_RING_ROTATION_INIT], 360.0);
+    EXPECT_GT(params.real_min[R_PIXELS_PER_DEGREE], 0.0);  // PIXELS/DEGREE divides
     // Every choice target starts inside its list.
     for (int l = 0; l < CHOICE_LIST_COUNT; ++l) {
         const ChoiceList& c = params.choice_lists[l];

@@ -19,8 +19,8 @@ protected:
         params_reset_initial();
         clear_objects();
         capture_boxes();
-        I(4) = 640;
-        R(6) = 10.0;
+        I(I_WIDTH) = 640;
+        R(R_PIXELS_PER_DEGREE) = 10.0;
     }
     void TearDown() override { message_box_hook = nullptr; }
 
@@ -28,9 +28,9 @@ protected:
     int add(int kind, double d)
     {
         if (kind == KIND_BITMAP)
-            R(25) = d;
+            R(R_BITMAP_DISTANCE) = d;
         else
-            R(18) = d;
+            R(R_REF_DISTANCE) = d;
         insert_object(kind);
         return objects.list_order[objects.current_object];
     }
@@ -56,7 +56,7 @@ TEST_F(ModelObjects, BitmapInsertedBetweenPlanetAndCometBecomesCurrent)
 {
     add(KIND_PLANET, 100);
     add(KIND_COMET, 20);
-    std::strcpy(S(2), "SHIP.TGA");
+    std::strcpy(S(S_BITMAP_FILE), "SHIP.TGA");
     int s = add(KIND_BITMAP, 50);
     EXPECT_EQ(objects.object_count, 3);
     EXPECT_EQ(slot_at_row(1), s);
@@ -69,12 +69,12 @@ TEST_F(ModelObjects, BitmapInsertedBetweenPlanetAndCometBecomesCurrent)
 
 TEST_F(ModelObjects, StoreIntoPlanetRowMakesACometInTheSameSlot)
 {
-    I(10) = 7;       // planet NUMBER -> ints[2]
-    R(15) = 0.75;    // SHADING -> reals[7]
+    I(I_PLANET_NUMBER) = 7;  // planet NUMBER -> ints[2]
+    R(R_PLANET_SHADING) = 0.75;  // SHADING -> reals[7]
     int s = add(KIND_PLANET, 100);
     objects.current_object = 0;
-    I(23) = 3;       // Halo
-    R(18) = 30;
+    I(I_COMET_TYPE) = 3;  // Halo
+    R(R_REF_DISTANCE) = 30;
     store_current_object(KIND_COMET);
     const ObjectRecord& o = objects.object_slots[s];
     EXPECT_EQ(o.kind, KIND_COMET);
@@ -138,7 +138,7 @@ TEST_F(ModelObjects, InsertIntoAFullTableIsRefused)
         add(KIND_RING, i);
     ObjectTable before = objects;
     capture_boxes();
-    R(18) = 1000;
+    R(R_REF_DISTANCE) = 1000;
     insert_object(KIND_COMET);
     EXPECT_EQ(std::memcmp(&before, &objects, sizeof objects), 0);
     EXPECT_EQ(captured_boxes.size(), 1u);
@@ -149,23 +149,23 @@ TEST_F(ModelObjects, EachKindLoadsBackWhatItStored)
 {
     // Planet: the mapped fields come back; PHASE ADJUST and X PERSPECTIVE are stored only.
     params.frame_ranges[2] = {5, 40};
-    I(10) = 3; I(11) = 100; I(12) = 90;
-    R(9) = 150; R(14) = 33; R(17) = 1.5; R(29) = 4; R(30) = 45; R(31) = 0.8;
-    T(6) = 1; T(12) = 1;
+    I(I_PLANET_NUMBER) = 3; I(I_PLANET_X_CENTRE) = 100; I(I_PLANET_Y_CENTRE) = 90;
+    R(R_PLANET_DIAMETER) = 150; R(R_PLANET_ROTATION_INIT) = 33; R(R_PLANET_ROTATION_INC) = 1.5; R(R_TRAVEL_DISTANCE) = 4; R(R_TRAVEL_ANGLE) = 45; R(R_PLANET_LIGHTING_LIMIT) = 0.8;
+    T(T_PHASE_ADJUST) = 1; T(T_X_PERSPECTIVE) = 1;
     int p = add(KIND_PLANET, 70);
     EXPECT_EQ(objects.object_slots[p].ints[5], 1);
     EXPECT_EQ(objects.object_slots[p].ints[6], 1);
 
     // Comet with choice values.
     params.frame_ranges[4] = {2, 9};
-    I(23) = 4; I(32) = 2; I(33) = 3; I(15) = 15; I(16) = 101;
+    I(I_COMET_TYPE) = 4; I(I_COMET_FADE_FUNCTION) = 2; I(I_COMET_TRAVEL_TYPE) = 3; I(I_COMET_MID_COLOUR) = 15; I(I_COMET_EDGE_COLOUR) = 101;
     int c = add(KIND_COMET, 60);
     EXPECT_STREQ(objects.object_slots[c].name, "Torus");
 
     // Bitmap: the name is BITMAP FILE cut to 13 characters.
     params.frame_ranges[5] = {1, 8};
-    std::strcpy(S(2), "AVERYLONGNAME1234.TGA");
-    I(24) = 5; I(31) = 2; T(13) = 1; R(32) = 1.7;
+    std::strcpy(S(S_BITMAP_FILE), "AVERYLONGNAME1234.TGA");
+    I(I_BITMAP_TRANS_FUNCTION) = 5; I(I_BITMAP_TRAVEL_TYPE) = 2; T(T_PLOT_BLACK) = 1; R(R_BITMAP_LIGHTING) = 1.7;
     int b = add(KIND_BITMAP, 25);
     EXPECT_STREQ(objects.object_slots[b].name, "AVERYLONGNAME");
 
@@ -174,27 +174,27 @@ TEST_F(ModelObjects, EachKindLoadsBackWhatItStored)
     load_object(p);
     EXPECT_EQ(params.frame_ranges[2].start, 5);
     EXPECT_EQ(params.frame_ranges[2].end, 40);
-    EXPECT_EQ(I(10), 3); EXPECT_EQ(I(11), 100); EXPECT_EQ(I(12), 90);
-    EXPECT_EQ(R(9), 150); EXPECT_EQ(R(14), 33); EXPECT_EQ(R(17), 1.5);
-    EXPECT_EQ(R(18), 70); EXPECT_EQ(R(29), 4); EXPECT_EQ(R(30), 45); EXPECT_EQ(R(31), 0.8);
-    EXPECT_EQ(T(6), 0);
-    EXPECT_EQ(T(12), 0);
+    EXPECT_EQ(I(I_PLANET_NUMBER), 3); EXPECT_EQ(I(I_PLANET_X_CENTRE), 100); EXPECT_EQ(I(I_PLANET_Y_CENTRE), 90);
+    EXPECT_EQ(R(R_PLANET_DIAMETER), 150); EXPECT_EQ(R(R_PLANET_ROTATION_INIT), 33); EXPECT_EQ(R(R_PLANET_ROTATION_INC), 1.5);
+    EXPECT_EQ(R(R_REF_DISTANCE), 70); EXPECT_EQ(R(R_TRAVEL_DISTANCE), 4); EXPECT_EQ(R(R_TRAVEL_ANGLE), 45); EXPECT_EQ(R(R_PLANET_LIGHTING_LIMIT), 0.8);
+    EXPECT_EQ(T(T_PHASE_ADJUST), 0);
+    EXPECT_EQ(T(T_X_PERSPECTIVE), 0);
 
     load_object(c);
-    EXPECT_EQ(I(23), 4); EXPECT_EQ(params.choice_lists[2].current, 4);
-    EXPECT_EQ(I(32), 2); EXPECT_EQ(params.choice_lists[7].current, 2);
-    EXPECT_EQ(I(33), 3); EXPECT_EQ(params.choice_lists[8].current, 3);
-    EXPECT_EQ(I(15), 15); EXPECT_EQ(I(16), 101);
+    EXPECT_EQ(I(I_COMET_TYPE), 4); EXPECT_EQ(params.choice_lists[2].current, 4);
+    EXPECT_EQ(I(I_COMET_FADE_FUNCTION), 2); EXPECT_EQ(params.choice_lists[7].current, 2);
+    EXPECT_EQ(I(I_COMET_TRAVEL_TYPE), 3); EXPECT_EQ(params.choice_lists[8].current, 3);
+    EXPECT_EQ(I(I_COMET_MID_COLOUR), 15); EXPECT_EQ(I(I_COMET_EDGE_COLOUR), 101);
     EXPECT_EQ(params.frame_ranges[4].end, 9);
 
     load_object(b);
-    EXPECT_STREQ(S(2), "AVERYLONGNAME");
-    EXPECT_EQ(R(18), 25);  // the bitmap's DISTANCE
-    EXPECT_EQ(R(25), 25);
-    EXPECT_EQ(I(24), 5); EXPECT_EQ(params.choice_lists[5].current, 5);
-    EXPECT_EQ(I(31), 2); EXPECT_EQ(params.choice_lists[6].current, 2);
-    EXPECT_EQ(T(13), 1);
-    EXPECT_EQ(R(32), 1.7);
+    EXPECT_STREQ(S(S_BITMAP_FILE), "AVERYLONGNAME");
+    EXPECT_EQ(R(R_REF_DISTANCE), 25);  // the bitmap's DISTANCE
+    EXPECT_EQ(R(R_BITMAP_DISTANCE), 25);
+    EXPECT_EQ(I(I_BITMAP_TRANS_FUNCTION), 5); EXPECT_EQ(params.choice_lists[5].current, 5);
+    EXPECT_EQ(I(I_BITMAP_TRAVEL_TYPE), 2); EXPECT_EQ(params.choice_lists[6].current, 2);
+    EXPECT_EQ(T(T_PLOT_BLACK), 1);
+    EXPECT_EQ(R(R_BITMAP_LIGHTING), 1.7);
     EXPECT_EQ(params.frame_ranges[5].start, 1);
     // The other menus' ranges were not touched by these loads.
     EXPECT_EQ(params.frame_ranges[3].end, 0);
@@ -209,11 +209,11 @@ TEST_F(ModelObjects, EachKindLoadsBackWhatItStored)
 
 TEST_F(ModelObjects, ChoiceValueOutsideItsListShowsTheFirstName)
 {
-    I(8) = 9;  // FADE TYPE outside "None", "Linear", "Polar"
+    I(I_SKY_FADE_TYPE) = 9;  // FADE TYPE outside "None", "Linear", "Polar"
     int s = add(KIND_STAR_FIELD, 500);
     params_reset_initial();
     load_object(s);
-    EXPECT_EQ(I(8), 9);  // the value is used as stored
+    EXPECT_EQ(I(I_SKY_FADE_TYPE), 9);  // the value is used as stored
     EXPECT_EQ(params.choice_lists[0].current, 0);
 }
 
@@ -223,7 +223,7 @@ TEST_F(ModelObjects, PlanetNameIsTheLabelCutToThirteenCharacters)
     make_planet_label(300, label, sizeof label);  // a number far beyond any map: "Colour %d"
     if (label[0] == 0)
         GTEST_SKIP() << "make_planet_label is not built yet";
-    I(10) = 300;
+    I(I_PLANET_NUMBER) = 300;
     int s = add(KIND_PLANET, 10);
     EXPECT_EQ(std::string(objects.object_slots[s].name), std::string(label).substr(0, 13));
     EXPECT_LE(std::strlen(objects.object_slots[s].name), 13u);
@@ -238,11 +238,11 @@ TEST_F(ModelObjects, RingLockFollowsASlotWhateverItsRow)
     add(KIND_PLANET, 300);                // slot 1
     int planet = add(KIND_PLANET, 200);   // slot 2, row 1
     ASSERT_EQ(planet, 2);
-    I(39) = 3;
+    I(I_RING_LOCK) = 3;
     int r1 = add(KIND_RING, 5);
-    I(39) = 2;
+    I(I_RING_LOCK) = 2;
     add(KIND_RING, 6);
-    I(39) = 3;
+    I(I_RING_LOCK) = 3;
     int r2 = add(KIND_RING, 400);
     int32_t out[OBJECT_SLOTS];
     ASSERT_EQ(locked_rings(planet, out), 2);
@@ -258,16 +258,16 @@ TEST_F(ModelObjects, DrawOrderFollowsTravelledDistance)
     // frames 0 to 10: at frame 5 the traveller is at 95 + 10 = 105 and is drawn first.
     params.frame_ranges[2] = {0, 10};
     add(KIND_PLANET, 100);
-    R(29) = 2;
-    I(11) = 320;  // on the screen centre, so the view angle is 90 degrees
+    R(R_TRAVEL_DISTANCE) = 2;
+    I(I_PLANET_X_CENTRE) = 320;  // on the screen centre, so the view angle is 90 degrees
     int mover = add(KIND_PLANET, 95);
-    R(29) = 0;
-    I(26) = 0;
+    R(R_TRAVEL_DISTANCE) = 0;
+    I(I_SKY_START_X) = 0;
     int sky = add(KIND_STAR_FIELD, 1000);
-    I(3) = 77;
+    I(I_THIS_FRAME) = 77;
 
     order_for_frame(5);
-    EXPECT_EQ(I(3), 77);  // THIS FRAME is left as it was
+    EXPECT_EQ(I(I_THIS_FRAME), 77);  // THIS FRAME is left as it was
     EXPECT_EQ(slot_at_draw_position(0), sky);
     EXPECT_EQ(slot_at_draw_position(1), mover);
     EXPECT_NEAR(distance_at_draw_position(1), 105.0, 1e-9);
@@ -277,7 +277,7 @@ TEST_F(ModelObjects, DrawOrderFollowsTravelledDistance)
     EXPECT_STREQ(name_at_draw_position(0), "STAR FIELD");
 
     // With X PERSPECTIVE the distance is the length of the travelled vector.
-    T(12) = 1;
+    T(T_X_PERSPECTIVE) = 1;
     order_for_frame(5);
     EXPECT_NEAR(objects.object_slots[mover].draw_distance, 105.0, 1e-6);
 
@@ -295,17 +295,17 @@ TEST_F(ModelObjects, RowNameAndEditRow)
     char buf[OBJECT_NAME_BYTES];
     EXPECT_LT(row_name(0, buf), 0);
     EXPECT_STREQ(buf, "empty");
-    I(34) = 4;
+    I(I_RING_NUMBER) = 4;
     add(KIND_RING, 10);
     EXPECT_EQ(row_name(0, buf), KIND_RING);
     EXPECT_STREQ(buf, "Ring");
     EXPECT_LT(row_name(1, buf), 0);
     EXPECT_LT(row_name(-1, buf), 0);
-    I(34) = 0;
+    I(I_RING_NUMBER) = 0;
     edit_row(0);
-    EXPECT_EQ(I(34), 4);
+    EXPECT_EQ(I(I_RING_NUMBER), 4);
     edit_row(5);  // no object there: nothing happens
-    EXPECT_EQ(I(34), 4);
+    EXPECT_EQ(I(I_RING_NUMBER), 4);
 }
 
 TEST_F(ModelObjects, KindOutsideTheTableEmptiesTheSlot)

@@ -22,20 +22,20 @@ int items_in_menu(int m)
 // with the initial state without being asked.
 TEST(ModelParamsAtStart, InitialStateHoldsBeforeAnyReset)
 {
-    EXPECT_STREQ(S(0), "NOVANIM");
+    EXPECT_STREQ(S(S_PROJECT_NAME), "NOVANIM");
     EXPECT_EQ(params.choice_lists[9].current, 1);
-    EXPECT_EQ(params.string_max_len[3], 30);
+    EXPECT_EQ(params.string_max_len[S_BITMAP_PATH], 30);
 }
 
 TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
 {
     params_reset_initial();
-    EXPECT_STREQ(S(0), "NOVANIM");
-    EXPECT_STREQ(S(1), "SHIP.TGA");
-    EXPECT_STREQ(S(2), "SHIP.TGA");
-    EXPECT_STREQ(S(3), "\\NOVANIM\\");
-    EXPECT_STREQ(S(4), "/novanim/");
-    EXPECT_STREQ(S(5), "");
+    EXPECT_STREQ(S(S_PROJECT_NAME), "NOVANIM");
+    EXPECT_STREQ(S(S_BACKDROP), "SHIP.TGA");
+    EXPECT_STREQ(S(S_BITMAP_FILE), "SHIP.TGA");
+    EXPECT_STREQ(S(S_BITMAP_PATH), "\\NOVANIM\\");
+    EXPECT_STREQ(S(S_OUTPUT_PATH), "/novanim/");
+    EXPECT_STREQ(S(S_SPARE_5), "");
     const int max_len[STRING_PARAM_COUNT] = {14, 14, 14, 30, 30, 4, 4, 4};
     for (int n = 0; n < STRING_PARAM_COUNT; ++n)
         EXPECT_EQ(params.string_max_len[n], max_len[n]) << "S" << n;
@@ -58,12 +58,12 @@ TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
         EXPECT_STREQ(c.names[c.count - 1], lists[l].last) << "list " << l;
     }
     // The defaults file sets the values, so until then the shown name and the value differ.
-    EXPECT_EQ(I(9), 0);
+    EXPECT_EQ(I(I_STARS_ENABLE), 0);
     for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(params.frame_ranges[m].start, 0);
         EXPECT_EQ(params.frame_ranges[m].end, 0);
     }
-    EXPECT_EQ(params.real_max[9], 0.0);
+    EXPECT_EQ(params.real_max[R_PLANET_DIAMETER], 0.0);
     EXPECT_EQ(check_params_state(), 0);
 }
 
@@ -121,18 +121,18 @@ TEST(ModelParams, CycleChoiceWrapsAndWritesItsTarget)
     params_reset_initial();
     cycle_choice(0);
     EXPECT_EQ(params.choice_lists[0].current, 1);
-    EXPECT_EQ(I(8), 1);
+    EXPECT_EQ(I(I_SKY_FADE_TYPE), 1);
     cycle_choice(0);
     cycle_choice(0);
     EXPECT_EQ(params.choice_lists[0].current, 0);
-    EXPECT_EQ(I(8), 0);
+    EXPECT_EQ(I(I_SKY_FADE_TYPE), 0);
 
     // A list of one name stays at 0 and still writes 0.
     params.choice_lists[4].count = 1;
-    I(25) = 7;
+    I(I_IMAGE_FORMAT) = 7;
     cycle_choice(4);
     EXPECT_EQ(params.choice_lists[4].current, 0);
-    EXPECT_EQ(I(25), 0);
+    EXPECT_EQ(I(I_IMAGE_FORMAT), 0);
 
     // A current a file left beyond the list, or negative, comes back to 0.
     params.choice_lists[2].current = 9;
@@ -141,7 +141,7 @@ TEST(ModelParams, CycleChoiceWrapsAndWritesItsTarget)
     params.choice_lists[2].current = -5;
     cycle_choice(2);
     EXPECT_EQ(params.choice_lists[2].current, 0);
-    EXPECT_EQ(I(23), 0);
+    EXPECT_EQ(I(I_COMET_TYPE), 0);
 
     // Lists outside the table change nothing.
     ParameterSet before = params;
@@ -153,11 +153,11 @@ TEST(ModelParams, CycleChoiceWrapsAndWritesItsTarget)
 TEST(ModelParams, FlipToggleTreatsAnyNonZeroAsOn)
 {
     params_reset_initial();
-    T(7) = 5;
+    T(T_PREVIEW_RGB) = 5;
     flip_toggle(7);
-    EXPECT_EQ(T(7), 0);
+    EXPECT_EQ(T(T_PREVIEW_RGB), 0);
     flip_toggle(7);
-    EXPECT_EQ(T(7), 1);
+    EXPECT_EQ(T(T_PREVIEW_RGB), 1);
     ParameterSet before = params;
     flip_toggle(TOGGLE_COUNT);
     flip_toggle(-1);
@@ -169,7 +169,7 @@ TEST(ModelParams, StateCheckFindsBrokenLists)
     params_reset_initial();
     params.choice_lists[3].count = 0;
     params.choice_lists[5].target = 40;
-    std::memset(S(6), 'x', STRING_BYTES);
+    std::memset(S(S_SPARE_6), 'x', STRING_BYTES);
     EXPECT_GE(check_params_state(), 3);
 }
 

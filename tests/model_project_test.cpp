@@ -24,8 +24,8 @@ protected:
         headless_start(640, 8);
         enter_temp_dir();
         capture_boxes();
-        I(4) = 640;
-        I(5) = 480;
+        I(I_WIDTH) = 640;
+        I(I_HEIGHT) = 480;
     }
     void TearDown() override { message_box_hook = nullptr; }
 
@@ -34,18 +34,18 @@ protected:
     {
         for (int n = 0; n < REAL_PARAM_COUNT; ++n) R(n) = n * 1.25;
         for (int n = 0; n < INT_PARAM_COUNT; ++n) I(n) = n * 3 - 7;
-        I(4) = 320;
-        I(5) = 240;
+        I(I_WIDTH) = 320;
+        I(I_HEIGHT) = 240;
         for (int n = 0; n < TOGGLE_COUNT; ++n) T(n) = n % 2;
         params.choice_lists[2].current = 3;
         params.choice_lists[9].current = 5;
-        std::strcpy(S(0), "DEMO");
-        std::strcpy(S(3), "/pics/");
-        R(18) = 100;
+        std::strcpy(S(S_PROJECT_NAME), "DEMO");
+        std::strcpy(S(S_BITMAP_PATH), "/pics/");
+        R(R_REF_DISTANCE) = 100;
         insert_object(KIND_PLANET);
-        R(18) = 20;
+        R(R_REF_DISTANCE) = 20;
         insert_object(KIND_COMET);
-        R(25) = 50;
+        R(R_BITMAP_DISTANCE) = 50;
         insert_object(KIND_BITMAP);
         objects.current_object = 2;
     }
@@ -55,11 +55,11 @@ protected:
 
 TEST_F(ModelProject, EmptyProjectIsLaidOutByteForByte)
 {
-    R(0) = 1.2;
-    I(0) = 0x01020304;
-    T(0) = 1;
+    R(R_ASPECT_RATIO) = 1.2;
+    I(I_FRAME_SPAN) = 0x01020304;
+    T(T_SPARE_0) = 1;
     params.choice_lists[0].current = 2;
-    std::strcpy(S(0), "EMPTY");
+    std::strcpy(S(S_PROJECT_NAME), "EMPTY");
     clear_objects();
     ASSERT_EQ(save_project(), 0);
     EXPECT_EQ(captured_boxes.at(0).text, "Overwrite project EMPTY.CFG?");
@@ -90,9 +90,9 @@ TEST_F(ModelProject, SaveAndLoadGiveBackTheSameProject)
     // Different values, limits and frame ranges; the load must replace the values only.
     params_reset_initial();
     clear_objects();
-    params.real_max[3] = 99;
+    params.real_max[R_STAR_LATITUDE] = 99;
     params.frame_ranges[2] = {4, 5};
-    std::strcpy(S(0), "DEMO.CFG");
+    std::strcpy(S(S_PROJECT_NAME), "DEMO.CFG");
 
     capture_boxes();
     ASSERT_EQ(load_project(), 0);
@@ -104,7 +104,7 @@ TEST_F(ModelProject, SaveAndLoadGiveBackTheSameProject)
     EXPECT_EQ(std::memcmp(params.string_params, saved.string_params, sizeof saved.string_params), 0);
     for (int l = 0; l < CHOICE_LIST_COUNT; ++l)
         EXPECT_EQ(params.choice_lists[l].current, saved.choice_lists[l].current);
-    EXPECT_EQ(params.real_max[3], 99);                 // limits stay
+    EXPECT_EQ(params.real_max[R_STAR_LATITUDE], 99);   // limits stay
     EXPECT_EQ(params.frame_ranges[2].start, 4);        // menu frame ranges stay
 
     // Objects come back in slots 0 upwards in list order.
@@ -124,13 +124,13 @@ TEST_F(ModelProject, LockedRingFollowsItsPlanetAfterSaveAndLoad)
 {
     // A near comet in slot 0 and a far planet in slot 1: the list puts the planet first, so the
     // load gives it slot 0, and the ring's lock must name that slot.
-    std::strcpy(S(0), "LOCK");
-    R(18) = 10;
+    std::strcpy(S(S_PROJECT_NAME), "LOCK");
+    R(R_REF_DISTANCE) = 10;
     insert_object(KIND_COMET);
-    R(18) = 100;
+    R(R_REF_DISTANCE) = 100;
     insert_object(KIND_PLANET);
-    I(39) = 2;        // PLANET LOCK: the planet in slot 1
-    R(18) = 100;
+    I(I_RING_LOCK) = 2;  // PLANET LOCK: the planet in slot 1
+    R(R_REF_DISTANCE) = 100;
     insert_object(KIND_RING);
     int32_t rings[OBJECT_SLOTS];
     ASSERT_EQ(locked_rings(1, rings), 1);
@@ -155,13 +155,13 @@ TEST_F(ModelProject, FileNameIsCutAtTheFirstDotOrSlash)
     const Case cases[] = {{"A/B", "A.CFG"}, {".HIDDEN", ".CFG"}, {"DEMO.CFG", "DEMO.CFG"},
                           {"DEMO", "DEMO.CFG"}, {"X.Y/Z", "X.CFG"}};
     for (const Case& c : cases) {
-        std::strcpy(S(0), c.s0);
+        std::strcpy(S(S_PROJECT_NAME), c.s0);
         char name[64];
         project_file_name(name, sizeof name);
         EXPECT_STREQ(name, c.file) << c.s0;
-        EXPECT_STREQ(S(0), c.s0);  // saving cuts a copy
+        EXPECT_STREQ(S(S_PROJECT_NAME), c.s0);  // saving cuts a copy
     }
-    std::strcpy(S(0), "A/B");
+    std::strcpy(S(S_PROJECT_NAME), "A/B");
     capture_boxes();
     save_project();
     EXPECT_TRUE(file_exists("A.CFG"));
@@ -173,7 +173,7 @@ TEST_F(ModelProject, DeclinedSaveAndLoadChangeNothing)
     save_project();
     std::vector<uint8_t> before = read_file("DEMO.CFG");
 
-    R(1) = -5;
+    R(R_STAR_BRIGHTNESS) = -5;
     capture_boxes({'N'});
     save_project();
     EXPECT_EQ(read_file("DEMO.CFG"), before);
@@ -188,7 +188,7 @@ TEST_F(ModelProject, DeclinedSaveAndLoadChangeNothing)
 
 TEST_F(ModelProject, MissingFileIsReported)
 {
-    std::strcpy(S(0), "NOWHERE");
+    std::strcpy(S(S_PROJECT_NAME), "NOWHERE");
     const ParameterSet p = params;
     capture_boxes();
     load_project();
@@ -224,10 +224,10 @@ TEST_F(ModelProject, MalformedFilesAreRefusedWhole)
         {"empty file", {}},
     };
     // A distinct state to compare with after each refused load.
-    std::strcpy(S(0), "BAD");
-    R(1) = 4242;
+    std::strcpy(S(S_PROJECT_NAME), "BAD");
+    R(R_STAR_BRIGHTNESS) = 4242;
     clear_objects();
-    R(18) = 7;
+    R(R_REF_DISTANCE) = 7;
     insert_object(KIND_RING);
     const ParameterSet p = params;
     const ObjectTable o = objects;
@@ -245,7 +245,7 @@ TEST_F(ModelProject, MalformedFilesAreRefusedWhole)
 TEST_F(ModelProject, OddIndicesAndUnendedStringsAreMadeSafe)
 {
     clear_objects();
-    std::strcpy(S(0), "ODD");
+    std::strcpy(S(S_PROJECT_NAME), "ODD");
     save_project();
     std::vector<uint8_t> f = read_file("ODD.CFG");
     int32_t bad = 17;
@@ -255,23 +255,23 @@ TEST_F(ModelProject, OddIndicesAndUnendedStringsAreMadeSafe)
     capture_boxes();
     ASSERT_EQ(load_project(), 0);
     EXPECT_EQ(params.choice_lists[5].current, 0);
-    EXPECT_EQ(std::string(S(1)), std::string(39, 'Q'));
+    EXPECT_EQ(std::string(S(S_BACKDROP)), std::string(39, 'Q'));
     EXPECT_EQ(check_params_state(), 0);
 }
 
 TEST_F(ModelProject, OversizedFrameIsBroughtDownAndReported)
 {
     clear_objects();
-    std::strcpy(S(0), "BIG");
-    I(4) = 800;
-    I(5) = 600;
+    std::strcpy(S(S_PROJECT_NAME), "BIG");
+    I(I_WIDTH) = 800;
+    I(I_HEIGHT) = 600;
     save_project();
-    I(4) = 100;
+    I(I_WIDTH) = 100;
     capture_boxes();
     load_project();
     EXPECT_TRUE(box_shown("800x600 exceeds Page size!\nSIZE ADJUSTED!"));
-    EXPECT_EQ(I(4), max_frame_width);
-    EXPECT_EQ(I(5), max_frame_height);
+    EXPECT_EQ(I(I_WIDTH), max_frame_width);
+    EXPECT_EQ(I(I_HEIGHT), max_frame_height);
     EXPECT_EQ(max_frame_width, 640);
     EXPECT_EQ(max_frame_height, 480);
 }
@@ -318,19 +318,19 @@ TEST_F(ModelProject, FileErrorReportAnswers)
 TEST_F(ModelProject, ProjectNamesAreMatchedWhateverTheirCase)
 {
     clear_objects();
-    std::strcpy(S(0), "Mixed");
-    R(2) = 12.5;
+    std::strcpy(S(S_PROJECT_NAME), "Mixed");
+    R(R_STAR_LONGITUDE) = 12.5;
     ASSERT_EQ(save_project(), 0);
     ASSERT_TRUE(file_exists("Mixed.CFG"));
-    R(2) = 0;
-    std::strcpy(S(0), "MIXED");
+    R(R_STAR_LONGITUDE) = 0;
+    std::strcpy(S(S_PROJECT_NAME), "MIXED");
     capture_boxes();
     ASSERT_EQ(load_project(), 0);
-    EXPECT_EQ(R(2), 12.5);
-    EXPECT_STREQ(S(0), "Mixed");  // the name stored in the file
+    EXPECT_EQ(R(R_STAR_LONGITUDE), 12.5);
+    EXPECT_STREQ(S(S_PROJECT_NAME), "Mixed");  // the name stored in the file
 
     // Saving under another case replaces that same file rather than adding a second one.
-    std::strcpy(S(0), "mixed");
+    std::strcpy(S(S_PROJECT_NAME), "mixed");
     capture_boxes();
     ASSERT_EQ(save_project(), 0);
     EXPECT_EQ(find_files("*.cfg").size(), 1u);

@@ -60,7 +60,7 @@ TEST(Angles, TravelOffsetTable)
         {9, 10, 20, 13, 3 * 2.0},                             // unknown type behaves as Linear
     };
     for (const Case& c : cases) {
-        I(3) = c.frame;
+        I(I_THIS_FRAME) = c.frame;
         EXPECT_NEAR(travel_offset(2.0, c.type, c.start, c.end), c.expected, 1e-9)
             << "type " << c.type << " frame " << c.frame;
     }
@@ -69,10 +69,10 @@ TEST(Angles, TravelOffsetTable)
 TEST(Angles, PlaceInViewStraightAheadIsUnscaled)
 {
     params_reset_initial();
-    I(4) = 640;
-    I(5) = 480;
-    R(6) = 10.0;
-    T(12) = 0;
+    I(I_WIDTH) = 640;
+    I(I_HEIGHT) = 480;
+    R(R_PIXELS_PER_DEGREE) = 10.0;
+    T(T_X_PERSPECTIVE) = 0;
     ViewPlacement v = place_in_view(320, 240, 50.0, 0.0, 0.0, 0.0, -1.0);
     EXPECT_DOUBLE_EQ(v.distance, 50.0);
     EXPECT_DOUBLE_EQ(v.scale, 1.0);
@@ -86,12 +86,12 @@ TEST(Angles, PlaceInViewStraightAheadIsUnscaled)
     v = place_in_view(320, 240, 50.0, 50.0, 0.0, 0.0, -1.0);
     EXPECT_DOUBLE_EQ(v.distance, 100.0);
     EXPECT_DOUBLE_EQ(v.scale, 0.5);
-    T(12) = 1;
+    T(T_X_PERSPECTIVE) = 1;
     v = place_in_view(320, 240, 50.0, 50.0, 0.0, 0.0, -1.0);
     EXPECT_NEAR(v.distance, 100.0, 1e-6);
 
     // Distance exactly zero becomes the caller's stand-in value rather than a division by zero.
-    T(12) = 0;
+    T(T_X_PERSPECTIVE) = 0;
     v = place_in_view(320, 240, 50.0, 50.0, 180.0, 0.0, -0.1);
     EXPECT_EQ(v.distance, -0.1);
     EXPECT_DOUBLE_EQ(v.scale, 50.0 / -0.1);

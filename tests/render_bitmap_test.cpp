@@ -45,18 +45,18 @@ protected:
             frame_image = create_bitmap_ex(24, 640, 480);
         fill_frame(BACK);
         clear_to_color(headless_screen(), makecol(1, 2, 3));
-        I(3) = 10;   // THIS FRAME
-        I(4) = 640;
-        I(5) = 480;
-        R(6) = 10.0;
+        I(I_THIS_FRAME) = 10;  // THIS FRAME
+        I(I_WIDTH) = 640;
+        I(I_HEIGHT) = 480;
+        R(R_PIXELS_PER_DEGREE) = 10.0;
         object_start_frame = 10;
         object_end_frame = 20;
-        I(17) = 100;   // X CENTRE
-        I(18) = 100;   // Y CENTRE
-        R(23) = 1.0;   // X SCALE
-        R(24) = 1.0;   // Y SCALE
-        R(25) = 50.0;  // DISTANCE
-        R(32) = 1.0;   // LIGHTING
+        I(I_BITMAP_X_CENTRE) = 100;  // X CENTRE
+        I(I_BITMAP_Y_CENTRE) = 100;  // Y CENTRE
+        R(R_BITMAP_X_SCALE) = 1.0;  // X SCALE
+        R(R_BITMAP_Y_SCALE) = 1.0;  // Y SCALE
+        R(R_BITMAP_DISTANCE) = 50.0;  // DISTANCE
+        R(R_BITMAP_LIGHTING) = 1.0;  // LIGHTING
     }
     void TearDown() override { set_picture(nullptr); }
     static void set_picture(BITMAP* bmp)
@@ -83,7 +83,7 @@ protected:
     static void draw(int flags = RENDER_TO_IMAGE)
     {
         place_bitmap();
-        render_bitmap(!T(13), flags);
+        render_bitmap(!T(T_PLOT_BLACK), flags);
     }
     // The picture's source colour as the renderer decodes it.
     static Rgb source(int x, int y)
@@ -143,7 +143,7 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
                                         << c.pos_y);
         fill_frame(BACK);
         true_picture(24, 2, 2, pixels);
-        R(23) = R(24) = c.scale;
+        R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = c.scale;
         place_bitmap();
         bitmap_place.pos_x = c.pos_x;
         bitmap_place.pos_y = c.pos_y;
@@ -184,8 +184,8 @@ TEST_F(BitmapTest, CrossingTheTopAndLeftEdges)
     for (int i = 0; i < 64; ++i)
         pixels.push_back({10 + 3 * i, 250 - 2 * i, 5 + i});
     true_picture(24, 8, 8, pixels);
-    I(17) = 1;    // left edge at -3
-    I(18) = 2;    // top edge at -2
+    I(I_BITMAP_X_CENTRE) = 1;  // left edge at -3
+    I(I_BITMAP_Y_CENTRE) = 2;  // top edge at -2
     draw();
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 5; ++x)
@@ -195,9 +195,9 @@ TEST_F(BitmapTest, CrossingTheTopAndLeftEdges)
 
     // Doubled and over the top edge only: frame row 0 is source row 2 (rows -4..-1 are rows 0, 1).
     fill_frame(BACK);
-    R(23) = R(24) = 2.0;
-    I(17) = 100;
-    I(18) = 4;
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 2.0;
+    I(I_BITMAP_X_CENTRE) = 100;
+    I(I_BITMAP_Y_CENTRE) = 4;
     draw();
     EXPECT_EQ(frame_at(92, 0), source(0, 2));
     EXPECT_EQ(frame_at(93, 1), source(0, 2));
@@ -209,21 +209,21 @@ TEST_F(BitmapTest, CrossingTheTopAndLeftEdges)
 TEST_F(BitmapTest, PlotBlackDecidesAboutBlackPixels)
 {
     true_picture(24, 2, 2, {{0, 0, 0}, {90, 90, 90}, {90, 90, 90}, {0, 0, 0}});
-    T(13) = 0;
+    T(T_PLOT_BLACK) = 0;
     draw();
     EXPECT_EQ(frame_at(99, 99), BACK);
     EXPECT_EQ(frame_at(100, 99), (Rgb{90, 90, 90}));
-    T(13) = 1;
+    T(T_PLOT_BLACK) = 1;
     draw();
     EXPECT_EQ(frame_at(99, 99), (Rgb{0, 0, 0}));
     EXPECT_EQ(frame_at(100, 100), (Rgb{0, 0, 0}));
 
     uniform_picture(4, 4, {0, 0, 0});
-    R(28) = 0.8;
-    T(10) = 1;
+    R(R_BITMAP_TRANSPARENCY) = 0.8;
+    T(T_EDGE_ADJUST) = 1;
     for (int function = TRANS_FLAT; function <= TRANS_PIXEL; ++function) {
         fill_frame(BACK);
-        I(24) = function;
+        I(I_BITMAP_TRANS_FUNCTION) = function;
         draw();
         for (int y = 98; y < 102; ++y)
             for (int x = 98; x < 102; ++x)
@@ -236,11 +236,11 @@ TEST_F(BitmapTest, PlotBlackDecidesAboutBlackPixels)
 TEST_F(BitmapTest, FadesSetLightAndTransparencyFloor)
 {
     uniform_picture(4, 4, {200, 100, 60});
-    I(30) = 1;
+    I(I_BITMAP_FADE_FUNCTION) = 1;
     const std::vector<uint8_t> before = frame_bytes();
     draw();
     EXPECT_EQ(frame_bytes(), before);
-    T(13) = 1;
+    T(T_PLOT_BLACK) = 1;
     draw();
     for (int y = 98; y < 102; ++y)
         for (int x = 98; x < 102; ++x)
@@ -248,14 +248,14 @@ TEST_F(BitmapTest, FadesSetLightAndTransparencyFloor)
     EXPECT_EQ(frame_at(102, 100), BACK);
 
     fill_frame(BACK);
-    I(3) = 15;
+    I(I_THIS_FRAME) = 15;
     draw();
     EXPECT_EQ(frame_at(100, 100),
               (Rgb{blend(0.5, 100, BACK.r), blend(0.5, 50, BACK.g), blend(0.5, 30, BACK.b)}));
     // Fade OUT mirrors it: at frame 12, light 0.8 and a floor of 0.2.
     fill_frame(BACK);
-    I(30) = 2;
-    I(3) = 12;
+    I(I_BITMAP_FADE_FUNCTION) = 2;
+    I(I_THIS_FRAME) = 12;
     draw();
     const double t = 1.0 - 0.8;
     EXPECT_EQ(frame_at(100, 100), (Rgb{blend(t, 160, BACK.r), blend(t, 80, BACK.g),
@@ -272,11 +272,11 @@ TEST_F(BitmapTest, EdgeAdjustTurnsBlackShareIntoTransparency)
         pixels[y * 4] = {0, 0, 0};
     pixels[2] = {0, 0, 0};
     true_picture(24, 4, 4, pixels);
-    R(23) = R(24) = 0.5;
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 0.5;
     draw();
     const int sum = 2 * (int)(0.25 * 160);   // two grey sources a quarter each
     EXPECT_EQ(frame_at(99, 99), (Rgb{sum, sum, sum}));
-    T(10) = 1;
+    T(T_EDGE_ADJUST) = 1;
     fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(99, 99), (Rgb{blend(0.5, sum, BACK.r), blend(0.5, sum, BACK.g),
@@ -291,7 +291,7 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
 {
     const Rgb grey{180, 180, 180};
     uniform_picture(8, 8, grey);
-    R(28) = 0.3;
+    R(R_BITMAP_TRANSPARENCY) = 0.3;
     struct Case { int function, column, row; double u; } cases[] = {
         {TRANS_FLAT, 0, 0, 0.3},    {TRANS_FLAT, 5, 6, 0.3},
         {TRANS_LEFT, 0, 3, 1.0},    {TRANS_LEFT, 2, 3, 0.5},    {TRANS_LEFT, 3, 0, 0.25},
@@ -306,7 +306,7 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
         SCOPED_TRACE(testing::Message() << "function " << c.function << " at " << c.column
                                         << "," << c.row);
         fill_frame(BACK);
-        I(24) = c.function;
+        I(I_BITMAP_TRANS_FUNCTION) = c.function;
         draw();
         EXPECT_EQ(frame_at(96 + c.column, 96 + c.row),
                   (Rgb{blend(c.u, grey.r, BACK.r), blend(c.u, grey.g, BACK.g),
@@ -314,11 +314,11 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
     }
     // Left: column 0 is the frame itself; a white pixel under Pixel keeps 3/768 of the frame.
     fill_frame(BACK);
-    I(24) = TRANS_LEFT;
+    I(I_BITMAP_TRANS_FUNCTION) = TRANS_LEFT;
     draw();
     EXPECT_EQ(frame_at(96, 100), BACK);
     uniform_picture(2, 2, {255, 255, 255});
-    I(24) = TRANS_PIXEL;
+    I(I_BITMAP_TRANS_FUNCTION) = TRANS_PIXEL;
     fill_frame(BACK);
     draw();
     const double u = 1.0 - 765.0 / 768.0;
@@ -330,8 +330,8 @@ TEST_F(BitmapTest, TransFunctionsRampTheTransparency)
 TEST_F(BitmapTest, LitChannelSaturatesBeforeBlend)
 {
     uniform_picture(2, 2, {200, 100, 10});
-    R(32) = 2.0;
-    R(28) = 0.5;
+    R(R_BITMAP_LIGHTING) = 2.0;
+    R(R_BITMAP_TRANSPARENCY) = 0.5;
     draw();
     EXPECT_EQ(frame_at(99, 99),
               (Rgb{127 + BACK.r / 2, 100 + BACK.g / 2, 10 + BACK.b / 2}));
@@ -343,14 +343,14 @@ TEST_F(BitmapTest, WideScaledPictureIsFittedInto1024Columns)
     headless_start(1024, 32);
     if (!frame_image)
         frame_image = create_bitmap_ex(24, 1024, 768);
-    I(4) = 1024;
-    I(5) = 768;
-    R(32) = 1.0;
+    I(I_WIDTH) = 1024;
+    I(I_HEIGHT) = 768;
+    R(R_BITMAP_LIGHTING) = 1.0;
     fill_frame(BACK);
     uniform_picture(600, 2, {128, 128, 128});
-    R(23) = R(24) = 2.0;
-    I(17) = 500;
-    I(18) = 100;
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 2.0;
+    I(I_BITMAP_X_CENTRE) = 500;
+    I(I_BITMAP_Y_CENTRE) = 100;
     draw();
     EXPECT_DOUBLE_EQ(bitmap_place.sw, 1024.0);
     EXPECT_DOUBLE_EQ(bitmap_x_scale, 1024.0 / 600.0);
@@ -373,15 +373,15 @@ TEST_F(BitmapTest, UnusableValuesDrawNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "R" << c.param << " = " << c.value);
         uniform_picture(4, 4, {200, 100, 60});
-        R(23) = R(24) = 1.0;
-        R(32) = 1.0;
+        R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 1.0;
+        R(R_BITMAP_LIGHTING) = 1.0;
         R(c.param) = c.value;
         draw();
         EXPECT_EQ(frame_bytes(), before);
     }
     // Sizes left by another picture's reader do not decide how much of this one is read.
     uniform_picture(4, 4, {200, 100, 60});
-    R(23) = R(24) = R(32) = 1.0;
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = R(R_BITMAP_LIGHTING) = 1.0;
     picture_width = picture_height = 1000;
     draw();
     EXPECT_EQ(frame_at(101, 101), (Rgb{200, 100, 60}));
@@ -389,25 +389,25 @@ TEST_F(BitmapTest, UnusableValuesDrawNothing)
     fill_frame(BACK);
     // No picture loaded yet.
     set_picture(nullptr);
-    R(32) = 1.0;
+    R(R_BITMAP_LIGHTING) = 1.0;
     draw();
     EXPECT_EQ(frame_bytes(), before);
     // Travelling far out of the frame.
     uniform_picture(4, 4, {200, 100, 60});
-    R(29) = 1e300;
-    I(3) = 11;
+    R(R_TRAVEL_DISTANCE) = 1e300;
+    I(I_THIS_FRAME) = 11;
     draw();
     EXPECT_EQ(frame_bytes(), before);
     // A huge light and a NaN transparency still give defined colours.
-    R(29) = 0.0;
-    R(32) = 1e300;
-    R(28) = NAN;
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    R(R_BITMAP_LIGHTING) = 1e300;
+    R(R_BITMAP_TRANSPARENCY) = NAN;
     draw();
     EXPECT_EQ(frame_at(100, 100), (Rgb{255, 255, 255}));
     // A very tall scaling walks its rows above the frame but draws the visible ones.
-    R(32) = 1.0;
-    R(28) = 0.0;
-    R(24) = 1e6;
+    R(R_BITMAP_LIGHTING) = 1.0;
+    R(R_BITMAP_TRANSPARENCY) = 0.0;
+    R(R_BITMAP_Y_SCALE) = 1e6;
     draw();
     EXPECT_EQ(frame_at(100, 0), (Rgb{200, 100, 60}));
     EXPECT_EQ(frame_at(100, 479), (Rgb{200, 100, 60}));
@@ -419,7 +419,7 @@ TEST_F(BitmapTest, PreviewFollowsTheFlags)
 {
     BITMAP* scr = headless_screen();
     uniform_picture(2, 2, {200, 100, 60});
-    R(28) = 0.5;
+    R(R_BITMAP_TRANSPARENCY) = 0.5;
     const int untouched = getpixel(scr, 99, 99);
     draw(RENDER_TO_IMAGE);
     EXPECT_EQ(getpixel(scr, 99, 99), untouched);
@@ -427,11 +427,11 @@ TEST_F(BitmapTest, PreviewFollowsTheFlags)
 
     fill_frame(BACK);
     const std::vector<uint8_t> before = frame_bytes();
-    T(7) = 1;
+    T(T_PREVIEW_RGB) = 1;
     draw(RENDER_TO_DISPLAY);
     EXPECT_EQ(frame_bytes(), before);
     EXPECT_EQ(getpixel(scr, 99, 99), makecol(blended.r, blended.g, blended.b));
-    T(7) = 0;
+    T(T_PREVIEW_RGB) = 0;
     draw(RENDER_TO_DISPLAY);
     const int grey = (blended.r + blended.g + blended.b) / 3;
     EXPECT_EQ(getpixel(scr, 99, 99), makecol(grey, grey, grey));
@@ -506,16 +506,16 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
     ASSERT_FALSE(enter_temp_dir().empty());
     ASSERT_TRUE(copy_data_file("SHIP.TGA"));
     ASSERT_TRUE(copy_data_file("SHIP012.TGA"));
-    EXPECT_STREQ(S(1), "SHIP.TGA");
-    EXPECT_STREQ(S(2), "SHIP.TGA");
-    I(4) = 640;
-    I(5) = 480;
-    R(6) = 10.0;
-    I(17) = 320;   // the bitmap object above the backdrop
-    I(18) = 100;
-    R(23) = R(24) = 1.0;
-    R(25) = 50.0;
-    R(32) = 1.0;
+    EXPECT_STREQ(S(S_BACKDROP), "SHIP.TGA");
+    EXPECT_STREQ(S(S_BITMAP_FILE), "SHIP.TGA");
+    I(I_WIDTH) = 640;
+    I(I_HEIGHT) = 480;
+    R(R_PIXELS_PER_DEGREE) = 10.0;
+    I(I_BITMAP_X_CENTRE) = 320;  // the bitmap object above the backdrop
+    I(I_BITMAP_Y_CENTRE) = 100;
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 1.0;
+    R(R_BITMAP_DISTANCE) = 50.0;
+    R(R_BITMAP_LIGHTING) = 1.0;
     params.frame_ranges[MENU_BITMAP] = {0, 20};
     insert_object(MENU_BITMAP);
 
@@ -528,7 +528,7 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
             }
         return n;
     };
-    I(3) = 0;
+    I(I_THIS_FRAME) = 0;
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 96);
@@ -537,9 +537,9 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
     EXPECT_EQ(lit_pixels(0, 0, 200, 60), 0);
 
     clear_objects();
-    T(5) = 1;   // FILE SEARCH
+    T(T_BITMAP_FILE_SEARCH) = 1;  // FILE SEARCH
     insert_object(MENU_BITMAP);
-    I(3) = 12;
+    I(I_THIS_FRAME) = 12;
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_STREQ(picture_name, "SHIP012.TGA");
     EXPECT_EQ(picture->w, 124);

@@ -60,21 +60,21 @@ protected:
         clear_to_color(headless_screen(), makecol(1, 2, 3));
         set_entry(MID, MID_RGB);
         set_entry(EDGE, EDGE_RGB);
-        I(3) = 10;   // THIS FRAME
-        I(4) = 640;
-        I(5) = 480;
-        R(0) = 1.0;  // screen aspect
-        R(6) = 10.0; // pixels per degree
+        I(I_THIS_FRAME) = 10;  // THIS FRAME
+        I(I_WIDTH) = 640;
+        I(I_HEIGHT) = 480;
+        R(R_ASPECT_RATIO) = 1.0;  // screen aspect
+        R(R_PIXELS_PER_DEGREE) = 10.0; // pixels per degree
         object_start_frame = 10;
         object_end_frame = 20;
-        I(13) = CX;
-        I(14) = CY;
-        I(15) = MID;
-        I(16) = EDGE;
-        R(19) = 16.0;  // DIAMETER
-        R(20) = 1.0;   // ASPECT RATIO
-        R(21) = 1.0;   // ILLUMINATION
-        I(23) = COMET_COMA;
+        I(I_COMET_X_CENTRE) = CX;
+        I(I_COMET_Y_CENTRE) = CY;
+        I(I_COMET_MID_COLOUR) = MID;
+        I(I_COMET_EDGE_COLOUR) = EDGE;
+        R(R_COMET_DIAMETER) = 16.0;  // DIAMETER
+        R(R_COMET_ASPECT_RATIO) = 1.0;  // ASPECT RATIO
+        R(R_COMET_ILLUMINATION) = 1.0;  // ILLUMINATION
+        I(I_COMET_TYPE) = COMET_COMA;
     }
     static void set_entry(int i, Rgb c)
     {
@@ -109,8 +109,8 @@ TEST_F(CometTest, RoundShapesBlendByRadius)
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.dx << "," << c.dy
                                         << " light " << c.light);
         fill_frame(BACK);
-        I(23) = c.type;
-        R(21) = c.light;
+        I(I_COMET_TYPE) = c.type;
+        R(R_COMET_ILLUMINATION) = c.light;
         draw();
         double b = std::hypot(c.dx, c.dy) / 8.0;
         int shape = c.type == COMET_TAIL_RHS || c.type == COMET_TAIL_LHS ? COMET_HALO : c.type;
@@ -118,12 +118,12 @@ TEST_F(CometTest, RoundShapesBlendByRadius)
     }
     // Named anchors: an opaque Coma centre is MID COLOUR; a Torus centre leaves the frame.
     fill_frame(BACK);
-    I(23) = COMET_COMA;
-    R(21) = 1.0;
+    I(I_COMET_TYPE) = COMET_COMA;
+    R(R_COMET_ILLUMINATION) = 1.0;
     draw();
     EXPECT_EQ(frame_at(CX, CY), MID_RGB);
     fill_frame(BACK);
-    I(23) = COMET_TORUS;
+    I(I_COMET_TYPE) = COMET_TORUS;
     draw();
     EXPECT_EQ(frame_at(CX, CY), BACK);
 }
@@ -132,7 +132,7 @@ TEST_F(CometTest, RoundShapesBlendByRadius)
 // inside the 5.4-pixel rim and drawn; the next ones are not.
 TEST_F(CometTest, BoxIncludesItsLastRowAndColumn)
 {
-    R(19) = 10.8;
+    R(R_COMET_DIAMETER) = 10.8;
     draw();
     const double b = 5.0 / 5.4;
     EXPECT_EQ(frame_at(CX, CY - 5), expected(COMET_COMA, b, 1.0));
@@ -148,10 +148,10 @@ TEST_F(CometTest, BoxIncludesItsLastRowAndColumn)
 // its width is capped at 320 pixels with the height following the aspect.
 TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
 {
-    R(18) = 50.0;       // REF DISTANCE
-    R(19) = 1000.0;
-    R(20) = 2.0;
-    R(29) = 0.0;
+    R(R_REF_DISTANCE) = 50.0;  // REF DISTANCE
+    R(R_COMET_DIAMETER) = 1000.0;
+    R(R_COMET_ASPECT_RATIO) = 2.0;
+    R(R_TRAVEL_DISTANCE) = 0.0;
     place_comet();
     EXPECT_EQ(comet_plot_width, 2000);
     EXPECT_EQ(comet_plot_height, 1000);
@@ -159,10 +159,10 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     EXPECT_EQ(comet_place.cy, CY);
 
     // Straight ahead at its start frame: scale 1, so only the cap changes the size.
-    I(13) = 320;
-    I(14) = 240;
-    R(29) = 5.0;        // TRAVEL DISTANCE
-    T(12) = 0;
+    I(I_COMET_X_CENTRE) = 320;
+    I(I_COMET_Y_CENTRE) = 240;
+    R(R_TRAVEL_DISTANCE) = 5.0;  // TRAVEL DISTANCE
+    T(T_X_PERSPECTIVE) = 0;
     place_comet();
     EXPECT_EQ(comet_plot_width, 320);
     EXPECT_EQ(comet_plot_height, 160);
@@ -174,8 +174,8 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
 
     // Below the cap the size is the scaled DIAMETER; a tail comet is projected from its head
     // and comes back to its box centre.
-    R(19) = 40.0;
-    I(23) = COMET_TAIL_RHS;
+    R(R_COMET_DIAMETER) = 40.0;
+    I(I_COMET_TYPE) = COMET_TAIL_RHS;
     place_comet();
     EXPECT_EQ(comet_plot_width, 80);
     EXPECT_EQ(comet_plot_height, 40);
@@ -194,9 +194,9 @@ TEST_F(CometTest, FadesScaleTheLight)
     for (int type : {COMET_COMA, COMET_HALO, COMET_TORUS, COMET_TAIL_RHS}) {
         for (const auto& c : silent) {
             SCOPED_TRACE(testing::Message() << "type " << type << " fade " << c.fade);
-            I(23) = type;
-            I(32) = c.fade;
-            I(3) = c.frame;
+            I(I_COMET_TYPE) = type;
+            I(I_COMET_FADE_FUNCTION) = c.fade;
+            I(I_THIS_FRAME) = c.frame;
             object_start_frame = c.start;
             object_end_frame = c.end;
             draw();
@@ -204,16 +204,16 @@ TEST_F(CometTest, FadesScaleTheLight)
         }
     }
     fill_frame(BACK);
-    I(23) = COMET_COMA;
-    I(32) = 1;
-    I(3) = 15;
+    I(I_COMET_TYPE) = COMET_COMA;
+    I(I_COMET_FADE_FUNCTION) = 1;
+    I(I_THIS_FRAME) = 15;
     object_start_frame = 10;
     object_end_frame = 20;
     draw();
     EXPECT_EQ(frame_at(CX, CY), expected(COMET_COMA, 0.0, 0.5));
     fill_frame(BACK);
-    I(32) = 2;
-    I(3) = 12;
+    I(I_COMET_FADE_FUNCTION) = 2;
+    I(I_THIS_FRAME) = 12;
     draw();
     EXPECT_EQ(frame_at(CX + 4, CY), expected(COMET_COMA, 0.5, 0.8));
 }
@@ -222,9 +222,9 @@ TEST_F(CometTest, FadesScaleTheLight)
 // at the left end for Tail RHS; Tail LHS is its mirror image; below ASPECT RATIO 1 both are Halo.
 TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
 {
-    R(19) = 20.0;
-    R(20) = 2.0;
-    I(23) = COMET_TAIL_RHS;
+    R(R_COMET_DIAMETER) = 20.0;
+    R(R_COMET_ASPECT_RATIO) = 2.0;
+    I(I_COMET_TYPE) = COMET_TAIL_RHS;
     draw();
     // Head centre 10 pixels left of the box centre; the tail reaches 30 pixels right of it.
     EXPECT_EQ(frame_at(CX - 10, CY), expected(COMET_HALO, 0.0, 1.0));
@@ -234,7 +234,7 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
     const std::vector<uint8_t> rhs = frame_bytes();
 
     fill_frame(BACK);
-    I(23) = COMET_TAIL_LHS;
+    I(I_COMET_TYPE) = COMET_TAIL_LHS;
     draw();
     for (int dy = -11; dy <= 11; ++dy)
         for (int dx = -21; dx <= 21; ++dx)
@@ -244,14 +244,14 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
                 << dx << "," << dy;
 
     // A narrow tail comet is a Halo.
-    R(20) = 0.5;
+    R(R_COMET_ASPECT_RATIO) = 0.5;
     for (int tail : {COMET_TAIL_RHS, COMET_TAIL_LHS}) {
         fill_frame(BACK);
-        I(23) = COMET_HALO;
+        I(I_COMET_TYPE) = COMET_HALO;
         draw();
         const std::vector<uint8_t> halo = frame_bytes();
         fill_frame(BACK);
-        I(23) = tail;
+        I(I_COMET_TYPE) = tail;
         draw();
         EXPECT_EQ(changed_bytes(halo), 0) << "type " << tail;
     }
@@ -260,12 +260,12 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
 // Tail RHS at ASPECT RATIO 1 is exactly the circle of radius DIAMETER / 2 about the box centre.
 TEST_F(CometTest, TailAtAspectOneIsACircle)
 {
-    R(19) = 30.0;
-    I(23) = COMET_HALO;
+    R(R_COMET_DIAMETER) = 30.0;
+    I(I_COMET_TYPE) = COMET_HALO;
     draw();
     const std::vector<uint8_t> halo = frame_bytes();
     fill_frame(BACK);
-    I(23) = COMET_TAIL_RHS;
+    I(I_COMET_TYPE) = COMET_TAIL_RHS;
     draw();
     EXPECT_EQ(changed_bytes(halo), 0);
     EXPECT_EQ(frame_at(CX - 9, CY + 12), frame_at(CX + 9, CY + 12));
@@ -277,7 +277,7 @@ TEST_F(CometTest, BrightChannelSaturatesBeforeBlend)
 {
     set_entry(MID, {200, 200, 200});
     set_entry(EDGE, {200, 200, 200});
-    R(21) = 2.0;
+    R(R_COMET_ILLUMINATION) = 2.0;
     draw();
     // b = 0.75: F = 0.5, T = 0.75; the comet channel (400) is 255 before it is weighed.
     Rgb got = frame_at(CX + 6, CY);
@@ -290,20 +290,20 @@ TEST_F(CometTest, BrightChannelSaturatesBeforeBlend)
 // counter-clockwise, so a Tail RHS has its head below the centre and its tail above.
 TEST_F(CometTest, AspectAndTailAngleTurnTheShape)
 {
-    R(0) = 2.0;
+    R(R_ASPECT_RATIO) = 2.0;
     draw();
     for (int dx = 0; dx <= 8; ++dx)
         EXPECT_EQ(frame_at(CX + 2 * dx, CY), expected(COMET_COMA, dx / 8.0, 1.0)) << dx;
 
-    R(0) = 1.0;
-    R(19) = 20.0;
-    R(20) = 2.0;
-    I(23) = COMET_TAIL_RHS;
+    R(R_ASPECT_RATIO) = 1.0;
+    R(R_COMET_DIAMETER) = 20.0;
+    R(R_COMET_ASPECT_RATIO) = 2.0;
+    I(I_COMET_TYPE) = COMET_TAIL_RHS;
     fill_frame(BACK);
     draw();
     const std::vector<uint8_t> flat = frame_bytes();
     fill_frame(BACK);
-    R(34) = 90.0;
+    R(R_COMET_TAIL_ANGLE) = 90.0;
     draw();
     // Turned pixel at screen offset (dx, dy) is the flat pixel at (-dy, dx); the turn's sine and
     // cosine can move a radius across an integer step of both truncations of the blend.
@@ -340,28 +340,28 @@ TEST_F(CometTest, UnusableValuesDrawNothing)
     // Travelling past the viewer (a negative distance, so a negative size) draws nothing.
     for (double travel : {-40.0, -1e300}) {
         SetUp();
-        R(18) = 10.0;
-        R(29) = travel;
-        I(3) = 11;
+        R(R_REF_DISTANCE) = 10.0;
+        R(R_TRAVEL_DISTANCE) = travel;
+        I(I_THIS_FRAME) = 11;
         draw();
         EXPECT_EQ(changed_bytes(before), 0);
     }
     // Huge but finite sizes and far-off centres are clipped to the frame without a long loop.
     SetUp();
-    R(19) = 5e7;
-    I(13) = 2000000000;
+    R(R_COMET_DIAMETER) = 5e7;
+    I(I_COMET_X_CENTRE) = 2000000000;
     draw();
     EXPECT_EQ(changed_bytes(before), 0);
     // Colour indexes beyond the table are taken as its nearest entry.
     SetUp();
     set_entry(255, {9, 99, 199});
-    I(15) = 100000;
-    I(16) = -5;
+    I(I_COMET_MID_COLOUR) = 100000;
+    I(I_COMET_EDGE_COLOUR) = -5;
     draw();
     EXPECT_EQ(frame_at(CX, CY), (Rgb{9, 99, 199}));
     // A negative light (a fade previewed outside its range) gives black, not wrapped bytes.
     SetUp();
-    R(21) = -1.0;
+    R(R_COMET_ILLUMINATION) = -1.0;
     draw();
     EXPECT_EQ(frame_at(CX, CY), (Rgb{0, 0, 0}));
 }
@@ -369,21 +369,21 @@ TEST_F(CometTest, UnusableValuesDrawNothing)
 // A comet half off the top-left corner draws the part inside the frame.
 TEST_F(CometTest, ClipsAtTheFrameEdges)
 {
-    I(13) = 2;
-    I(14) = 3;
+    I(I_COMET_X_CENTRE) = 2;
+    I(I_COMET_Y_CENTRE) = 3;
     draw();
     EXPECT_EQ(frame_at(0, 0), expected(COMET_COMA, std::hypot(2, 3) / 8.0, 1.0));
     EXPECT_EQ(frame_at(2, 3), MID_RGB);
-    I(13) = 638;
-    I(14) = 478;
-    I(4) = 639;   // a frame narrower than the image: column 639 is not the frame's
+    I(I_COMET_X_CENTRE) = 638;
+    I(I_COMET_Y_CENTRE) = 478;
+    I(I_WIDTH) = 639;  // a frame narrower than the image: column 639 is not the frame's
     fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(638, 478), MID_RGB);
     EXPECT_EQ(frame_at(639, 478), BACK);
     // A frame size beyond the frame image (from a damaged project) stops at the image's edge.
-    I(4) = 5000;
-    I(5) = 5000;
+    I(I_WIDTH) = 5000;
+    I(I_HEIGHT) = 5000;
     fill_frame(BACK);
     draw();
     EXPECT_EQ(frame_at(639, 479), expected(COMET_COMA, std::hypot(1, 1) / 8.0, 1.0));
@@ -399,13 +399,13 @@ TEST_F(CometTest, PreviewShowsTheBlendedPixel)
     EXPECT_EQ(getpixel(scr, CX, CY), untouched);
 
     fill_frame(BACK);
-    T(7) = 1;
+    T(T_PREVIEW_RGB) = 1;
     draw(RENDER_TO_DISPLAY);
     EXPECT_EQ(frame_at(CX, CY), MID_RGB);
     Rgb at = frame_at(CX + 4, CY);
     EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(at.r, at.g, at.b));
 
-    T(7) = 0;
+    T(T_PREVIEW_RGB) = 0;
     fill_frame(BACK);
     draw(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
     int grey = (at.r + at.g + at.b) / 3;

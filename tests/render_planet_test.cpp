@@ -68,19 +68,19 @@ protected:
     {
         frame_setup();
         write_fixture();
-        I(11) = XC;
-        I(12) = YC;
-        R(9) = 100;     // DIAMETER
-        R(10) = 1.0;    // OBLATE RATIO
-        R(11) = 90;     // POLAR ANGLE: pole up
-        R(12) = 180;    // PHASE: full
-        R(13) = 0;      // LATITUDE
-        R(14) = 22.5;   // ROTATION INIT: half a column of the 8-column map
-        R(17) = 0;      // ROTATION INC
-        R(15) = 1.0;    // SHADING
-        R(16) = 0.0;    // BACKLIGHT
-        R(31) = 1.0;    // LIGHTING LIMIT
-        T(6) = 0;       // PHASE ADJUST
+        I(I_PLANET_X_CENTRE) = XC;
+        I(I_PLANET_Y_CENTRE) = YC;
+        R(R_PLANET_DIAMETER) = 100;  // DIAMETER
+        R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
+        R(R_PLANET_POLAR_ANGLE) = 90;  // POLAR ANGLE: pole up
+        R(R_PLANET_PHASE) = 180;  // PHASE: full
+        R(R_PLANET_LATITUDE) = 0;  // LATITUDE
+        R(R_PLANET_ROTATION_INIT) = 22.5;  // ROTATION INIT: half a column of the 8-column map
+        R(R_PLANET_ROTATION_INC) = 0;  // ROTATION INC
+        R(R_PLANET_SHADING) = 1.0;  // SHADING
+        R(R_PLANET_BACKLIGHT) = 0.0;  // BACKLIGHT
+        R(R_PLANET_LIGHTING_LIMIT) = 1.0;  // LIGHTING LIMIT
+        T(T_PHASE_ADJUST) = 0;  // PHASE ADJUST
         for (int i = 0; i < 256; ++i) {
             defaults_map_palette[i][0] = (uint8_t)i;
             defaults_map_palette[i][1] = (uint8_t)(i / 2);
@@ -110,7 +110,7 @@ TEST_F(PlanetTest, CentreShowsTheMapColumnOfTheRotation)
     // At the centre the view meets latitude 0 (row 2 of 4) and longitude 0, moved by the
     // rotation: ROTATION INIT 22.5 + 45 j lands in column j (45 degrees a column).
     for (int j = 1; j < 8; ++j) {
-        R(14) = 22.5 + 45.0 * j;
+        R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0 * j;
         clear_to_color(frame_image, 0);
         draw(0);
         EXPECT_EQ(frame_at(XC, YC), scaled(1 + j + 16, 1.0)) << "column " << j;
@@ -133,12 +133,12 @@ TEST_F(PlanetTest, MapIndexZeroIsDrawnThroughTheZeroSubstitute)
 TEST_F(PlanetTest, RotationIncCountsFramesFromTheStartFrameAndWrapsAnyAmount)
 {
     // rot = INIT - INC * (frame - START): 22.5 - (-45) * 3 = 157.5 -> column 3.
-    R(17) = -45.0;
-    I(3) = 13;
+    R(R_PLANET_ROTATION_INC) = -45.0;
+    I(I_THIS_FRAME) = 13;
     draw(0);
     EXPECT_EQ(frame_at(XC, YC), scaled(1 + 3 + 16, 1.0));
     // Far more than a turn: 22.5 + 1000 turns + 2 columns still lands in column 2.
-    R(17) = -(360.0 * 1000.0 + 90.0) / 3.0;
+    R(R_PLANET_ROTATION_INC) = -(360.0 * 1000.0 + 90.0) / 3.0;
     clear_to_color(frame_image, 0);
     draw(0);
     EXPECT_EQ(frame_at(XC, YC), scaled(1 + 2 + 16, 1.0));
@@ -157,11 +157,11 @@ TEST_F(PlanetTest, LitSideBrightnessIsClampedBetweenBacklightAndLimit)
         {3.0, 0.0, 5.0, 3.0},   // above 1 saturates at 255
         {-0.5, -1.0, 1.0, 0.0}, // below 0 is black, not a wrapped-round byte
     };
-    R(14) = 22.5 + 45.0;   // column 1, a cell with a colour of its own
+    R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0;  // column 1, a cell with a colour of its own
     for (const Case& c : cases) {
-        R(15) = c.shading;
-        R(16) = c.backlight;
-        R(31) = c.limit;
+        R(R_PLANET_SHADING) = c.shading;
+        R(R_PLANET_BACKLIGHT) = c.backlight;
+        R(R_PLANET_LIGHTING_LIMIT) = c.limit;
         draw(0);
         EXPECT_EQ(frame_at(XC, YC), scaled(18, c.expect)) << c.shading << " " << c.backlight;
     }
@@ -171,9 +171,9 @@ TEST_F(PlanetTest, PhaseZeroLeavesAFullGlobeAtBacklight)
 {
     // A plain planet (NUMBER past the listed count) is one colour: every pixel shows it at
     // BACKLIGHT.
-    R(12) = 0;
-    R(16) = 0.3;
-    R(31) = 1.0;
+    R(R_PLANET_PHASE) = 0;
+    R(R_PLANET_BACKLIGHT) = 0.3;
+    R(R_PLANET_LIGHTING_LIMIT) = 1.0;
     draw(2 + 200);
     const Rgb expect{(int)(0.3 * 200), (int)(0.3 * 100), (int)(0.3 * 90)};
     int inside = 0;
@@ -192,9 +192,9 @@ TEST_F(PlanetTest, PhaseZeroLeavesAFullGlobeAtBacklight)
 TEST_F(PlanetTest, FullPhaseIsLitButForASliverAtTheRightLimb)
 {
     // LIGHTING LIMIT below BACKLIGHT tells lit (0.4) from dark (0.8) pixels apart.
-    R(16) = 0.8;
-    R(31) = 0.4;
-    R(9) = 400;
+    R(R_PLANET_BACKLIGHT) = 0.8;
+    R(R_PLANET_LIGHTING_LIMIT) = 0.4;
+    R(R_PLANET_DIAMETER) = 400;
     draw(2 + 200);   // a 512-column plain map: ppd = 512 / 360
     const double ppd = 512.0 / 360.0;
     const double a = 200.0;
@@ -215,9 +215,9 @@ TEST_F(PlanetTest, FullPhaseIsLitButForASliverAtTheRightLimb)
 
 TEST_F(PlanetTest, PhaseNinetyLightsTheRightHalf)
 {
-    R(12) = 90;
-    R(16) = 0.8;
-    R(31) = 0.4;
+    R(R_PLANET_PHASE) = 90;
+    R(R_PLANET_BACKLIGHT) = 0.8;
+    R(R_PLANET_LIGHTING_LIMIT) = 0.4;
     draw(2 + 200);
     const Rgb lit{(int)(0.4 * 200), (int)(0.4 * 100), (int)(0.4 * 90)};
     const Rgb dark{(int)(0.8 * 200), (int)(0.8 * 100), (int)(0.8 * 90)};
@@ -227,16 +227,16 @@ TEST_F(PlanetTest, PhaseNinetyLightsTheRightHalf)
 
 TEST_F(PlanetTest, FaceMapShowsTheNightGreyAtPhaseZeroAndItsMiddleAtFullPhase)
 {
-    R(12) = 0;
+    R(R_PLANET_PHASE) = 0;
     draw(1);
     for (int y = YC - 30; y < YC + 30; y += 7)
         for (int x = XC - 30; x < XC + 30; x += 7)
             ASSERT_EQ(frame_at(x, y), (Rgb{4, 4, 4})) << x << "," << y;
     // Full phase: the face faces the viewer, upright whatever POLAR ANGLE says, and the map's
     // middle stripes lie at the centre: stripe 1 just left of it, stripe 2 just right.
-    R(12) = 180;
-    R(11) = 30;
-    R(16) = 1.0;
+    R(R_PLANET_PHASE) = 180;
+    R(R_PLANET_POLAR_ANGLE) = 30;
+    R(R_PLANET_BACKLIGHT) = 1.0;
     clear_to_color(frame_image, 0);
     draw(1);
     EXPECT_EQ(pole_deg, 90.0);
@@ -250,12 +250,12 @@ TEST_F(PlanetTest, FaceMapNeverShowsWhatLiesInTheStoreBeyondTheMap)
 {
     // Store columns past the face map hold a colour of their own (green 0, unlike every colour
     // of the map or the night grey); near the terminator the nearest map column is shown instead.
-    R(16) = 0.3;
+    R(R_PLANET_BACKLIGHT) = 0.3;
     for (double oblate : {1.0, 0.8, 1.3}) {
         for (double phase = 20; phase < 360; phase += 25) {
             clear_to_color(surface_map.store, 250);
-            R(10) = oblate;
-            R(12) = phase;
+            R(R_PLANET_OBLATE_RATIO) = oblate;
+            R(R_PLANET_PHASE) = phase;
             prepare_planet(1);
             surface_map.palette[250][0] = 255;
             surface_map.palette[250][1] = 0;
@@ -274,15 +274,15 @@ TEST_F(PlanetTest, FaceMapNeverShowsWhatLiesInTheStoreBeyondTheMap)
 TEST_F(PlanetTest, BoxFollowsThePolarAngle)
 {
     // The set-up alone gives the size PREVIEW DEBUG shows before the planet is drawn.
-    R(9) = 100;
-    R(10) = 1.5;
-    R(0) = 1.2;
+    R(R_PLANET_DIAMETER) = 100;
+    R(R_PLANET_OBLATE_RATIO) = 1.5;
+    R(R_ASPECT_RATIO) = 1.2;
     prepare_planet(0);
     EXPECT_EQ(planet_plot_width, (int)(150 * 1.2));
     EXPECT_EQ(planet_plot_height, 100);
     // Pole along the x axis: about DIAMETER * ASPECT wide and the equatorial diameter high.
     for (double polar : {0.0, 180.0}) {
-        R(11) = polar;
+        R(R_PLANET_POLAR_ANGLE) = polar;
         prepare_planet(0);
         EXPECT_NEAR(planet_plot_width, 100 * 1.2, 2.0) << polar;
         EXPECT_NEAR(planet_plot_height, 150, 2.0) << polar;
@@ -292,7 +292,7 @@ TEST_F(PlanetTest, BoxFollowsThePolarAngle)
 TEST_F(PlanetTest, TinyDiameterDrawsATwoRowBox)
 {
     for (double d : {0.0, 1.0, -5.0}) {
-        R(9) = d;
+        R(R_PLANET_DIAMETER) = d;
         clear_to_color(frame_image, 0);
         draw(0);
         EXPECT_EQ(planet_diam, 2.0);
@@ -325,17 +325,17 @@ TEST_F(PlanetTest, NumberPastTheTableGivesAPlainPlanetAndBadValuesDrawSafely)
         {300, -2.0, 10, 180, 0, -7},     {100, 1.0, 90, 180, 0, 2147483647},
     };
     for (const Case& c : cases) {
-        R(9) = c.diameter;
-        R(10) = c.oblate;
-        R(11) = c.polar;
-        R(12) = c.phase;
-        R(17) = c.rot_inc;
+        R(R_PLANET_DIAMETER) = c.diameter;
+        R(R_PLANET_OBLATE_RATIO) = c.oblate;
+        R(R_PLANET_POLAR_ANGLE) = c.polar;
+        R(R_PLANET_PHASE) = c.phase;
+        R(R_PLANET_ROTATION_INC) = c.rot_inc;
         draw(c.number, RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
     }
     // A frame size past the frame image is cut to it.
-    I(4) = 100000;
-    I(5) = -3;
-    R(9) = 1e9;
+    I(I_WIDTH) = 100000;
+    I(I_HEIGHT) = -3;
+    R(R_PLANET_DIAMETER) = 1e9;
     draw(0);
     EXPECT_EQ(check_surface_map_state(), 0);
 }
@@ -344,8 +344,8 @@ TEST_F(PlanetTest, FlagsChooseTheFrameImageTheScreenOrBoth)
 {
     BITMAP* screen_bitmap = headless_screen();
     clear_to_color(screen_bitmap, 0);
-    T(7) = 1;   // PREVIEW RGB
-    R(14) = 22.5 + 45.0;
+    T(T_PREVIEW_RGB) = 1;  // PREVIEW RGB
+    R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0;
     draw(0, RENDER_TO_DISPLAY);
     EXPECT_EQ(frame_at(XC, YC), (Rgb{0, 0, 0}));
     const Rgb c = scaled(18, 1.0);
@@ -355,7 +355,7 @@ TEST_F(PlanetTest, FlagsChooseTheFrameImageTheScreenOrBoth)
     EXPECT_EQ(frame_at(XC, YC), c);
     EXPECT_EQ(getpixel(screen_bitmap, XC, YC), 0);
     // Grey preview: the channels' integer mean.
-    T(7) = 0;
+    T(T_PREVIEW_RGB) = 0;
     draw(0, RENDER_TO_DISPLAY);
     const int grey = (c.r + c.g + c.b) / 3;
     EXPECT_EQ(getpixel(screen_bitmap, XC, YC), makecol(grey, grey, grey));
@@ -364,8 +364,8 @@ TEST_F(PlanetTest, FlagsChooseTheFrameImageTheScreenOrBoth)
 TEST_F(PlanetTest, PhaseAdjustShiftsThePhaseByTheDistanceFromTheFrameCentre)
 {
     // 100 pixels right of the centre at 10 pixels a degree: PHASE 180 - 10.
-    I(11) = XC + 100;
-    T(6) = 1;
+    I(I_PLANET_X_CENTRE) = XC + 100;
+    T(T_PHASE_ADJUST) = 1;
     prepare_planet(0);
     EXPECT_NEAR(phase_rad, (170.0 - 90.0) * DEG_TO_RAD, 1e-12);
 }

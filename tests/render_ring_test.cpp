@@ -60,26 +60,26 @@ protected:
             defaults_map_palette[i][2] = 90;
         }
         // The planet a locked ring reads.
-        I(11) = XC;
-        I(12) = YC;
-        R(9) = 100;
-        R(10) = 1.0;
-        R(11) = 90;
-        R(12) = 180;
-        R(13) = 30;
-        R(14) = 0;
-        R(17) = 0;
+        I(I_PLANET_X_CENTRE) = XC;
+        I(I_PLANET_Y_CENTRE) = YC;
+        R(R_PLANET_DIAMETER) = 100;
+        R(R_PLANET_OBLATE_RATIO) = 1.0;
+        R(R_PLANET_POLAR_ANGLE) = 90;
+        R(R_PLANET_PHASE) = 180;
+        R(R_PLANET_LATITUDE) = 30;
+        R(R_PLANET_ROTATION_INIT) = 0;
+        R(R_PLANET_ROTATION_INC) = 0;
         // The ring: a plain ring of colour 255 (255, 127, 90), twice the planet's width.
-        I(34) = RINGS + 255;
-        I(35) = 200;
-        I(36) = 100;
-        I(37) = XC;
-        I(38) = YC;
-        R(36) = 0;
-        R(37) = 0;
-        R(38) = 1.0;
-        T(16) = 0;
-        T(17) = 0;
+        I(I_RING_NUMBER) = RINGS + 255;
+        I(I_RING_WIDTH) = 200;
+        I(I_RING_HEIGHT) = 100;
+        I(I_RING_X_CENTRE) = XC;
+        I(I_RING_Y_CENTRE) = YC;
+        R(R_RING_ROTATION_INIT) = 0;
+        R(R_RING_ROTATION_INC) = 0;
+        R(R_RING_LIGHTING_LIMIT) = 1.0;
+        T(T_PLANET_SHADOW) = 0;
+        T(T_SUBPIXELLATION) = 0;
     }
 
     void locked_pass()
@@ -97,7 +97,7 @@ TEST_F(RingTest, LockedRingDrawsTheFarHalfFirstAndTheOrderFlipsBelowTheEquator)
     // 40 pixels off the centre is 80 of the ring's 100-pixel radius: inside the coloured band.
     const Case cases[] = {{30.0, -40}, {-30.0, 40}};
     for (const Case& c : cases) {
-        R(13) = c.latitude;
+        R(R_PLANET_LATITUDE) = c.latitude;
         clear_to_color(frame_image, 0);
         prepare_planet(0);
         ring_half_toggle = 0;
@@ -111,7 +111,7 @@ TEST_F(RingTest, LockedRingDrawsTheFarHalfFirstAndTheOrderFlipsBelowTheEquator)
     }
     // Latitude 0: the height falls back to 2 pixels (q = 100): the row at the centre is the
     // upper half's and comes first; the second pass has no row of its own.
-    R(13) = 0;
+    R(R_PLANET_LATITUDE) = 0;
     clear_to_color(frame_image, 0);
     prepare_planet(0);
     ring_half_toggle = 0;
@@ -128,8 +128,8 @@ TEST_F(RingTest, LockedRingOnAFaceMapTakesItsHeightFromRingHeight)
     FixtureEntry face{"FaceGlobe", 2, 0, 0, 1, 0, 8, 4, std::vector<uint8_t>(32, 5), {}};
     write_map_file("face.top", {face}, 1);
     ASSERT_TRUE(use_map_file("./face.top"));
-    I(34) = 0 + 255;   // no rings in this file: plain ring of colour 255
-    I(36) = 20;        // 20 % of the equatorial diameter: 20 pixels high, q = 10
+    I(I_RING_NUMBER) = 0 + 255;  // no rings in this file: plain ring of colour 255
+    I(I_RING_HEIGHT) = 20;  // 20 % of the equatorial diameter: 20 pixels high, q = 10
     prepare_planet(0);
     ring_half_toggle = 0;
     locked_pass();
@@ -140,10 +140,10 @@ TEST_F(RingTest, LockedRingOnAFaceMapTakesItsHeightFromRingHeight)
 
 TEST_F(RingTest, FreeRingIsNeverTiltedAndDrawsBothHalvesAtOnce)
 {
-    R(11) = 30;   // a tilted planet prepared before the ring
+    R(R_PLANET_POLAR_ANGLE) = 30;  // a tilted planet prepared before the ring
     prepare_planet(0);
-    I(37) = 200;
-    I(38) = 200;
+    I(I_RING_X_CENTRE) = 200;
+    I(I_RING_Y_CENTRE) = 200;
     render_ring(RENDER_TO_IMAGE, -1);
     EXPECT_EQ(pole_deg, 90.0);
     EXPECT_EQ(eq_diam, 200.0);
@@ -175,9 +175,9 @@ double shadow_angle(double dx, double dy, double q)
 
 TEST_F(RingTest, ShadowFallsOnlyWhereTheAngleLiesBetweenZeroAndNinety)
 {
-    T(16) = 1;
+    T(T_PLANET_SHADOW) = 1;
     for (double phase : {135.0, 60.0, 200.0}) {
-        R(12) = phase;
+        R(R_PLANET_PHASE) = phase;
         clear_to_color(frame_image, 0);
         prepare_planet(0);
         ring_half_toggle = 0;
@@ -208,10 +208,10 @@ TEST_F(RingTest, ClearCellsLetTheFrameThroughEvenInShadow)
 {
     // Colour 70 is the clear index of a plain ring: the ring is invisible.  Type 16 has no
     // reading at all: clear too.
-    T(16) = 1;
-    R(12) = 135;
+    T(T_PLANET_SHADOW) = 1;
+    R(R_PLANET_PHASE) = 135;
     for (int number : {RINGS + 70, 2}) {
-        I(34) = number;
+        I(I_RING_NUMBER) = number;
         clear_to_color(frame_image, makecol24(50, 60, 70));
         prepare_planet(0);
         ring_half_toggle = 0;
@@ -228,7 +228,7 @@ TEST_F(RingTest, OpacityIsTheBrightestChannelTimesTheLightingLimit)
     struct Case { double limit; };
     const Case cases[] = {{1.0}, {0.5}, {0.0}, {2.0}, {-1.0}};
     for (const Case& c : cases) {
-        R(38) = c.limit;
+        R(R_RING_LIGHTING_LIMIT) = c.limit;
         clear_to_color(frame_image, makecol24(100, 100, 100));
         render_ring(RENDER_TO_IMAGE, -1);
         double t = 1.0 - c.limit * 255 / 256.0;
@@ -242,14 +242,14 @@ TEST_F(RingTest, FaceOnImageAveragesAWindowOfAtMostTwentyFiveCellsAndAHundredCel
 {
     // A 2-pixel face-on ring of a 64-cell image: 32 cells a pixel.  At the centre the first
     // sample is cell (32, 32); the second lies 0.95 pixels right and down: (62, 62).
-    I(34) = 1;
-    I(35) = 2;
-    I(36) = 2;
+    I(I_RING_NUMBER) = 1;
+    I(I_RING_WIDTH) = 2;
+    I(I_RING_HEIGHT) = 2;
     render_ring(RENDER_TO_IMAGE, -1);
     // One cell: red 128, green 0; opacity 128 / 256.
     EXPECT_EQ(frame_at(XC, YC), (Rgb{64, 0, 0}));
     // Columns 32..56 and rows 32..35 reach the hundred cells: red 4 * 44, green 90 on average.
-    T(17) = 1;
+    T(T_SUBPIXELLATION) = 1;
     clear_to_color(frame_image, 0);
     render_ring(RENDER_TO_IMAGE, -1);
     const double alpha = 176 / 256.0;
@@ -258,14 +258,14 @@ TEST_F(RingTest, FaceOnImageAveragesAWindowOfAtMostTwentyFiveCellsAndAHundredCel
 
 TEST_F(RingTest, ProfileWithSubpixellationIsClearWhereTheSecondSampleLeavesTheRing)
 {
-    I(34) = 0;
-    I(35) = 100;   // a flat circle of radius 50: q = 1
-    I(36) = 100;
+    I(I_RING_NUMBER) = 0;
+    I(I_RING_WIDTH) = 100;  // a flat circle of radius 50: q = 1
+    I(I_RING_HEIGHT) = 100;
     render_ring(RENDER_TO_IMAGE, -1);
     // (35, -35) in the plane: 49.5 from the centre, inside; its second sample (35.95, -35.95)
     // is 50.8 out, past the edge.
     EXPECT_TRUE(drawn(XC + 35, YC + 35));
-    T(17) = 1;
+    T(T_SUBPIXELLATION) = 1;
     clear_to_color(frame_image, 0);
     render_ring(RENDER_TO_IMAGE, -1);
     EXPECT_FALSE(drawn(XC + 35, YC + 35));
@@ -274,10 +274,10 @@ TEST_F(RingTest, ProfileWithSubpixellationIsClearWhereTheSecondSampleLeavesTheRi
 
 TEST_F(RingTest, RotationFollowsTheAbsoluteFrameNumber)
 {
-    I(34) = 0;
-    R(37) = 45.0;   // degrees a frame
+    I(I_RING_NUMBER) = 0;
+    R(R_RING_ROTATION_INC) = 45.0;  // degrees a frame
     auto picture = [&](int frame, int start) {
-        I(3) = frame;
+        I(I_THIS_FRAME) = frame;
         object_start_frame = start;
         clear_to_color(frame_image, 0);
         render_ring(RENDER_TO_IMAGE, -1);
@@ -304,16 +304,16 @@ TEST_F(RingTest, UnsafeValuesNeitherCrashNorHang)
         {0, 200, 100, 1.0, 1e300, -1, 30},         {1, 200, 1, 1.0, 0, 0, 0.001},
         {0, 100000, 100, 1.0, 0, 0, 89.0},         {1, 200, 100, 1.0, 0, 0, nan},
     };
-    T(16) = 1;
-    T(17) = 1;
+    T(T_PLANET_SHADOW) = 1;
+    T(T_SUBPIXELLATION) = 1;
     for (const Case& c : cases) {
-        I(34) = c.number;
-        I(35) = c.width;
-        I(36) = c.height;
-        R(38) = c.light;
-        R(37) = c.rot_inc;
-        R(13) = c.lat;
-        R(11) = 70;
+        I(I_RING_NUMBER) = c.number;
+        I(I_RING_WIDTH) = c.width;
+        I(I_RING_HEIGHT) = c.height;
+        R(R_RING_LIGHTING_LIMIT) = c.light;
+        R(R_RING_ROTATION_INC) = c.rot_inc;
+        R(R_PLANET_LATITUDE) = c.lat;
+        R(R_PLANET_POLAR_ANGLE) = 70;
         prepare_planet(0);
         render_ring(RENDER_TO_IMAGE | RENDER_TO_DISPLAY, c.lock);
     }

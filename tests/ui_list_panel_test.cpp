@@ -48,7 +48,7 @@ protected:
         project_file_count = image_file_count = 0;
         picked_project = picked_image = 0;
         current_menu = -1;
-        params.int_params[19] = 1;
+        params.int_params[I_LIST_FONT] = 1;
         list_panel(LIST_PROJECTS, 0);
         rows = list_rows_per_page();
     }
@@ -70,10 +70,10 @@ TEST_F(ListPanel, ListFontOutsideTheTableFallsBackToTheDefault)
 {
     EXPECT_GE(rows, 1);
     EXPECT_LE(rows, PANEL_MAX_ROWS);
-    params.int_params[19] = 1000000000;
+    params.int_params[I_LIST_FONT] = 1000000000;
     list_panel(LIST_PROJECTS, 0);
     EXPECT_EQ(list_rows_per_page(), rows);
-    params.int_params[19] = -3;
+    params.int_params[I_LIST_FONT] = -3;
     list_panel(LIST_PROJECTS, 0);
     EXPECT_EQ(list_rows_per_page(), rows);
 }
@@ -109,9 +109,9 @@ TEST_F(ListPanel, PagingAtTheEndsOfTheList)
     }
     // An empty list picks nothing and shows no entry row.
     fill_projects(0);
-    strcpy(params.string_params[0], "NOVANIM");
+    strcpy(params.string_params[S_PROJECT_NAME], "NOVANIM");
     EXPECT_EQ(list_panel(LIST_PROJECTS, 'a'), 0);
-    EXPECT_STREQ(params.string_params[0], "NOVANIM");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "NOVANIM");
     EXPECT_EQ(panel_lines[2][0], '\0');
     EXPECT_EQ(list_row_keys[0], -1);
 }
@@ -121,7 +121,7 @@ TEST_F(ListPanel, PickingAProjectSetsTheName)
     fill_projects(3);
     strcpy(project_files[1], "DEMO.CFG");
     EXPECT_EQ(list_panel(LIST_PROJECTS, 'b'), 1);
-    EXPECT_STREQ(params.string_params[0], "DEMO.CFG");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "DEMO.CFG");
     EXPECT_EQ(picked_project, 1);
     EXPECT_STREQ(panel_lines[0], "PROJECT Config. Files (3 on file) Page 1/1 ");
     EXPECT_STREQ(panel_lines[1], "Filename");
@@ -144,9 +144,9 @@ TEST_F(ListPanel, PlanetListSecondPageThirdRow)
     planet_map_count = 2 * rows < MAP_ENTRIES_MAX ? 2 * rows : MAP_ENTRIES_MAX;
     ASSERT_GT(planet_map_count, rows + 2);
     first_row[LIST_PLANETS] = rows;
-    params.int_params[10] = 0;
+    params.int_params[I_PLANET_NUMBER] = 0;
     EXPECT_EQ(list_panel(LIST_PLANETS, 'c'), 1);
-    EXPECT_EQ(params.int_params[10], rows + 2);
+    EXPECT_EQ(params.int_params[I_PLANET_NUMBER], rows + 2);
     EXPECT_EQ(panel_lines[4][78], 'A');
     EXPECT_EQ(panel_lines[4][79] == 'F' || panel_lines[4][79] == 'H', true);
     char expected[32];
@@ -221,13 +221,13 @@ TEST_F(ListPanel, ImageRescanTakesTgaThenBmpThenPcxFromThePath)
     touch("Pics/d.pcx");
     touch("Pics/e.txt");
     touch("here.tga");
-    strcpy(params.string_params[3], "PICS\\");
-    params.toggles[14] = 1;
+    strcpy(params.string_params[S_BITMAP_PATH], "PICS\\");
+    params.toggles[T_PATH_ENABLE] = 1;
     EXPECT_EQ(rescan_image_files(), 4);
     std::vector<std::string> names(image_files, image_files + image_file_count);
     EXPECT_EQ(names, (std::vector<std::string>{"A.TGA", "b.tga", "c.Bmp", "d.pcx"}));
 
-    params.toggles[14] = 0;
+    params.toggles[T_PATH_ENABLE] = 0;
     EXPECT_EQ(rescan_image_files(), 1);
     EXPECT_STREQ(image_files[0], "here.tga");
 
@@ -236,7 +236,7 @@ TEST_F(ListPanel, ImageRescanTakesTgaThenBmpThenPcxFromThePath)
         touch("Pics/t" + std::to_string(i + 10) + ".tga");
         touch("Pics/m" + std::to_string(i + 10) + ".bmp");
     }
-    params.toggles[14] = 1;
+    params.toggles[T_PATH_ENABLE] = 1;
     EXPECT_EQ(rescan_image_files(), FILE_LIST_ENTRIES);
     int tga = 0;
     for (int i = 0; i < image_file_count; ++i)
@@ -247,7 +247,7 @@ TEST_F(ListPanel, ImageRescanTakesTgaThenBmpThenPcxFromThePath)
     // Picking a picture sets BITMAP FILE.
     first_row[LIST_IMAGES] = 0;
     EXPECT_EQ(list_panel(LIST_IMAGES, 'b'), 1);
-    EXPECT_STREQ(params.string_params[2], image_files[1]);
+    EXPECT_STREQ(params.string_params[S_BITMAP_FILE], image_files[1]);
     EXPECT_EQ(picked_image, 1);
 }
 
@@ -277,8 +277,8 @@ TEST_F(ListPanel, ColourGridMarksTheMenuColours)
         return getpixel(screen_bitmap, (2 * (c % 16) + 28) * cw + 3, (c / 16 + 8) * ch + 2);
     };
     current_menu = MENU_SKY;
-    params.int_params[6] = 40;
-    params.int_params[7] = 200;
+    params.int_params[I_SKY_COLOUR_ONE] = 40;
+    params.int_params[I_SKY_COLOUR_TWO] = 200;
     colour_grid();
     EXPECT_EQ(cell_frame(40), colour_table[10]);
     EXPECT_EQ(cell_frame(200), colour_table[15]);
@@ -289,8 +289,8 @@ TEST_F(ListPanel, ColourGridMarksTheMenuColours)
 
     // COMET: MID and EDGE COLOUR, swatches one row lower; indexes from a file may be anything.
     current_menu = MENU_COMET;
-    params.int_params[15] = 77;
-    params.int_params[16] = -1000000;
+    params.int_params[I_COMET_MID_COLOUR] = 77;
+    params.int_params[I_COMET_EDGE_COLOUR] = -1000000;
     colour_grid();
     EXPECT_EQ(cell_frame(77), colour_table[10]);
     EXPECT_EQ(cell_frame(40), colour_table[20]);

@@ -51,7 +51,7 @@ protected:
         for (int& f : first_row)
             f = 0;
         project_file_count = image_file_count = 0;
-        params.int_params[19] = 1;
+        params.int_params[I_LIST_FONT] = 1;
     }
     void TearDown() override
     {
@@ -99,17 +99,17 @@ TEST_F(MenuDriver, HighlightWrapsAtBothEnds)
 
 TEST_F(MenuDriver, SwitchingMenusKeepsEachHighlight)
 {
-    params.int_params[8] = 0;
+    params.int_params[I_SKY_FADE_TYPE] = 0;
     params.choice_lists[0].current = 0;
     // SKY slot 2, over to PLANET slot 1, back to SKY: Enter lands on FADE TYPE again.
     run(MENU_SKY, {DOWN, DOWN, ALT_P, DOWN, ALT_S, ENTER});
-    EXPECT_EQ(params.int_params[8], 1);
+    EXPECT_EQ(params.int_params[I_SKY_FADE_TYPE], 1);
     EXPECT_EQ(remembered_item[MENU_PLANET], 1);
     EXPECT_EQ(remembered_item[MENU_SKY], 2);
 
     // The open menu's own hot key puts the highlight back where the menu was last left.
     run(MENU_SKY, {DOWN, DOWN, ALT_S, ENTER});
-    EXPECT_EQ(params.int_params[8], 2);
+    EXPECT_EQ(params.int_params[I_SKY_FADE_TYPE], 2);
     EXPECT_EQ(remembered_item[MENU_SKY], 2);
 }
 
@@ -117,21 +117,21 @@ TEST_F(MenuDriver, EnterOnChoiceToggleAndValue)
 {
     // OPTIONS: LIST FONT (slot 13) cycles list 9, PATH ENABLE (slot 2) flips T14.
     params.choice_lists[9].current = 1;
-    params.toggles[14] = 0;
+    params.toggles[T_PATH_ENABLE] = 0;
     run(MENU_OPTIONS, {UP, ENTER, ENTER});
-    EXPECT_EQ(params.int_params[19], 3);
+    EXPECT_EQ(params.int_params[I_LIST_FONT], 3);
     EXPECT_EQ(params.choice_lists[9].current, 3);
-    params.toggles[14] = 5;   // a file may hold any non-zero value
+    params.toggles[T_PATH_ENABLE] = 5;  // a file may hold any non-zero value
     remembered_item[MENU_OPTIONS] = 0;
     run(MENU_OPTIONS, {DOWN, DOWN, ENTER});
-    EXPECT_EQ(params.toggles[14], 0);
+    EXPECT_EQ(params.toggles[T_PATH_ENABLE], 0);
 
     // FILE: THIS FRAME (slot 3) typed in place.
-    params.int_min[3] = 0;
-    params.int_max[3] = 999;
-    params.int_params[3] = 0;
+    params.int_min[I_THIS_FRAME] = 0;
+    params.int_max[I_THIS_FRAME] = 999;
+    params.int_params[I_THIS_FRAME] = 0;
     run(MENU_FILE, {DOWN, DOWN, DOWN, ENTER, '4', '2', ENTER});
-    EXPECT_EQ(params.int_params[3], 42);
+    EXPECT_EQ(params.int_params[I_THIS_FRAME], 42);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -157,29 +157,29 @@ TEST_F(MenuDriver, ObjectKeysActOnlyInTheirMenus)
     for (int m : {MENU_FILE, MENU_LIST, MENU_OPTIONS, MENU_PLANET}) {
         SCOPED_TRACE(m);
         clear_objects();
-        params.real_params[9] = 10.0;
+        params.real_params[R_PLANET_DIAMETER] = 10.0;
         insert_object(MENU_PLANET);
         objects.current_object = 0;
-        params.real_params[9] = 99.0;
+        params.real_params[R_PLANET_DIAMETER] = 99.0;
         run(m, {F4});
-        params.real_params[9] = 0.0;
+        params.real_params[R_PLANET_DIAMETER] = 0.0;
         edit_row(0);
-        EXPECT_EQ(params.real_params[9], m == MENU_PLANET ? 99.0 : 10.0);
+        EXPECT_EQ(params.real_params[R_PLANET_DIAMETER], m == MENU_PLANET ? 99.0 : 10.0);
     }
 }
 
 TEST_F(MenuDriver, EditObjectOpensTheMenuOfItsKind)
 {
-    params.int_params[34] = 3;
-    params.int_params[35] = 120;
+    params.int_params[I_RING_NUMBER] = 3;
+    params.int_params[I_RING_WIDTH] = 120;
     insert_object(MENU_RING);
-    params.int_params[34] = 7;
-    params.int_params[35] = 1;
+    params.int_params[I_RING_NUMBER] = 7;
+    params.int_params[I_RING_WIDTH] = 1;
     objects.current_object = 0;
     // LIST slot 2 EDIT OBJECT, then Down in whichever menu is open.
     run(MENU_LIST, {DOWN, DOWN, ENTER, DOWN});
-    EXPECT_EQ(params.int_params[34], 3);
-    EXPECT_EQ(params.int_params[35], 120);
+    EXPECT_EQ(params.int_params[I_RING_NUMBER], 3);
+    EXPECT_EQ(params.int_params[I_RING_WIDTH], 120);
     EXPECT_EQ(remembered_item[MENU_RING], 1);
     EXPECT_EQ(remembered_item[MENU_LIST], 2);
     EXPECT_TRUE(boxes.empty());
@@ -243,16 +243,16 @@ TEST_F(MenuDriver, F2PreviewsOnlyInTheObjectMenus)
 
 TEST_F(MenuDriver, GenerationItemsAskFirst)
 {
-    params.int_params[3] = 7;
-    params.int_params[1] = 5;
-    params.int_params[2] = 4;
+    params.int_params[I_THIS_FRAME] = 7;
+    params.int_params[I_START_FRAME] = 5;
+    params.int_params[I_END_FRAME] = 4;
     box_answer = 'N';
     // FILE slots 12 DOFRAME and 13 DOALL, reached by wrapping upwards.
     run(MENU_FILE, {UP, UP, UP, UP, ENTER, DOWN, ENTER});
     EXPECT_EQ(texts(), (std::vector<std::string>{"Create frame image 007?", "Frame Number Error!"}));
     boxes.clear();
-    params.int_params[1] = 2;
-    params.int_params[2] = 14;
+    params.int_params[I_START_FRAME] = 2;
+    params.int_params[I_END_FRAME] = 14;
     run(MENU_FILE, {ENTER});
     EXPECT_EQ(texts(), std::vector<std::string>{"Create frames 002 to 014?"});
 }
@@ -270,10 +270,10 @@ TEST_F(MenuDriver, ListKeysReachThePanelAndSavingRescansProjects)
     std::ofstream("DEMO.CFG") << "x";
     scan_project_files();
     run(MENU_FILE, {'a'});
-    EXPECT_STREQ(params.string_params[0], "DEMO.CFG");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "DEMO.CFG");
 
     // SAVE PROJECT (slot 10) and its after-action: the new file is in the list at once.
-    strcpy(params.string_params[0], "SPACE");
+    strcpy(params.string_params[S_PROJECT_NAME], "SPACE");
     remembered_item[MENU_FILE] = 10;
     run(MENU_FILE, {ENTER});
     EXPECT_TRUE(std::filesystem::exists("SPACE.CFG"));
@@ -282,7 +282,7 @@ TEST_F(MenuDriver, ListKeysReachThePanelAndSavingRescansProjects)
 
     // OPTIONS has no panel: letters there pick nothing.
     run(MENU_OPTIONS, {'a', 'b'});
-    EXPECT_STREQ(params.string_params[0], "SPACE");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "SPACE");
 }
 
 TEST_F(MenuDriver, ToggleBoxShowsItsState)
@@ -290,12 +290,12 @@ TEST_F(MenuDriver, ToggleBoxShowsItsState)
     BITMAP* s = headless_screen();
     const int x = 13 * cell_width;
     const int y = (4 + 2) * cell_height;   // OPTIONS slot 2, PATH ENABLE
-    params.toggles[14] = 1;
+    params.toggles[T_PATH_ENABLE] = 1;
     current_menu = MENU_OPTIONS;
     current_item = 0;
     draw_menu();
     EXPECT_EQ(getpixel(s, x + 8, y + 8), colour_table[2]);   // the small square
-    params.toggles[14] = 0;
+    params.toggles[T_PATH_ENABLE] = 0;
     draw_menu();
     EXPECT_EQ(getpixel(s, x + 8, y + 8), colour_table[30]);  // an empty raised box
     current_menu = -1;
@@ -318,7 +318,7 @@ TEST_F(MenuDriver, AnyParameterSetFromAFileDrawsSafely)
             r = round == 2 ? 1e300 : round == 3 ? -1e300 : r;
         // The status line prints PROJECT NAME as a terminated text; the menus must cope with the
         // other strings unterminated.
-        params.string_params[0][STRING_BYTES - 1] = '\0';
+        params.string_params[S_PROJECT_NAME][STRING_BYTES - 1] = '\0';
         const ParameterSet before = params;
         for (int m = 0; m < MENU_COUNT; ++m) {
             remembered_item[m] = 0;

@@ -261,8 +261,8 @@ TEST_F(ValueEntry, DialogsConvertWhatWasTyped)
 
 TEST_F(ValueEntry, EndFrameOutOfRangeIsRefusedAndEditedAgain)
 {
-    params.int_min[22] = 0;
-    params.int_max[22] = 999;
+    params.int_min[I_RANGE_END] = 0;
+    params.int_max[I_RANGE_END] = 999;
     current_menu = MENU_COMET;
     current_item = 17;
     // "0" overwritten to "1000", refused; the field reopens holding 1000; one Backspace gives 100.
@@ -273,7 +273,7 @@ TEST_F(ValueEntry, EndFrameOutOfRangeIsRefusedAndEditedAgain)
     EXPECT_EQ(log.boxes[0].lines, (std::vector<std::string>{"OOPS! END FRAME out of range!",
                                                             "Limits are : 0 to 999 ", "Press ESC to Quit."}));
     EXPECT_EQ(params.frame_ranges[MENU_COMET].end, 100);
-    EXPECT_EQ(params.int_params[22], 100);
+    EXPECT_EQ(params.int_params[I_RANGE_END], 100);
 
     // Refused again and left with Escape: nothing changes.
     log.boxes.clear();
@@ -281,72 +281,72 @@ TEST_F(ValueEntry, EndFrameOutOfRangeIsRefusedAndEditedAgain)
     EXPECT_EQ(edit_item_value(MENU_COMET, 17, 21, 13), ESC);
     EXPECT_EQ(log.boxes.size(), 1u);
     EXPECT_EQ(params.frame_ranges[MENU_COMET].end, 100);
-    EXPECT_EQ(params.int_params[22], 100);
+    EXPECT_EQ(params.int_params[I_RANGE_END], 100);
 }
 
 TEST_F(ValueEntry, FrameRangeItemsOfEachMenuStaySeparate)
 {
-    params.int_min[21] = params.int_min[22] = 0;
-    params.int_max[21] = params.int_max[22] = 999;
-    params.int_max[2] = 999;
+    params.int_min[I_RANGE_START] = params.int_min[I_RANGE_END] = 0;
+    params.int_max[I_RANGE_START] = params.int_max[I_RANGE_END] = 999;
+    params.int_max[I_END_FRAME] = 999;
     params.frame_ranges[MENU_PLANET] = {3, 40};
 
     input_script({'5', '0', ENTER});
     EXPECT_EQ(edit_item_value(MENU_COMET, 17, 21, 13), 0);   // COMET END FRAME: "0" -> "50"
     EXPECT_EQ(params.frame_ranges[MENU_COMET].end, 50);
-    EXPECT_EQ(params.int_params[22], 50);
+    EXPECT_EQ(params.int_params[I_RANGE_END], 50);
     EXPECT_EQ(params.frame_ranges[MENU_PLANET].end, 40);
     EXPECT_EQ(params.frame_ranges[MENU_PLANET].start, 3);
 
     // The PLANET START FRAME dialog starts from the PLANET pair, not from I21.
-    params.int_params[21] = 77;
+    params.int_params[I_RANGE_START] = 77;
     input_script({END, '9', ENTER});   // "3" -> "39"
     EXPECT_EQ(edit_item_value(MENU_PLANET, 16, 20, 13), 0);
     EXPECT_EQ(params.frame_ranges[MENU_PLANET].start, 39);
-    EXPECT_EQ(params.int_params[21], 39);
+    EXPECT_EQ(params.int_params[I_RANGE_START], 39);
     EXPECT_EQ(params.frame_ranges[MENU_COMET].start, 0);
 
     // FILE END FRAME is the plain integer I2.
     input_script({'8', ENTER});
     EXPECT_EQ(edit_item_value(MENU_FILE, 2, 6, 13), 0);
-    EXPECT_EQ(params.int_params[2], 8);
-    EXPECT_EQ(params.int_params[22], 50);
+    EXPECT_EQ(params.int_params[I_END_FRAME], 8);
+    EXPECT_EQ(params.int_params[I_RANGE_END], 50);
     for (int m = 0; m < MENU_COUNT; ++m)
         EXPECT_NE(params.frame_ranges[m].end, 8);
 }
 
 TEST_F(ValueEntry, ValueItemsStoreOnlyOnEnter)
 {
-    params.real_min[9] = 0.0;
-    params.real_max[9] = 500.0;
-    params.real_params[9] = 80.0;
+    params.real_min[R_PLANET_DIAMETER] = 0.0;
+    params.real_max[R_PLANET_DIAMETER] = 500.0;
+    params.real_params[R_PLANET_DIAMETER] = 80.0;
     input_script({'1', '2', ESC});
     EXPECT_EQ(edit_item_value(MENU_PLANET, 1, 5, 13), ESC);   // DIAMETER
-    EXPECT_EQ(params.real_params[9], 80.0);
+    EXPECT_EQ(params.real_params[R_PLANET_DIAMETER], 80.0);
     input_script({F3});
     EXPECT_EQ(edit_item_value(MENU_PLANET, 1, 5, 13), F3);
-    EXPECT_EQ(params.real_params[9], 80.0);
+    EXPECT_EQ(params.real_params[R_PLANET_DIAMETER], 80.0);
     input_script({'1', '2', ENTER});   // "80.000000" -> "12.000000"
     EXPECT_EQ(edit_item_value(MENU_PLANET, 1, 5, 13), 0);
-    EXPECT_EQ(params.real_params[9], 12.0);
+    EXPECT_EQ(params.real_params[R_PLANET_DIAMETER], 12.0);
 
     // PROJECT NAME: typed text kept on Enter, refused past its 14 characters, untouched on F3.
     input_script({END, 'X', ENTER});
     EXPECT_EQ(edit_item_value(MENU_FILE, 8, 12, 13), 0);
-    EXPECT_STREQ(params.string_params[0], "NOVANIMX");
-    strcpy(params.string_params[0], "ABCDEFGHIJKLMN");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "NOVANIMX");
+    strcpy(params.string_params[S_PROJECT_NAME], "ABCDEFGHIJKLMN");
     input_script({END, 'Z', INS, 'Y', ENTER});
     EXPECT_EQ(edit_item_value(MENU_FILE, 8, 12, 13), 0);
-    EXPECT_STREQ(params.string_params[0], "ABCDEFGHIJKLMN");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "ABCDEFGHIJKLMN");
     input_script({F3});
     EXPECT_EQ(edit_item_value(MENU_FILE, 8, 12, 13), F3);
-    EXPECT_STREQ(params.string_params[0], "ABCDEFGHIJKLMN");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "ABCDEFGHIJKLMN");
 
     // A string read from a file without its NUL is edited as its first 14 characters.
-    memset(params.string_params[0], 'Q', STRING_BYTES);
+    memset(params.string_params[S_PROJECT_NAME], 'Q', STRING_BYTES);
     input_script({ENTER});
     EXPECT_EQ(edit_item_value(MENU_FILE, 8, 12, 13), 0);
-    EXPECT_STREQ(params.string_params[0], "QQQQQQQQQQQQQQ");
+    EXPECT_STREQ(params.string_params[S_PROJECT_NAME], "QQQQQQQQQQQQQQ");
 
     // Items that are not values are refused without touching anything.
     EXPECT_EQ(edit_item_value(MENU_FILE, 9, 13, 13), -1);

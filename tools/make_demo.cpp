@@ -44,22 +44,22 @@ static int answer_yes(int, int, const char* const*)
 // The FILE and OPTIONS menus: frame size and range, the backdrop, output formats.
 static void set_project(int width)
 {
-    snprintf(S(0), STRING_BYTES, "NOVANIM");
-    snprintf(S(1), STRING_BYTES, "NEBULA.TGA");   // BACKDROP
-    I(0) = frame_count;         // FRAME SPAN
-    I(1) = 0;                   // START FRAME
-    I(2) = frame_count - 1;     // END FRAME
-    I(3) = 40;                  // THIS FRAME: PREVIEW shows the scene in full swing
-    I(4) = width;               // WIDTH
-    I(5) = width * 3 / 4;       // HEIGHT
-    R(0) = 1.0;                 // ASPECT RATIO
-    R(6) = 10.0 * k;            // PIXELS/DEGREE: 64 degrees of sky across the frame
-    T(2) = 0;                   // SAVE AS BMP
-    T(3) = 1;                   // SAVE AS TGA
-    T(7) = 1;                   // PREVIEW RGB
-    T(12) = 0;                  // X PERSPECTIVE
-    T(14) = 0;                  // PATH ENABLE
-    T(15) = 0;                  // backdrop FILE SEARCH
+    snprintf(S(S_PROJECT_NAME), STRING_BYTES, "NOVANIM");
+    snprintf(S(S_BACKDROP), STRING_BYTES, "NEBULA.TGA");  // BACKDROP
+    I(I_FRAME_SPAN) = frame_count;  // FRAME SPAN
+    I(I_START_FRAME) = 0;       // START FRAME
+    I(I_END_FRAME) = frame_count - 1;  // END FRAME
+    I(I_THIS_FRAME) = 40;       // THIS FRAME: PREVIEW shows the scene in full swing
+    I(I_WIDTH) = width;         // WIDTH
+    I(I_HEIGHT) = width * 3 / 4;  // HEIGHT
+    R(R_ASPECT_RATIO) = 1.0;    // ASPECT RATIO
+    R(R_PIXELS_PER_DEGREE) = 10.0 * k;  // PIXELS/DEGREE: 64 degrees of sky across the frame
+    T(T_SAVE_AS_BMP) = 0;       // SAVE AS BMP
+    T(T_SAVE_AS_TGA) = 1;       // SAVE AS TGA
+    T(T_PREVIEW_RGB) = 1;       // PREVIEW RGB
+    T(T_X_PERSPECTIVE) = 0;     // X PERSPECTIVE
+    T(T_PATH_ENABLE) = 0;       // PATH ENABLE
+    T(T_BACKDROP_FILE_SEARCH) = 0;  // backdrop FILE SEARCH
 }
 
 static void frames(int menu, int start, int end)
@@ -80,22 +80,22 @@ static void choose(int list, int value)
 static void insert_sky_object(int fade, int end_y, double distance)
 {
     frames(MENU_SKY, 0, 99);
-    I(6) = 33;                  // COLOUR ONE: deep blue
-    I(7) = 0;                   // COLOUR TWO: black
+    I(I_SKY_COLOUR_ONE) = 33;   // COLOUR ONE: deep blue
+    I(I_SKY_COLOUR_TWO) = 0;    // COLOUR TWO: black
     choose(0, fade);            // FADE TYPE: None or Linear
-    I(26) = 0;                  // START X
-    I(27) = px(640);            // END X
-    I(28) = 0;                  // START Y
-    I(29) = end_y;              // END Y
+    I(I_SKY_START_X) = 0;       // START X
+    I(I_SKY_END_X) = px(640);   // END X
+    I(I_SKY_START_Y) = 0;       // START Y
+    I(I_SKY_END_Y) = end_y;     // END Y
     choose(1, 1);               // STARS ENABLE North
-    T(9) = 1;                   // STAR CALC
-    R(1) = 1.6;                 // BRIGHTNESS
-    R(2) = 84.0;                // STAR LONGITUDE: Orion
-    R(3) = 0.0;                 // STAR LATITUDE
-    R(4) = 0.08;                // STAR LONG INC: a slow drift
-    R(5) = 0.0;                 // STAR LAT. INC
-    R(8) = 0.25;                // TWINKLE
-    R(18) = distance;           // REF DISTANCE: behind everything
+    T(T_STAR_CALC) = 1;         // STAR CALC
+    R(R_STAR_BRIGHTNESS) = 1.6;  // BRIGHTNESS
+    R(R_STAR_LONGITUDE) = 84.0;  // STAR LONGITUDE: Orion
+    R(R_STAR_LATITUDE) = 0.0;   // STAR LATITUDE
+    R(R_STAR_LONG_INC) = 0.08;  // STAR LONG INC: a slow drift
+    R(R_STAR_LAT_INC) = 0.0;    // STAR LAT. INC
+    R(R_STAR_TWINKLE) = 0.25;   // TWINKLE
+    R(R_REF_DISTANCE) = distance;  // REF DISTANCE: behind everything
     insert_object(MENU_SKY);
 }
 
@@ -109,23 +109,23 @@ static void insert_sky()
 static void insert_earth()
 {
     frames(MENU_PLANET, 0, 99);
-    I(10) = 0;                  // NUMBER: Earth
-    R(9) = 190.0 * k;           // DIAMETER
-    R(10) = 1.0;                // OBLATE RATIO
-    R(11) = 90.0;               // POLAR ANGLE
-    R(12) = 125.0;              // PHASE
-    R(13) = 20.0;               // LATITUDE
-    R(14) = 40.0;               // ROTATION INIT
-    R(17) = 1.8;                // ROTATION INC
-    I(11) = px(160);            // X CENTRE
-    I(12) = px(340);            // Y CENTRE
-    R(15) = 1.4;                // SHADING
-    R(31) = 1.1;                // LIGHTING LIMIT
-    R(16) = 0.04;               // BACKLIGHT
-    R(18) = 400.0;              // REF DISTANCE
-    R(29) = 0.0;                // TRAVEL DISTANCE
-    R(30) = 0.0;                // TRAVEL ANGLE
-    T(6) = 0;                   // PHASE ADJUST
+    I(I_PLANET_NUMBER) = 0;     // NUMBER: Earth
+    R(R_PLANET_DIAMETER) = 190.0 * k;  // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = 90.0;  // POLAR ANGLE
+    R(R_PLANET_PHASE) = 125.0;  // PHASE
+    R(R_PLANET_LATITUDE) = 20.0;  // LATITUDE
+    R(R_PLANET_ROTATION_INIT) = 40.0;  // ROTATION INIT
+    R(R_PLANET_ROTATION_INC) = 1.8;  // ROTATION INC
+    I(I_PLANET_X_CENTRE) = px(160);  // X CENTRE
+    I(I_PLANET_Y_CENTRE) = px(340);  // Y CENTRE
+    R(R_PLANET_SHADING) = 1.4;  // SHADING
+    R(R_PLANET_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
+    R(R_PLANET_BACKLIGHT) = 0.04;  // BACKLIGHT
+    R(R_REF_DISTANCE) = 400.0;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 0.0;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = 0.0;    // TRAVEL ANGLE
+    T(T_PHASE_ADJUST) = 0;      // PHASE ADJUST
     insert_object(MENU_PLANET);
 }
 
@@ -138,41 +138,41 @@ static void insert_saturn(double diameter, int x, int y, double latitude, double
     int saturn_slot = ring_slot + 1;
 
     frames(MENU_RING, 0, 99);
-    I(34) = 0;                  // NUMBER: Saturn's rings
-    I(35) = 227;                // RING WIDTH: the A ring's edge, percent of the equator
-    I(36) = 60;                 // RING HEIGHT
-    R(36) = 0.0;                // ROTATION INIT
-    R(37) = 0.0;                // ROTATION INC
-    I(37) = x;                  // X CENTRE
-    I(38) = y;                  // Y CENTRE
-    I(39) = saturn_slot + 1;    // PLANET LOCK
-    R(38) = 1.1;                // LIGHTING LIMIT
-    R(39) = 0.2;                // BACKLIGHT
-    R(35) = 0.0;                // TRANSPARENCY
-    R(18) = 1501.0;             // REF DISTANCE: just behind Saturn, so its own values are drawn
-    R(29) = 0.0;
-    R(30) = 0.0;
-    T(16) = 1;                  // PLANET SHADOW
-    T(17) = 1;                  // SUBPIXELLATION
+    I(I_RING_NUMBER) = 0;       // NUMBER: Saturn's rings
+    I(I_RING_WIDTH) = 227;      // RING WIDTH: the A ring's edge, percent of the equator
+    I(I_RING_HEIGHT) = 60;      // RING HEIGHT
+    R(R_RING_ROTATION_INIT) = 0.0;  // ROTATION INIT
+    R(R_RING_ROTATION_INC) = 0.0;  // ROTATION INC
+    I(I_RING_X_CENTRE) = x;     // X CENTRE
+    I(I_RING_Y_CENTRE) = y;     // Y CENTRE
+    I(I_RING_LOCK) = saturn_slot + 1;  // PLANET LOCK
+    R(R_RING_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
+    R(R_RING_BACKLIGHT) = 0.2;  // BACKLIGHT
+    R(R_RING_TRANSPARENCY) = 0.0;  // TRANSPARENCY
+    R(R_REF_DISTANCE) = 1501.0;  // REF DISTANCE: just behind Saturn, so its own values are drawn
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    R(R_TRAVEL_ANGLE) = 0.0;
+    T(T_PLANET_SHADOW) = 1;     // PLANET SHADOW
+    T(T_SUBPIXELLATION) = 1;    // SUBPIXELLATION
     insert_object(MENU_RING);
 
     frames(MENU_PLANET, 0, 99);
-    I(10) = 8;                  // NUMBER: Saturn
-    R(9) = diameter;            // DIAMETER
-    R(10) = 1.1;                // OBLATE RATIO
-    R(11) = polar_angle;        // POLAR ANGLE
-    R(12) = 105.0;              // PHASE: lit from the side, so the shadow falls on the ring
-    R(13) = latitude;           // LATITUDE: how open the ring is seen
-    R(14) = 0.0;                // ROTATION INIT
-    R(17) = 0.6;                // ROTATION INC
-    I(11) = x;                  // X CENTRE
-    I(12) = y;                  // Y CENTRE
-    R(15) = 1.3;                // SHADING
-    R(31) = 1.0;                // LIGHTING LIMIT
-    R(16) = 0.03;               // BACKLIGHT
-    R(18) = 1500.0;             // REF DISTANCE
-    R(29) = 0.0;
-    R(30) = 0.0;
+    I(I_PLANET_NUMBER) = 8;     // NUMBER: Saturn
+    R(R_PLANET_DIAMETER) = diameter;  // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.1;  // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = polar_angle;  // POLAR ANGLE
+    R(R_PLANET_PHASE) = 105.0;  // PHASE: lit from the side, so the shadow falls on the ring
+    R(R_PLANET_LATITUDE) = latitude;  // LATITUDE: how open the ring is seen
+    R(R_PLANET_ROTATION_INIT) = 0.0;  // ROTATION INIT
+    R(R_PLANET_ROTATION_INC) = 0.6;  // ROTATION INC
+    I(I_PLANET_X_CENTRE) = x;   // X CENTRE
+    I(I_PLANET_Y_CENTRE) = y;   // Y CENTRE
+    R(R_PLANET_SHADING) = 1.3;  // SHADING
+    R(R_PLANET_LIGHTING_LIMIT) = 1.0;  // LIGHTING LIMIT
+    R(R_PLANET_BACKLIGHT) = 0.03;  // BACKLIGHT
+    R(R_REF_DISTANCE) = 1500.0;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    R(R_TRAVEL_ANGLE) = 0.0;
     insert_object(MENU_PLANET);
     if (objects.list_order[objects.current_object] != saturn_slot) {
         fprintf(stderr, "make_demo: Saturn is not in slot %d\n", saturn_slot);
@@ -185,20 +185,20 @@ static void insert_comet()
 {
     frames(MENU_COMET, 0, 99);
     choose(2, 2);               // COMET TYPE Tail LHS: the tail trails to the right
-    I(15) = 15;                 // MID COLOUR
-    I(16) = 101;                // EDGE COLOUR
-    R(19) = 26.0 * k;           // DIAMETER
-    R(20) = 6.0;                // ASPECT RATIO: a long tail
-    R(34) = -8.0;               // TAIL ANGLE
-    I(13) = px(60);             // X CENTRE
-    I(14) = px(52);             // Y CENTRE: passing above Saturn
-    R(33) = 0.0;                // SPECKLE
-    R(21) = 1.3;                // ILLUMINATION
+    I(I_COMET_MID_COLOUR) = 15;  // MID COLOUR
+    I(I_COMET_EDGE_COLOUR) = 101;  // EDGE COLOUR
+    R(R_COMET_DIAMETER) = 26.0 * k;  // DIAMETER
+    R(R_COMET_ASPECT_RATIO) = 6.0;  // ASPECT RATIO: a long tail
+    R(R_COMET_TAIL_ANGLE) = -8.0;  // TAIL ANGLE
+    I(I_COMET_X_CENTRE) = px(60);  // X CENTRE
+    I(I_COMET_Y_CENTRE) = px(52);  // Y CENTRE: passing above Saturn
+    R(R_COMET_SPECKLE) = 0.0;   // SPECKLE
+    R(R_COMET_ILLUMINATION) = 1.3;  // ILLUMINATION
     choose(7, 0);               // FADE FUNCTION None
-    R(18) = 600.0;              // REF DISTANCE
-    R(29) = 5.0 * 100 / frame_count;  // TRAVEL DISTANCE: per frame, about 450 pixels in all
-    R(30) = -90.0;              // TRAVEL ANGLE: to the right, head first
-    R(26) = -3.0;               // VERTICAL ANGLE: sinking a little
+    R(R_REF_DISTANCE) = 600.0;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 5.0 * 100 / frame_count;  // TRAVEL DISTANCE: per frame, about 450 pixels in all
+    R(R_TRAVEL_ANGLE) = -90.0;  // TRAVEL ANGLE: to the right, head first
+    R(R_VERTICAL_ANGLE) = -3.0;  // VERTICAL ANGLE: sinking a little
     choose(8, 0);               // TRAVEL TYPE Linear
     insert_object(MENU_COMET);
 }
@@ -207,23 +207,23 @@ static void insert_comet()
 static void insert_station()
 {
     frames(MENU_BITMAP, 0, 99);
-    snprintf(S(2), STRING_BYTES, "SHIP.TGA");   // BITMAP FILE
-    T(5) = 1;                   // FILE SEARCH: SHIP000.TGA to SHIP099.TGA
-    R(23) = 1.6 * k;            // X SCALE at DISTANCE, its size at the last frame
-    R(24) = 1.6 * k;            // Y SCALE
-    R(25) = 300.0;              // DISTANCE
-    I(17) = px(420);            // X CENTRE
-    I(18) = px(340);            // Y CENTRE
-    T(13) = 0;                  // PLOT BLACK
-    R(32) = 1.1;                // LIGHTING
+    snprintf(S(S_BITMAP_FILE), STRING_BYTES, "SHIP.TGA");  // BITMAP FILE
+    T(T_BITMAP_FILE_SEARCH) = 1;  // FILE SEARCH: SHIP000.TGA to SHIP099.TGA
+    R(R_BITMAP_X_SCALE) = 1.6 * k;  // X SCALE at DISTANCE, its size at the last frame
+    R(R_BITMAP_Y_SCALE) = 1.6 * k;  // Y SCALE
+    R(R_BITMAP_DISTANCE) = 300.0;  // DISTANCE
+    I(I_BITMAP_X_CENTRE) = px(420);  // X CENTRE
+    I(I_BITMAP_Y_CENTRE) = px(340);  // Y CENTRE
+    T(T_PLOT_BLACK) = 0;        // PLOT BLACK
+    R(R_BITMAP_LIGHTING) = 1.1;  // LIGHTING
     choose(3, 1);               // FADE FUNCTION Fade IN
-    R(28) = 0.0;                // TRANSPARENCY
+    R(R_BITMAP_TRANSPARENCY) = 0.0;  // TRANSPARENCY
     choose(5, 0);               // TRANS FUNCTION Flat
-    R(29) = 500.0;              // TRAVEL DISTANCE: from 800 away at the start to DISTANCE
-    R(30) = 0.0;                // TRAVEL ANGLE: along the line of sight
-    R(26) = 0.0;                // TRAVEL VERTICAL
+    R(R_TRAVEL_DISTANCE) = 500.0;  // TRAVEL DISTANCE: from 800 away at the start to DISTANCE
+    R(R_TRAVEL_ANGLE) = 0.0;    // TRAVEL ANGLE: along the line of sight
+    R(R_VERTICAL_ANGLE) = 0.0;  // TRAVEL VERTICAL
     choose(6, 2);               // TRAVEL TYPE Decel: slowing down as it arrives
-    T(10) = 1;                  // EDGE ADJUST
+    T(T_EDGE_ADJUST) = 1;       // EDGE ADJUST
     insert_object(MENU_BITMAP);
 }
 
@@ -231,26 +231,26 @@ static void insert_station()
 // 0.8 of the frame height across.
 static void insert_earth_scene()
 {
-    S(1)[0] = '\0';                                // BACKDROP: none
+    S(S_BACKDROP)[0] = '\0';                       // BACKDROP: none
     insert_sky_object(0, px(480), 100000.0);
     frames(MENU_PLANET, 0, 99);
-    I(10) = 0;                  // NUMBER: Earth
-    R(9) = 0.8 * px(480);       // DIAMETER
-    R(10) = 1.0;                // OBLATE RATIO
-    R(11) = 90.0;               // POLAR ANGLE
-    R(12) = 180.0;              // PHASE: full
-    R(13) = 0.0;                // LATITUDE
-    R(14) = 0.0;                // ROTATION INIT
-    R(17) = 1.0;                // ROTATION INC
-    I(11) = px(320);            // X CENTRE
-    I(12) = px(240);            // Y CENTRE
-    R(15) = 1.4;                // SHADING
-    R(31) = 1.1;                // LIGHTING LIMIT
-    R(16) = 0.04;               // BACKLIGHT
-    R(18) = 400.0;              // REF DISTANCE
-    R(29) = 0.0;                // TRAVEL DISTANCE
-    R(30) = 0.0;                // TRAVEL ANGLE
-    T(6) = 0;                   // PHASE ADJUST
+    I(I_PLANET_NUMBER) = 0;     // NUMBER: Earth
+    R(R_PLANET_DIAMETER) = 0.8 * px(480);  // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = 90.0;  // POLAR ANGLE
+    R(R_PLANET_PHASE) = 180.0;  // PHASE: full
+    R(R_PLANET_LATITUDE) = 0.0;  // LATITUDE
+    R(R_PLANET_ROTATION_INIT) = 0.0;  // ROTATION INIT
+    R(R_PLANET_ROTATION_INC) = 1.0;  // ROTATION INC
+    I(I_PLANET_X_CENTRE) = px(320);  // X CENTRE
+    I(I_PLANET_Y_CENTRE) = px(240);  // Y CENTRE
+    R(R_PLANET_SHADING) = 1.4;  // SHADING
+    R(R_PLANET_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
+    R(R_PLANET_BACKLIGHT) = 0.04;  // BACKLIGHT
+    R(R_REF_DISTANCE) = 400.0;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 0.0;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = 0.0;    // TRAVEL ANGLE
+    T(T_PHASE_ADJUST) = 0;      // PHASE ADJUST
     insert_object(MENU_PLANET);
 }
 
@@ -258,7 +258,7 @@ static void insert_earth_scene()
 // above the ring plane, the planet 0.17 of the frame height across, no stars.
 static void insert_saturn_scene()
 {
-    S(1)[0] = '\0';                                // BACKDROP: none
+    S(S_BACKDROP)[0] = '\0';                       // BACKDROP: none
     insert_saturn(0.17 * px(480), px(320), px(240), 15.0, 90.0);
 }
 
@@ -315,7 +315,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "make_demo: NOVANIM.CFG was not written in %s\n", folder);
         return 1;
     }
-    printf("NOVANIM.CFG: %d objects, %dx%d, frames %d to %d\n", objects.object_count, I(4), I(5),
-           I(1), I(2));
+    printf("NOVANIM.CFG: %d objects, %dx%d, frames %d to %d\n", objects.object_count, I(I_WIDTH),
+           I(I_HEIGHT), I(I_START_FRAME), I(I_END_FRAME));
     return 0;
 }

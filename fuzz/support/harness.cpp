@@ -102,7 +102,7 @@ void fuzz_start()
     copy_pictures();
     if (startup_load(FUZZ_SCREEN_WIDTH) != 0 || !frame_image || !surface_map.store)
         std::abort();
-    I(19) = 1;   // LIST FONT 1, as the program starts
+    I(I_LIST_FONT) = 1;  // LIST FONT 1, as the program starts
     started_params = params;
     boxes_seen = 0;
 }
@@ -133,16 +133,16 @@ void fuzz_reset_state()
 
 void fuzz_place_in_small_frame()
 {
-    I(11) = SMALL_FRAME_WIDTH / 2;    // planet centre
-    I(12) = SMALL_FRAME_HEIGHT / 2;
-    R(9) = 40.0;                      // planet diameter, pixels
-    R(29) = 0.0;                      // no travel
-    I(37) = SMALL_FRAME_WIDTH / 2;    // free ring centre
-    I(38) = SMALL_FRAME_HEIGHT / 2;
-    I(35) = 60;                       // ring width and height, pixels
-    I(36) = 20;
+    I(I_PLANET_X_CENTRE) = SMALL_FRAME_WIDTH / 2;  // planet centre
+    I(I_PLANET_Y_CENTRE) = SMALL_FRAME_HEIGHT / 2;
+    R(R_PLANET_DIAMETER) = 40.0;      // planet diameter, pixels
+    R(R_TRAVEL_DISTANCE) = 0.0;       // no travel
+    I(I_RING_X_CENTRE) = SMALL_FRAME_WIDTH / 2;  // free ring centre
+    I(I_RING_Y_CENTRE) = SMALL_FRAME_HEIGHT / 2;
+    I(I_RING_WIDTH) = 60;             // ring width and height, pixels
+    I(I_RING_HEIGHT) = 20;
     for (int kind = KIND_PLANET; kind <= KIND_RING; ++kind)
-        params.frame_ranges[kind] = {I(3), I(3)};
+        params.frame_ranges[kind] = {I(I_THIS_FRAME), I(I_THIS_FRAME)};
 }
 
 int fuzz_render_small_frame()
@@ -155,13 +155,13 @@ int fuzz_render_frame(int max_width, int max_height)
     // The frame files go into this folder under a fixed name: a project's OUTPUT PATH and name
     // may point anywhere, and the fuzzer must not write there.  Sizes stay as loaded when they
     // are small (zero and negative sizes are inputs too).
-    if (I(4) > max_width)
-        I(4) = max_width;
-    if (I(5) > max_height)
-        I(5) = max_height;
-    T(14) = 0;
-    std::memset(S(0), 0, STRING_BYTES);
-    std::strcpy(S(0), "FUZZ");
+    if (I(I_WIDTH) > max_width)
+        I(I_WIDTH) = max_width;
+    if (I(I_HEIGHT) > max_height)
+        I(I_HEIGHT) = max_height;
+    T(T_PATH_ENABLE) = 0;
+    std::memset(S(S_PROJECT_NAME), 0, STRING_BYTES);
+    std::strcpy(S(S_PROJECT_NAME), "FUZZ");
     int result = generate_frame(RENDER_TO_IMAGE);
     if (check_objects_state() != 0 || check_params_state() != 0)
         std::abort();

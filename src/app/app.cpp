@@ -115,7 +115,7 @@ int start_up(int depth)
         fatal_error("Unable to create buffer bitmap");
     draw_title_bar();
     select_font(FONT_INTERFACE);
-    I(19) = 1;
+    I(I_LIST_FONT) = 1;
     title_screen();
     draw_menu_bar(-1);
     startup_load(screen_width);

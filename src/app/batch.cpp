@@ -34,17 +34,6 @@
 // a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
 constexpr int BATCH_SCREEN_WIDTH = 1024;
 
-// Parameters the frame loop reads: T2 SAVE AS BMP, T3 SAVE AS TGA, T14 PATH ENABLE, S4 OUTPUT
-// PATH, I1 START FRAME, I2 END FRAME, I3 THIS FRAME; I19 LIST FONT is set by the start-up.
-constexpr int T_SAVE_BMP = 2;
-constexpr int T_SAVE_TGA = 3;
-constexpr int T_PATH_ENABLE = 14;
-constexpr int S_OUTPUT_PATH = 4;
-constexpr int I_START_FRAME = 1;
-constexpr int I_END_FRAME = 2;
-constexpr int I_THIS_FRAME = 3;
-constexpr int I_LIST_FONT = 19;
-
 // The state of one run; one instance, in this process (each worker has its own copy after fork).
 struct BatchState {
     int verbose;                 // 1 = show the informational start-up messages; from --verbose
@@ -404,8 +393,8 @@ int batch_load_project(const char* path)
     if (batch_enter_project_folder(path, &file) != 0)
         return BATCH_FAILED;
     std::string stem = file.substr(0, file.size() - 4);
-    memset(S(0), 0, STRING_BYTES);
-    memcpy(S(0), stem.c_str(), stem.size());
+    memset(S(S_PROJECT_NAME), 0, STRING_BYTES);
+    memcpy(S(S_PROJECT_NAME), stem.c_str(), stem.size());
     batch.error_boxes = 0;
     load_project();
     if (batch.error_boxes) {
@@ -473,12 +462,12 @@ static int render_one(int frame, const char* output_dir)
 
     // The frame is drawn with the writers off and the files written here, in DOALL's order (BMP,
     // then TGA), so that they can go to the output folder and each failure is seen.
-    int save_bmp = T(T_SAVE_BMP), save_tga = T(T_SAVE_TGA);
-    T(T_SAVE_BMP) = T(T_SAVE_TGA) = 0;
+    int save_bmp = T(T_SAVE_AS_BMP), save_tga = T(T_SAVE_AS_TGA);
+    T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
     batch.error_boxes = 0;
     int result = generate_frame(RENDER_TO_IMAGE);
-    T(T_SAVE_BMP) = save_bmp;
-    T(T_SAVE_TGA) = save_tga;
+    T(T_SAVE_AS_BMP) = save_bmp;
+    T(T_SAVE_AS_TGA) = save_tga;
     batch.last_done = frame;
     if (result == ABORT_CODE) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
@@ -623,7 +612,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir)
     }
     if (check_output_folder(output_dir) != 0)
         return BATCH_FAILED;
-    if (!T(T_SAVE_BMP) && !T(T_SAVE_TGA))
+    if (!T(T_SAVE_AS_BMP) && !T(T_SAVE_AS_TGA))
         fprintf(stderr, "novanim-render: SAVE AS TGA and SAVE AS BMP are both off: the frames "
                         "are rendered but no file is written\n");
 

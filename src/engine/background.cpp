@@ -107,12 +107,12 @@ static void polar_fade(int cx, int cy, double r, int w, int h, const Rgb& c1, co
 
 void paint_background(int flags)
 {
-    const int fade = I(8);
+    const int fade = I(I_SKY_FADE_TYPE);
     if (fade != FADE_LINEAR && fade != FADE_POLAR)
         return;
     const int w = frame_width();
     const int h = frame_height();
-    int x0 = I(26), y0 = I(28), x1 = I(27), y1 = I(29);
+    int x0 = I(I_SKY_START_X), y0 = I(I_SKY_START_Y), x1 = I(I_SKY_END_X), y1 = I(I_SKY_END_Y);
     if (fade == FADE_LINEAR) {
         if (y0 == y1 || x0 == x1)
             return;
@@ -125,8 +125,8 @@ void paint_background(int flags)
         y1 = h - 1;
     if (x1 >= w)
         x1 = w - 1;
-    const Rgb c1 = table_colour(I(6));
-    const Rgb c2 = table_colour(I(7));
+    const Rgb c1 = table_colour(I(I_SKY_COLOUR_ONE));
+    const Rgb c2 = table_colour(I(I_SKY_COLOUR_TWO));
     const Rgb d{c2.r - c1.r, c2.g - c1.g, c2.b - c1.b};
     if (fade == FADE_LINEAR)
         linear_fade(x0, y0, x1, y1, w, h, c1, d, flags);

@@ -71,26 +71,26 @@ int create_frame_image(int screen_width)
     }
     max_frame_width = w;
     max_frame_height = h;
-    params.int_max[4] = w;   // a frame always fits the image
-    params.int_max[5] = h;
+    params.int_max[I_WIDTH] = w;  // a frame always fits the image
+    params.int_max[I_HEIGHT] = h;
     return 0;
 }
 
 int frame_width()
 {
-    return frame_image ? std::clamp<int>(I(4), 0, frame_image->w) : 0;
+    return frame_image ? std::clamp<int>(I(I_WIDTH), 0, frame_image->w) : 0;
 }
 
 int frame_height()
 {
-    return frame_image ? std::clamp<int>(I(5), 0, frame_image->h) : 0;
+    return frame_image ? std::clamp<int>(I(I_HEIGHT), 0, frame_image->h) : 0;
 }
 
 void preview_pixel(int x, int y, int r, int g, int b)
 {
     if (!draw_target)
         return;
-    if (T(7)) {
+    if (T(T_PREVIEW_RGB)) {
         plot_pixel(x, y, makecol(r, g, b));
     } else {
         const int v = (r + g + b) / 3;
@@ -101,9 +101,9 @@ void preview_pixel(int x, int y, int r, int g, int b)
 void make_output_names()
 {
     char prefix[6] = {};
-    std::memcpy(prefix, S(0), 5);   // the first five characters of PROJECT NAME
-    std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(3));
-    std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(3));
+    std::memcpy(prefix, S(S_PROJECT_NAME), 5);  // the first five characters of PROJECT NAME
+    std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(I_THIS_FRAME));
+    std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(I_THIS_FRAME));
 }
 
 static void clear_screen_target()
@@ -119,12 +119,12 @@ static void progress_text(int flags)
     if (frame_progress_hook || !draw_target || !(flags & RENDER_TO_DISPLAY))
         return;
     char text[80];
-    if (T(3))
+    if (T(T_SAVE_AS_TGA))
         std::snprintf(text, sizeof text, "%s", tga_name);
-    else if (T(2))
+    else if (T(T_SAVE_AS_BMP))
         std::snprintf(text, sizeof text, "%s", bmp_name);
     else
-        std::snprintf(text, sizeof text, "Frame %d", (int)I(3));
+        std::snprintf(text, sizeof text, "Frame %d", (int)I(I_THIS_FRAME));
     draw_text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
 }
 
@@ -133,13 +133,13 @@ static void progress_text(int flags)
 static void draw_planet(int slot, int flags, int position, bool debug)
 {
     const int rings = locked_rings(slot, locked_ring_slots);
-    prepare_planet(I(10));
+    prepare_planet(I(I_PLANET_NUMBER));
     if (debug)
         show_debug_info(KIND_PLANET, position);
     if (rings > 0) {
         ring_half_toggle = 0;
         render_ring(flags, slot);
-        prepare_planet(I(10));
+        prepare_planet(I(I_PLANET_NUMBER));
         render_planet(flags);
         render_ring(flags, slot);
     } else {
@@ -152,12 +152,12 @@ static void draw_planet(int slot, int flags, int position, bool debug)
 static int draw_scene(int flags, bool preview)
 {
     clear_to_color(frame_image, 0);
-    if (S(1)[0] && load_backdrop(S(1)) != 0)
+    if (S(S_BACKDROP)[0] && load_backdrop(S(S_BACKDROP)) != 0)
         return ABORT_CODE;
-    order_for_frame(I(3));
+    order_for_frame(I(I_THIS_FRAME));
     if (!preview && frame_progress_hook)
-        frame_progress_hook(I(3));
-    const bool debug = preview && T(8);
+        frame_progress_hook(I(I_THIS_FRAME));
+    const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
         const int slot = slot_at_draw_position(i);
@@ -169,12 +169,12 @@ static int draw_scene(int flags, bool preview)
         }
         if (!preview)
             progress_text(flags);
-        if (I(3) < object_start_frame || I(3) > object_end_frame)
+        if (I(I_THIS_FRAME) < object_start_frame || I(I_THIS_FRAME) > object_end_frame)
             continue;
         switch (kind) {
         case KIND_STAR_FIELD:
             paint_background(flags);
-            if (I(9) != 0)
+            if (I(I_STARS_ENABLE) != 0)
                 draw_stars(flags);
             break;
         case KIND_PLANET:
@@ -182,7 +182,7 @@ static int draw_scene(int flags, bool preview)
             break;
         case KIND_RING:
             // A locked ring is drawn by its planet's turn.
-            if (I(39) != 0)
+            if (I(I_RING_LOCK) != 0)
                 break;
             if (debug)
                 show_debug_info(KIND_RING, i);
@@ -195,14 +195,14 @@ static int draw_scene(int flags, bool preview)
             render_comet(flags);
             break;
         case KIND_BITMAP:
-            if (load_bitmap_picture(S(2)) != 0)
+            if (load_bitmap_picture(S(S_BITMAP_FILE)) != 0)
                 return ABORT_CODE;
             if (!picture)
                 break;   // no picture has ever been loaded
             place_bitmap();
             if (debug)
                 show_debug_info(KIND_BITMAP, i);
-            render_bitmap(!T(13), flags);
+            render_bitmap(!T(T_PLOT_BLACK), flags);
             break;
         default:
             break;
@@ -216,7 +216,7 @@ static int draw_scene(int flags, bool preview)
 static int write_frame_file(int (*writer)(const char*), const char* name)
 {
     char path[128];
-    std::snprintf(path, sizeof path, "%s%s", T(14) ? S(4) : "", name);
+    std::snprintf(path, sizeof path, "%s%s", T(T_PATH_ENABLE) ? S(S_OUTPUT_PATH) : "", name);
     const int result = writer(path);
     if (result != 0) {
         if (write_failures.failed++ == 0)
@@ -252,9 +252,9 @@ int generate_frame(int flags)
     if (draw_scene(flags, false) == ABORT_CODE)
         return ABORT_CODE;
     int result = 0;
-    if (T(2))
+    if (T(T_SAVE_AS_BMP))
         result = write_frame_file(write_frame_bmp, bmp_name);
-    if (T(3))
+    if (T(T_SAVE_AS_TGA))
         result = write_frame_file(write_frame_tga, tga_name);
     if (!write_failures.running)
         report_write_failures();
@@ -264,13 +264,13 @@ int generate_frame(int flags)
 int generate_all(int flags)
 {
     // The range is taken once: drawing loads object records into the parameter set.
-    const int first = I(1);
-    const int last = I(2);
+    const int first = I(I_START_FRAME);
+    const int last = I(I_END_FRAME);
     write_failures.running = 1;
     write_failures.failed = 0;
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
-        I(3) = frame;
+        I(I_THIS_FRAME) = frame;
         if (generate_frame(flags) == ABORT_CODE) {
             result = ABORT_CODE;
             break;
@@ -314,18 +314,18 @@ void preview_object(int kind)
     object_end_frame = params.frame_ranges[kind].end;
 
     // The other kinds are shown against the stars, without the background colours.
-    if (kind != KIND_STAR_FIELD && I(9) != 0)
+    if (kind != KIND_STAR_FIELD && I(I_STARS_ENABLE) != 0)
         draw_stars(flags);
     switch (kind) {
     case KIND_STAR_FIELD:
         paint_background(flags);
-        if (I(9) != 0)
+        if (I(I_STARS_ENABLE) != 0)
             draw_stars(flags);
         else
             draw_text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
         break;
     case KIND_PLANET:
-        prepare_planet(I(10));
+        prepare_planet(I(I_PLANET_NUMBER));
         render_planet(flags);
         break;
     case KIND_RING:
@@ -336,9 +336,9 @@ void preview_object(int kind)
         render_comet(flags);
         break;
     case KIND_BITMAP:
-        if (load_bitmap_picture(S(2)) == 0 && picture) {
+        if (load_bitmap_picture(S(S_BITMAP_FILE)) == 0 && picture) {
             place_bitmap();
-            render_bitmap(!T(13), flags);
+            render_bitmap(!T(T_PLOT_BLACK), flags);
         }
         break;
     }
@@ -361,17 +361,18 @@ void show_debug_info(int kind, int position)
     case KIND_RING:
         // The ring renderer keeps no plot size of its own: its set size stands in.
         std::snprintf(line1, sizeof line1, "Ring  %s", name);
-        plot_w = I(35);
-        plot_h = I(36);
+        plot_w = I(I_RING_WIDTH);
+        plot_h = I(I_RING_HEIGHT);
         break;
     case KIND_COMET:
-        std::snprintf(line1, sizeof line1, "%s %5.1fx%5.1f Scale %5.3f", name, R(19) * R(20), R(19),
+        std::snprintf(line1, sizeof line1, "%s %5.1fx%5.1f Scale %5.3f", name,
+                      R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
                       last_placement.scale);
         plot_w = comet_plot_width;
         plot_h = comet_plot_height;
         break;
     default:
-        std::snprintf(line1, sizeof line1, "%s %dx%d Scale %5.3f", S(2), picture_width,
+        std::snprintf(line1, sizeof line1, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
                       picture_height, bitmap_x_scale);
         plot_w = bitmap_plot_width;
         plot_h = bitmap_plot_height;
@@ -380,7 +381,7 @@ void show_debug_info(int kind, int position)
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);
     std::snprintf(line2, sizeof line2, "FR %d-%d dist %6.2f, travel %6.2f",
                   (int)params.frame_ranges[k].start, (int)params.frame_ranges[k].end,
-                  distance_at_draw_position(position), R(29));
+                  distance_at_draw_position(position), R(R_TRAVEL_DISTANCE));
     std::snprintf(line3, sizeof line3, "plot %d x %d at %5.1f, %5.1f", plot_w, plot_h,
                   last_placement.pos_x, last_placement.pos_y);
     const char* lines[3] = {line1, line2, line3};

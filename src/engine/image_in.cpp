@@ -41,7 +41,8 @@ constexpr int BMP_PIXEL_OFFSET = 1078;   // 14 + 40 header bytes and 256 palette
 
 static void build_picture_name(const char* file, int search)
 {
-    std::snprintf(picture_name, sizeof picture_name, "%s%s", T(14) ? S(3) : "", file);
+    std::snprintf(picture_name, sizeof picture_name, "%s%s", T(T_PATH_ENABLE) ? S(S_BITMAP_PATH) : "",
+                  file);
     if (search)
         find_numbered_file(picture_name);
 }
@@ -62,7 +63,7 @@ int find_numbered_file(const char* name)
         stem = dot - base;
     candidate.append(base, stem);
     char number[16];
-    std::snprintf(number, sizeof number, "%03d", (int)I(3));
+    std::snprintf(number, sizeof number, "%03d", (int)I(I_THIS_FRAME));
     candidate += number;
     if (dot)
         candidate.append(dot, std::min<size_t>(std::strlen(dot), 4));   // '.' and up to 3 more
@@ -257,7 +258,7 @@ static void replace_picture(BITMAP* loaded)
 
 int load_bitmap_picture(const char* file)
 {
-    build_picture_name(file, T(5));
+    build_picture_name(file, T(T_BITMAP_FILE_SEARCH));
     set_color_conversion(COLORCONV_NONE);   // the picture keeps its own colour depth
     if (!file_exists(picture_name))
         return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
@@ -340,7 +341,7 @@ static void show_backdrop_pixel(int x, int y, int r, int g, int b)
     if (!draw_target || x >= 320 || y >= 240)
         return;
     int colour;
-    if (T(7)) {
+    if (T(T_PREVIEW_RGB)) {
         if (r + g + b == 0)
             colour = 0;
         else if (r <= 24 && g <= 24 && b <= 24)
@@ -372,7 +373,7 @@ static CentredSpan centre_on_frame(long size, long frame_size)
 
 int load_backdrop(const char* file)
 {
-    build_picture_name(file, T(15));
+    build_picture_name(file, T(T_BACKDROP_FILE_SEARCH));
     FILE* f = open_file(picture_name, "rb");
     if (!f)
         return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;

@@ -76,7 +76,7 @@ static int star_channel(double g, int value)
 int draw_stars(int flags)
 {
     // ---- star rectangle, clamped to the frame on its lower and right edges
-    int x0 = I(26), x1 = I(27), y0 = I(28), y1 = I(29);
+    int x0 = I(I_SKY_START_X), x1 = I(I_SKY_END_X), y0 = I(I_SKY_START_Y), y1 = I(I_SKY_END_Y);
     if (y0 == y1 || x0 == x1)
         return 0;
     if (x0 > x1)
@@ -94,26 +94,27 @@ int draw_stars(int flags)
     y0 = std::max(y0, 0);
 
     // ---- projection: a cylindrical map of the sky centred on (L, B)
-    const double sx = R(6) * R(0);    // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO)
-    const double sy = R(6);           // pixels per degree down
+    // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO) and down
+    const double sx = R(R_PIXELS_PER_DEGREE) * R(R_ASPECT_RATIO);
+    const double sy = R(R_PIXELS_PER_DEGREE);
     const int wrap = truncate_to_int(360.0 * sx);   // pixels of one full turn of the sky
-    const double t = (double)I(3) - object_start_frame;
-    const double centre_lon = R(2) + t * R(4);
-    const double centre_lat = R(3) + t * R(5);
+    const double t = (double)I(I_THIS_FRAME) - object_start_frame;
+    const double centre_lon = R(R_STAR_LONGITUDE) + t * R(R_STAR_LONG_INC);
+    const double centre_lat = R(R_STAR_LATITUDE) + t * R(R_STAR_LAT_INC);
     set_sky_centre(centre_lon, centre_lat);
-    const bool precise = T(9) != 0;
+    const bool precise = T(T_STAR_CALC) != 0;
     const double l0 = precise ? 0.0 : centre_lon;
     const double b0 = precise ? 0.0 : centre_lat;
-    const int view = I(9);
+    const int view = I(I_STARS_ENABLE);
     const long long sign = view == STARS_SOUTH ? 1 : -1;   // North looks up, South mirrors it
     const int half_w = w / 2;         // the frame centre
     const int half_h = h / 2;
-    const double twinkle = R(8);
-    const double twinkle_phase = 20.0 * I(3);   // the frame's step along the twinkle curve
-    const double brightness = R(1);
+    const double twinkle = R(R_STAR_TWINKLE);
+    const double twinkle_phase = 20.0 * I(I_THIS_FRAME);  // the frame's step along the twinkle curve
+    const double brightness = R(R_STAR_BRIGHTNESS);
     const bool to_image = flags & RENDER_TO_IMAGE;
     const bool to_display = (flags & RENDER_TO_DISPLAY) && draw_target;
-    const bool rgb_preview = T(7) != 0;
+    const bool rgb_preview = T(T_PREVIEW_RGB) != 0;
 
     FILE* f = open_data_file(STAR_FILE);
     if (!f)

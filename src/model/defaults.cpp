@@ -121,8 +121,8 @@ int startup_load(int screen_width)
     //    engine works with until the defaults say otherwise.
     const int w = screen_width;
     const int h = w * 3 / 4;
-    I(4) = w;
-    I(5) = h;
+    I(I_WIDTH) = w;
+    I(I_HEIGHT) = h;
 
     // 2, 3. The two images everything is drawn into.
     if (create_frame_image(w) != 0)
@@ -149,8 +149,8 @@ int startup_load(int screen_width)
     }
 
     // 9. The frame cannot be larger than the frame image.
-    params.int_max[4] = w;
-    params.int_max[5] = h;
+    params.int_max[I_WIDTH] = w;
+    params.int_max[I_HEIGHT] = h;
 
     // 10 to 13. File lists, the palette frames are written with, white at 255, the menu bar.
     scan_project_files();

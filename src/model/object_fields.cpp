@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "model/params.h"
+
 namespace {
 
 // Row makers that keep each table row short: the record slot first, then the parameter.
@@ -27,77 +29,94 @@ constexpr ObjectField NO_TRAVEL_TYPE = {0, 13, SOURCE_ZERO, 0, FIELD_STORED_ONLY
 
 const ObjectField star_field_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
-    ints_from_I(2, 26), ints_from_I(3, 27), ints_from_I(4, 28), ints_from_I(5, 29),
-    ints_from_I(6, 6), ints_from_I(7, 7),
-    ints_from_I(8, 8, 0),    // FADE TYPE, choice list 0
-    ints_from_I(9, 9, 1),    // STARS ENABLE, choice list 1
-    ints_from_T(10, 9),      // STAR CALC
-    NO_TRAVEL_TYPE,          // a star field never travels
-    reals_from_R(0, 1), reals_from_R(1, 8), reals_from_R(2, 2), reals_from_R(3, 3),
-    reals_from_R(4, 4), reals_from_R(5, 5), reals_from_R(6, 7), reals_from_R(9, 18),
+    ints_from_I(2, I_SKY_START_X), ints_from_I(3, I_SKY_END_X), ints_from_I(4, I_SKY_START_Y),
+    ints_from_I(5, I_SKY_END_Y),
+    ints_from_I(6, I_SKY_COLOUR_ONE), ints_from_I(7, I_SKY_COLOUR_TWO),
+    ints_from_I(8, I_SKY_FADE_TYPE, 0),  // FADE TYPE, choice list 0
+    ints_from_I(9, I_STARS_ENABLE, 1),   // STARS ENABLE, choice list 1
+    ints_from_T(10, T_STAR_CALC),        // STAR CALC
+    NO_TRAVEL_TYPE,                      // a star field never travels
+    reals_from_R(0, R_STAR_BRIGHTNESS), reals_from_R(1, R_STAR_TWINKLE),
+    reals_from_R(2, R_STAR_LONGITUDE), reals_from_R(3, R_STAR_LATITUDE),
+    reals_from_R(4, R_STAR_LONG_INC), reals_from_R(5, R_STAR_LAT_INC), reals_from_R(6, R_SPARE_7),
+    reals_from_R(9, R_REF_DISTANCE),
 };
 
 const ObjectField planet_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
-    ints_from_I(2, 10), ints_from_I(3, 11), ints_from_I(4, 12),
-    ints_from_T(5, 6, FIELD_STORED_ONLY),    // PHASE ADJUST
-    ints_from_T(6, 12, FIELD_STORED_ONLY),   // X PERSPECTIVE
-    NO_TRAVEL_TYPE,                          // planets travel linearly
-    reals_from_R(0, 9), reals_from_R(1, 10), reals_from_R(2, 11), reals_from_R(3, 12),
-    reals_from_R(4, 13), reals_from_R(5, 17), reals_from_R(6, 14), reals_from_R(7, 15),
-    reals_from_R(8, 16), reals_from_R(9, 18), reals_from_R(10, 29), reals_from_R(11, 30),
-    reals_from_R(12, 31),
+    ints_from_I(2, I_PLANET_NUMBER), ints_from_I(3, I_PLANET_X_CENTRE),
+    ints_from_I(4, I_PLANET_Y_CENTRE),
+    ints_from_T(5, T_PHASE_ADJUST, FIELD_STORED_ONLY),   // PHASE ADJUST
+    ints_from_T(6, T_X_PERSPECTIVE, FIELD_STORED_ONLY),  // X PERSPECTIVE
+    NO_TRAVEL_TYPE,                                      // planets travel linearly
+    reals_from_R(0, R_PLANET_DIAMETER), reals_from_R(1, R_PLANET_OBLATE_RATIO),
+    reals_from_R(2, R_PLANET_POLAR_ANGLE), reals_from_R(3, R_PLANET_PHASE),
+    reals_from_R(4, R_PLANET_LATITUDE), reals_from_R(5, R_PLANET_ROTATION_INC),
+    reals_from_R(6, R_PLANET_ROTATION_INIT), reals_from_R(7, R_PLANET_SHADING),
+    reals_from_R(8, R_PLANET_BACKLIGHT), reals_from_R(9, R_REF_DISTANCE),
+    reals_from_R(10, R_TRAVEL_DISTANCE), reals_from_R(11, R_TRAVEL_ANGLE),
+    reals_from_R(12, R_PLANET_LIGHTING_LIMIT),
 };
 
 // ROTATION INC (R37) is not recorded: a ring turns by whatever the menu holds.
 const ObjectField ring_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
-    ints_from_I(2, 34), ints_from_I(3, 37), ints_from_I(4, 38), ints_from_I(5, 39),
-    ints_from_I(6, 35), ints_from_I(7, 36), ints_from_T(8, 16), ints_from_T(9, 17),
-    reals_from_R(0, 35), reals_from_R(1, 36), reals_from_R(2, 38), reals_from_R(3, 39),
-    reals_from_R(9, 18), reals_from_R(10, 29), reals_from_R(11, 30),
+    ints_from_I(2, I_RING_NUMBER), ints_from_I(3, I_RING_X_CENTRE), ints_from_I(4, I_RING_Y_CENTRE),
+    ints_from_I(5, I_RING_LOCK),
+    ints_from_I(6, I_RING_WIDTH), ints_from_I(7, I_RING_HEIGHT), ints_from_T(8, T_PLANET_SHADOW),
+    ints_from_T(9, T_SUBPIXELLATION),
+    reals_from_R(0, R_RING_TRANSPARENCY), reals_from_R(1, R_RING_ROTATION_INIT),
+    reals_from_R(2, R_RING_LIGHTING_LIMIT), reals_from_R(3, R_RING_BACKLIGHT),
+    reals_from_R(9, R_REF_DISTANCE), reals_from_R(10, R_TRAVEL_DISTANCE),
+    reals_from_R(11, R_TRAVEL_ANGLE),
 };
 
 const ObjectField comet_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
-    ints_from_I(3, 13), ints_from_I(4, 14),
-    ints_from_I(5, 23, 2),                   // COMET TYPE, choice list 2
-    ints_from_I(6, 6), ints_from_I(7, 7), ints_from_I(8, 15), ints_from_I(9, 16),
-    ints_from_I(10, 32, 7),                  // FADE FUNCTION, choice list 7
-    ints_from_T(12, 12, FIELD_STORED_ONLY),  // X PERSPECTIVE
-    ints_from_I(13, 33, 8),                  // TRAVEL TYPE, choice list 8
-    reals_from_R(0, 19), reals_from_R(1, 20), reals_from_R(2, 21), reals_from_R(3, 22),
-    reals_from_R(4, 33), reals_from_R(5, 34), reals_from_R(6, 26), reals_from_R(9, 18),
-    reals_from_R(10, 29), reals_from_R(11, 30),
+    ints_from_I(3, I_COMET_X_CENTRE), ints_from_I(4, I_COMET_Y_CENTRE),
+    ints_from_I(5, I_COMET_TYPE, 2),  // COMET TYPE, choice list 2
+    ints_from_I(6, I_SKY_COLOUR_ONE), ints_from_I(7, I_SKY_COLOUR_TWO),
+    ints_from_I(8, I_COMET_MID_COLOUR), ints_from_I(9, I_COMET_EDGE_COLOUR),
+    ints_from_I(10, I_COMET_FADE_FUNCTION, 7),            // FADE FUNCTION, choice list 7
+    ints_from_T(12, T_X_PERSPECTIVE, FIELD_STORED_ONLY),  // X PERSPECTIVE
+    ints_from_I(13, I_COMET_TRAVEL_TYPE, 8),              // TRAVEL TYPE, choice list 8
+    reals_from_R(0, R_COMET_DIAMETER), reals_from_R(1, R_COMET_ASPECT_RATIO),
+    reals_from_R(2, R_COMET_ILLUMINATION), reals_from_R(3, R_SPARE_22),
+    reals_from_R(4, R_COMET_SPECKLE), reals_from_R(5, R_COMET_TAIL_ANGLE),
+    reals_from_R(6, R_VERTICAL_ANGLE), reals_from_R(9, R_REF_DISTANCE),
+    reals_from_R(10, R_TRAVEL_DISTANCE), reals_from_R(11, R_TRAVEL_ANGLE),
 };
 
 const ObjectField bitmap_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
-    ints_from_I(3, 17), ints_from_I(4, 18),
-    ints_from_I(9, 30, 3),                   // FADE FUNCTION, choice list 3
-    ints_from_T(10, 10, FIELD_STORED_ONLY),  // EDGE ADJUST
-    ints_from_I(11, 24, 5),                  // TRANS FUNCTION, choice list 5
-    ints_from_T(12, 5),                      // FILE SEARCH
-    ints_from_I(13, 31, 6),                  // TRAVEL TYPE, choice list 6
-    ints_from_T(14, 12, FIELD_STORED_ONLY),  // X PERSPECTIVE
-    ints_from_T(15, 13),                     // PLOT BLACK
-    reals_from_R(0, 23), reals_from_R(1, 24), reals_from_R(2, 25), reals_from_R(3, 26),
-    reals_from_R(4, 27), reals_from_R(5, 28), reals_from_R(6, 32),
+    ints_from_I(3, I_BITMAP_X_CENTRE), ints_from_I(4, I_BITMAP_Y_CENTRE),
+    ints_from_I(9, I_BITMAP_FADE_FUNCTION, 3),            // FADE FUNCTION, choice list 3
+    ints_from_T(10, T_EDGE_ADJUST, FIELD_STORED_ONLY),    // EDGE ADJUST
+    ints_from_I(11, I_BITMAP_TRANS_FUNCTION, 5),          // TRANS FUNCTION, choice list 5
+    ints_from_T(12, T_BITMAP_FILE_SEARCH),                // FILE SEARCH
+    ints_from_I(13, I_BITMAP_TRAVEL_TYPE, 6),             // TRAVEL TYPE, choice list 6
+    ints_from_T(14, T_X_PERSPECTIVE, FIELD_STORED_ONLY),  // X PERSPECTIVE
+    ints_from_T(15, T_PLOT_BLACK),                        // PLOT BLACK
+    reals_from_R(0, R_BITMAP_X_SCALE), reals_from_R(1, R_BITMAP_Y_SCALE),
+    reals_from_R(2, R_BITMAP_DISTANCE), reals_from_R(3, R_VERTICAL_ANGLE),
+    reals_from_R(4, R_SPARE_27), reals_from_R(5, R_BITMAP_TRANSPARENCY),
+    reals_from_R(6, R_BITMAP_LIGHTING),
     // The bitmap's DISTANCE is its reference distance: recorded from R25, given back into R18.
-    reals_from_R(9, 25, FIELD_STORED_ONLY), reals_from_R(9, 18, FIELD_LOADED_ONLY),
-    reals_from_R(10, 29), reals_from_R(11, 30),
-    reals_from_R(12, 32),                    // LIGHTING again; loaded last, so this copy wins
+    reals_from_R(9, R_BITMAP_DISTANCE, FIELD_STORED_ONLY),
+    reals_from_R(9, R_REF_DISTANCE, FIELD_LOADED_ONLY),
+    reals_from_R(10, R_TRAVEL_DISTANCE), reals_from_R(11, R_TRAVEL_ANGLE),
+    reals_from_R(12, R_BITMAP_LIGHTING),  // LIGHTING again; loaded last, so this copy wins
 };
 
 }  // namespace
 
 const KindFields kind_fields[KIND_BITMAP + 1] = {
     {nullptr, 0, 0, NAME_FIXED, nullptr},   // no kind 0
-    {star_field_fields, (int)std::size(star_field_fields), 18, NAME_FIXED, "STAR FIELD"},
-    {planet_fields, (int)std::size(planet_fields), 18, NAME_PLANET_LABEL, nullptr},
-    {ring_fields, (int)std::size(ring_fields), 18, NAME_FIXED, "Ring"},
-    {comet_fields, (int)std::size(comet_fields), 18, NAME_COMET_TYPE, nullptr},
-    {bitmap_fields, (int)std::size(bitmap_fields), 25, NAME_BITMAP_FILE, nullptr},
+    {star_field_fields, (int)std::size(star_field_fields), R_REF_DISTANCE, NAME_FIXED, "STAR FIELD"},
+    {planet_fields, (int)std::size(planet_fields), R_REF_DISTANCE, NAME_PLANET_LABEL, nullptr},
+    {ring_fields, (int)std::size(ring_fields), R_REF_DISTANCE, NAME_FIXED, "Ring"},
+    {comet_fields, (int)std::size(comet_fields), R_REF_DISTANCE, NAME_COMET_TYPE, nullptr},
+    {bitmap_fields, (int)std::size(bitmap_fields), R_BITMAP_DISTANCE, NAME_BITMAP_FILE, nullptr},
 };
 static_assert(std::size(kind_fields) == KIND_BITMAP + 1, "one row per object kind, after row 0");
 

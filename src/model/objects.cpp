@@ -96,7 +96,7 @@ static void make_record_name(const KindFields& k, ObjectRecord& o)
         break;
     case NAME_PLANET_LABEL: {
         char label[64] = {};
-        make_planet_label(I(10), label, sizeof label);
+        make_planet_label(I(I_PLANET_NUMBER), label, sizeof label);
         label[sizeof label - 1] = 0;
         set_name(o, label);
         break;
@@ -104,11 +104,12 @@ static void make_record_name(const KindFields& k, ObjectRecord& o)
     case NAME_COMET_TYPE: {
         static const char* const comet_names[] = {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"};
         static_assert(sizeof comet_names / sizeof comet_names[0] == 5);
-        set_name(o, (I(23) >= 1 && I(23) <= 4) ? comet_names[I(23)] : "Coma");
+        set_name(o, (I(I_COMET_TYPE) >= 1 && I(I_COMET_TYPE) <= 4) ? comet_names[I(I_COMET_TYPE)]
+                                                                  : "Coma");
         break;
     }
     case NAME_BITMAP_FILE:
-        set_name(o, S(2));
+        set_name(o, S(S_BITMAP_FILE));
         break;
     }
 }
@@ -159,7 +160,7 @@ void load_object(int slot)
     if (k->name_rule == NAME_PLANET_LABEL)
         std::snprintf(planet_label, sizeof planet_label, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
     else if (k->name_rule == NAME_BITMAP_FILE)
-        std::snprintf(S(2), STRING_BYTES, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
+        std::snprintf(S(S_BITMAP_FILE), STRING_BYTES, "%.*s", OBJECT_NAME_BYTES - 1, o.name);
 }
 
 // Bubble sort of the first `count` slot numbers of `order`, largest key first.  Only a strictly
@@ -329,25 +330,26 @@ static void update_draw_distance(ObjectRecord& o, int f)
     const double e = o.reals[9];
     const double a = o.reals[11];
     // In doubles: a stored centre far off the frame must not overflow the subtraction.
-    const double g = ((static_cast<double>(I(4) / 2) - o.ints[3]) / R(6) + 90.0) * DEG_TO_RAD;
+    const double g =
+        ((static_cast<double>(I(I_WIDTH) / 2) - o.ints[3]) / R(R_PIXELS_PER_DEGREE) + 90.0) * DEG_TO_RAD;
     double x = e * std::cos(g);
-    double y = T(12) ? e * std::sin(g) : e;
+    double y = T(T_X_PERSPECTIVE) ? e * std::sin(g) : e;
     x += t * std::cos((a + 90.0) * DEG_TO_RAD);
     y += t * std::sin((a + 90.0) * DEG_TO_RAD);
-    o.draw_distance = T(12) ? std::sqrt(x * x + y * y) : y;
+    o.draw_distance = T(T_X_PERSPECTIVE) ? std::sqrt(x * x + y * y) : y;
 }
 
 void order_for_frame(int frame)
 {
     // The travel offset measures from THIS FRAME; hold the frame asked for while measuring.
-    const int32_t this_frame = I(3);
-    I(3) = frame;
+    const int32_t this_frame = I(I_THIS_FRAME);
+    I(I_THIS_FRAME) = frame;
     for (int i = 0; i < OBJECT_SLOTS; ++i)
         objects.draw_order[i] = objects.list_order[i];
     for (int i = 0; i < objects.object_count; ++i)
         update_draw_distance(objects.object_slots[objects.draw_order[i]], frame);
     sort_by_key(objects.draw_order, objects.object_count, true);
-    I(3) = this_frame;
+    I(I_THIS_FRAME) = this_frame;
 }
 
 int slot_at_draw_position(int i)

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/key_codes.h"
+
+#include "model/key_codes.h"
+
 ParameterSet params{};
 
 // ---- the eight menus -----------------------------------------------------------------------
@@ -18,126 +22,126 @@ ParameterSet params{};
 #define ACTION(name, help, kind, after) {name, help, kind, 0, 0, after}
 // Slots 16 and 17 of menus 1 to 5 edit the menu's own frame range, limited by I21 / I22.
 #define FRAME_ITEMS \
-    {"START FRAME", "Starting Frame number, from 0 to 999.", ITEM_VALUE, VALUE_FRAME, 21, AFTER_NONE}, \
-    {"END FRAME", "Ending Frame number, from 0 to 999.", ITEM_VALUE, VALUE_FRAME, 22, AFTER_NONE}
+    {"START FRAME", "Starting Frame number, from 0 to 999.", ITEM_VALUE, VALUE_FRAME, I_RANGE_START, AFTER_NONE}, \
+    {"END FRAME", "Ending Frame number, from 0 to 999.", ITEM_VALUE, VALUE_FRAME, I_RANGE_END, AFTER_NONE}
 
 const Menu menus[MENU_COUNT] = {
     // 0 FILE: frame size and range, project name, load, save, generate
     {{
-        VAL_I("FRAME SPAN", "Total number of frames in an animation.", 0),
-        VAL_I("START FRAME", "Starting Frame number, from 0 to 999.", 1),
-        VAL_I("END FRAME", "Ending Frame number, from 0 to 999.", 2),
-        VAL_I("THIS FRAME", "The Number of the current frame.", 3),
-        VAL_I("WIDTH", "Width (in pixels) of each frame.", 4),
-        VAL_I("HEIGHT", "Height of each frame in pixels.", 5),
-        VAL_R("ASPECT RATIO", "Screen aspect, either 1.0 or 1.2", 0),
-        VAL_R("PIXELS/DEGREE", "Number of pixels for one degree.", 6),
-        VAL_S("PROJECT NAME", "Name (8 characters) of the project.", 0, AFTER_NONE),
+        VAL_I("FRAME SPAN", "Total number of frames in an animation.", I_FRAME_SPAN),
+        VAL_I("START FRAME", "Starting Frame number, from 0 to 999.", I_START_FRAME),
+        VAL_I("END FRAME", "Ending Frame number, from 0 to 999.", I_END_FRAME),
+        VAL_I("THIS FRAME", "The Number of the current frame.", I_THIS_FRAME),
+        VAL_I("WIDTH", "Width (in pixels) of each frame.", I_WIDTH),
+        VAL_I("HEIGHT", "Height of each frame in pixels.", I_HEIGHT),
+        VAL_R("ASPECT RATIO", "Screen aspect, either 1.0 or 1.2", R_ASPECT_RATIO),
+        VAL_R("PIXELS/DEGREE", "Number of pixels for one degree.", R_PIXELS_PER_DEGREE),
+        VAL_S("PROJECT NAME", "Name (8 characters) of the project.", S_PROJECT_NAME, AFTER_NONE),
         ACTION("LOAD PROJECT", "Load new Project configuration file.", ITEM_LOAD_PROJECT, AFTER_NONE),
         ACTION("SAVE PROJECT", "Save current state in project file.", ITEM_SAVE_PROJECT, AFTER_RESCAN_PROJECTS),
         ACTION("PREVIEW", "Preview the image for THIS FRAME.", ITEM_PREVIEW, AFTER_NONE),
         ACTION("DOFRAME", "Generate an image for THIS FRAME only.", ITEM_DOFRAME, AFTER_NONE),
         ACTION("DOALL", "Generate all images (START to END).", ITEM_DOALL, AFTER_NONE),
-        VAL_S("BACKDROP", "Load PCX, BMP or TGA image as backdrop.", 1, AFTER_NONE),
-        TOGGLE("FILE SEARCH", "Enable FRAME numbered backdrop files.", 15, AFTER_NONE),
+        VAL_S("BACKDROP", "Load PCX, BMP or TGA image as backdrop.", S_BACKDROP, AFTER_NONE),
+        TOGGLE("FILE SEARCH", "Enable FRAME numbered backdrop files.", T_BACKDROP_FILE_SEARCH, AFTER_NONE),
     }},
     // 1 SKY: star field and background
     {{
-        VAL_I("COLOUR ONE", "Top screen colour for backgrounds.", 6),
-        VAL_I("COLOUR TWO", "Secondary colour for backgrounds.", 7),
+        VAL_I("COLOUR ONE", "Top screen colour for backgrounds.", I_SKY_COLOUR_ONE),
+        VAL_I("COLOUR TWO", "Secondary colour for backgrounds.", I_SKY_COLOUR_TWO),
         CHOICE("FADE TYPE", "Selects NONE, LINEAR or POLAR fade.", 0),
-        VAL_I("START X", "Start X location of upper left pixel.", 26),
-        VAL_I("START Y", "Start Y location of upper left pixel.", 28),
-        VAL_I("END X", "Ending X location of lower right pixel.", 27),
-        VAL_I("END Y", "Ending Y location of lower right pixel.", 29),
+        VAL_I("START X", "Start X location of upper left pixel.", I_SKY_START_X),
+        VAL_I("START Y", "Start Y location of upper left pixel.", I_SKY_START_Y),
+        VAL_I("END X", "Ending X location of lower right pixel.", I_SKY_END_X),
+        VAL_I("END Y", "Ending Y location of lower right pixel.", I_SKY_END_Y),
         CHOICE("STARS ENABLE", "Selects NO STARS, NORTH or SOUTH view.", 1),
-        TOGGLE("STAR CALC", "Enable Precise star calculations.", 9, AFTER_NONE),
-        VAL_R("STAR LONGITUDE", "Sets star central horizontal longitude.", 2),
-        VAL_R("STAR LATITUDE", "Permits vertical adjustment of stars.", 3),
-        VAL_R("STAR LONG INC", "Increments star longitude each frame.", 4),
-        VAL_R("STAR LAT. INC", "Vertical adjustment of stars per frame.", 5),
-        VAL_R("BRIGHTNESS", "Adjust star brightness: 1.0 = normal.", 1),
-        VAL_R("TWINKLE", "Selects degree of star twinkle.", 8),
-        VAL_R("REF DISTANCE", "Reference distance of the Star field", 18),
+        TOGGLE("STAR CALC", "Enable Precise star calculations.", T_STAR_CALC, AFTER_NONE),
+        VAL_R("STAR LONGITUDE", "Sets star central horizontal longitude.", R_STAR_LONGITUDE),
+        VAL_R("STAR LATITUDE", "Permits vertical adjustment of stars.", R_STAR_LATITUDE),
+        VAL_R("STAR LONG INC", "Increments star longitude each frame.", R_STAR_LONG_INC),
+        VAL_R("STAR LAT. INC", "Vertical adjustment of stars per frame.", R_STAR_LAT_INC),
+        VAL_R("BRIGHTNESS", "Adjust star brightness: 1.0 = normal.", R_STAR_BRIGHTNESS),
+        VAL_R("TWINKLE", "Selects degree of star twinkle.", R_STAR_TWINKLE),
+        VAL_R("REF DISTANCE", "Reference distance of the Star field", R_REF_DISTANCE),
         FRAME_ITEMS,
     }},
     // 2 PLANET
     {{
-        VAL_I("NUMBER", "Planet number in database.", 10),
-        VAL_R("DIAMETER", "Pixel diameter (pole to pole).", 9),
-        VAL_R("OBLATE RATIO", "Ratio of equatorial to polar diameter.", 10),
-        VAL_R("POLAR ANGLE", "Orientation of the North Pole (90 deg.)", 11),
-        VAL_R("PHASE", "Illuminated phase angle. Full = 180 deg", 12),
-        VAL_R("LATITUDE", "Central latitude of planetary image.", 13),
-        VAL_R("ROTATION INIT", "Initial Rotation angle 0-360 degrees.", 14),
-        VAL_R("ROTATION INC", "Increase in planet rotation per frame.", 17),
-        VAL_I("X CENTRE", "X Centre of the planet (pixels).", 11),
-        VAL_I("Y CENTRE", "Vertical centre of planet (pixels).", 12),
-        VAL_R("SHADING", "Terminator shading factor.", 15),
-        VAL_R("LIGHTING LIMIT", "Planet illumination factor. 1.0=normal", 31),
-        VAL_R("BACKLIGHT", "Illumination of the dark side.", 16),
-        VAL_R("REF DISTANCE", "Reference distance at START frame image", 18),
-        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", 29),
-        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", 30),
+        VAL_I("NUMBER", "Planet number in database.", I_PLANET_NUMBER),
+        VAL_R("DIAMETER", "Pixel diameter (pole to pole).", R_PLANET_DIAMETER),
+        VAL_R("OBLATE RATIO", "Ratio of equatorial to polar diameter.", R_PLANET_OBLATE_RATIO),
+        VAL_R("POLAR ANGLE", "Orientation of the North Pole (90 deg.)", R_PLANET_POLAR_ANGLE),
+        VAL_R("PHASE", "Illuminated phase angle. Full = 180 deg", R_PLANET_PHASE),
+        VAL_R("LATITUDE", "Central latitude of planetary image.", R_PLANET_LATITUDE),
+        VAL_R("ROTATION INIT", "Initial Rotation angle 0-360 degrees.", R_PLANET_ROTATION_INIT),
+        VAL_R("ROTATION INC", "Increase in planet rotation per frame.", R_PLANET_ROTATION_INC),
+        VAL_I("X CENTRE", "X Centre of the planet (pixels).", I_PLANET_X_CENTRE),
+        VAL_I("Y CENTRE", "Vertical centre of planet (pixels).", I_PLANET_Y_CENTRE),
+        VAL_R("SHADING", "Terminator shading factor.", R_PLANET_SHADING),
+        VAL_R("LIGHTING LIMIT", "Planet illumination factor. 1.0=normal", R_PLANET_LIGHTING_LIMIT),
+        VAL_R("BACKLIGHT", "Illumination of the dark side.", R_PLANET_BACKLIGHT),
+        VAL_R("REF DISTANCE", "Reference distance at START frame image", R_REF_DISTANCE),
+        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
+        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
         FRAME_ITEMS,
     }},
     // 3 RING
     {{
-        VAL_I("NUMBER", "Ring number in database.", 34),
-        VAL_I("RING WIDTH", "Horizontal ring diameter (side to side)", 35),
-        VAL_I("RING HEIGHT", "Vertical height of ring in pixels.", 36),
-        VAL_R("ROTATION INIT", "Initial Rotation angle 0-360 degrees.", 36),
-        VAL_R("ROTATION INC", "Increase in ring rotation per frame.", 37),
-        VAL_I("X CENTRE", "Centre of the ring (pixels).", 37),
-        VAL_I("Y CENTRE", "Vertical centre of ring (pixels).", 38),
-        VAL_I("PLANET LOCK", "Planet object to follow.", 39),
-        VAL_R("LIGHTING LIMIT", "Ring illumination factor. 1.0 = normal", 38),
-        VAL_R("BACKLIGHT", "Illumination of dark side of a ring.", 39),
-        VAL_R("TRANSPARENCY", "Transparency of ring, 0 = opaque.", 35),
-        VAL_R("REF DISTANCE", "Reference distance for the START image.", 18),
-        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", 29),
-        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", 30),
-        TOGGLE("PLANET SHADOW", "Turn Planet shadows ON?.", 16, AFTER_NONE),
-        TOGGLE("SUBPIXELLATION", "Compute extra samples for each pixel.", 17, AFTER_NONE),
+        VAL_I("NUMBER", "Ring number in database.", I_RING_NUMBER),
+        VAL_I("RING WIDTH", "Horizontal ring diameter (side to side)", I_RING_WIDTH),
+        VAL_I("RING HEIGHT", "Vertical height of ring in pixels.", I_RING_HEIGHT),
+        VAL_R("ROTATION INIT", "Initial Rotation angle 0-360 degrees.", R_RING_ROTATION_INIT),
+        VAL_R("ROTATION INC", "Increase in ring rotation per frame.", R_RING_ROTATION_INC),
+        VAL_I("X CENTRE", "Centre of the ring (pixels).", I_RING_X_CENTRE),
+        VAL_I("Y CENTRE", "Vertical centre of ring (pixels).", I_RING_Y_CENTRE),
+        VAL_I("PLANET LOCK", "Planet object to follow.", I_RING_LOCK),
+        VAL_R("LIGHTING LIMIT", "Ring illumination factor. 1.0 = normal", R_RING_LIGHTING_LIMIT),
+        VAL_R("BACKLIGHT", "Illumination of dark side of a ring.", R_RING_BACKLIGHT),
+        VAL_R("TRANSPARENCY", "Transparency of ring, 0 = opaque.", R_RING_TRANSPARENCY),
+        VAL_R("REF DISTANCE", "Reference distance for the START image.", R_REF_DISTANCE),
+        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
+        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
+        TOGGLE("PLANET SHADOW", "Turn Planet shadows ON?.", T_PLANET_SHADOW, AFTER_NONE),
+        TOGGLE("SUBPIXELLATION", "Compute extra samples for each pixel.", T_SUBPIXELLATION, AFTER_NONE),
         FRAME_ITEMS,
     }},
     // 4 COMET
     {{
         CHOICE("COMET TYPE", "Could be COMA, TAIL, HALO or TORUS.", 2),
-        VAL_I("MID COLOUR", "Colour of the central regions of comet.", 15),
-        VAL_I("EDGE COLOUR", "Edge colour of a comet object.", 16),
-        VAL_R("DIAMETER", "Vertical dimension of comet (at START).", 19),
-        VAL_R("ASPECT RATIO", "Ratio of horizontal to vertical size.", 20),
-        VAL_R("TAIL ANGLE", "Comet tail angle (up or down).", 34),
-        VAL_I("X CENTRE", "X Centre of the comet in the frame.", 13),
-        VAL_I("Y CENTRE", "Vertical centre of comet in picture.", 14),
-        VAL_R("SPECKLE", "Speckle factor.", 33),
-        VAL_R("ILLUMINATION", "Edge shading/Central brightness factor.", 21),
+        VAL_I("MID COLOUR", "Colour of the central regions of comet.", I_COMET_MID_COLOUR),
+        VAL_I("EDGE COLOUR", "Edge colour of a comet object.", I_COMET_EDGE_COLOUR),
+        VAL_R("DIAMETER", "Vertical dimension of comet (at START).", R_COMET_DIAMETER),
+        VAL_R("ASPECT RATIO", "Ratio of horizontal to vertical size.", R_COMET_ASPECT_RATIO),
+        VAL_R("TAIL ANGLE", "Comet tail angle (up or down).", R_COMET_TAIL_ANGLE),
+        VAL_I("X CENTRE", "X Centre of the comet in the frame.", I_COMET_X_CENTRE),
+        VAL_I("Y CENTRE", "Vertical centre of comet in picture.", I_COMET_Y_CENTRE),
+        VAL_R("SPECKLE", "Speckle factor.", R_COMET_SPECKLE),
+        VAL_R("ILLUMINATION", "Edge shading/Central brightness factor.", R_COMET_ILLUMINATION),
         CHOICE("FADE FUNCTION", "Fade IN/OUT! NONE, FADE IN, FADE OUT.", 7),
-        VAL_R("REF DISTANCE", "Reference distance to image at START.", 18),
-        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", 29),
-        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", 30),
-        VAL_R("VERTICAL ANGLE", "Vertical travel angle per frame.", 26),
+        VAL_R("REF DISTANCE", "Reference distance to image at START.", R_REF_DISTANCE),
+        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
+        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
+        VAL_R("VERTICAL ANGLE", "Vertical travel angle per frame.", R_VERTICAL_ANGLE),
         CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", 8),
         FRAME_ITEMS,
     }},
     // 5 BITMAP
     {{
-        VAL_S("BITMAP FILE", "Bitmap disk filename. (TGA BMP PCX)", 2, AFTER_NONE),
-        VAL_R("X SCALE", "Horizontal scaling for the START frame.", 23),
-        VAL_R("Y SCALE", "Vertical scaling for the START frame.", 24),
-        VAL_R("DISTANCE", "Distance at START frame. (for sorting)", 25),
-        VAL_I("X CENTRE", "Horizontal centre of the bitmap.", 17),
-        VAL_I("Y CENTRE", "Vertical centre of bitmap.", 18),
-        TOGGLE("PLOT BLACK", "Enable plotting of zero (black) pixels.", 13, AFTER_NONE),
-        VAL_R("LIGHTING", "Adjust overall brightness of bitmaps.", 32),
+        VAL_S("BITMAP FILE", "Bitmap disk filename. (TGA BMP PCX)", S_BITMAP_FILE, AFTER_NONE),
+        VAL_R("X SCALE", "Horizontal scaling for the START frame.", R_BITMAP_X_SCALE),
+        VAL_R("Y SCALE", "Vertical scaling for the START frame.", R_BITMAP_Y_SCALE),
+        VAL_R("DISTANCE", "Distance at START frame. (for sorting)", R_BITMAP_DISTANCE),
+        VAL_I("X CENTRE", "Horizontal centre of the bitmap.", I_BITMAP_X_CENTRE),
+        VAL_I("Y CENTRE", "Vertical centre of bitmap.", I_BITMAP_Y_CENTRE),
+        TOGGLE("PLOT BLACK", "Enable plotting of zero (black) pixels.", T_PLOT_BLACK, AFTER_NONE),
+        VAL_R("LIGHTING", "Adjust overall brightness of bitmaps.", R_BITMAP_LIGHTING),
         CHOICE("FADE FUNCTION", "Fade over time, NONE, FADE IN/FADE OUT.", 3),
-        VAL_R("TRANSPARENCY", "Degree of transparency at the START.", 28),
+        VAL_R("TRANSPARENCY", "Degree of transparency at the START.", R_BITMAP_TRANSPARENCY),
         CHOICE("TRANS FUNCTION", "FLAT, LEFT, RIGHT, TOP, BOT, PIXEL.", 5),
-        TOGGLE("FILE SEARCH", "Enable FRAME numbered file search.", 5, AFTER_NONE),
-        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", 29),
-        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", 30),
-        VAL_R("TRAVEL VERTICAL", "Vertical travel angle per frame.", 26),
+        TOGGLE("FILE SEARCH", "Enable FRAME numbered file search.", T_BITMAP_FILE_SEARCH, AFTER_NONE),
+        VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
+        VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
+        VAL_R("TRAVEL VERTICAL", "Vertical travel angle per frame.", R_VERTICAL_ANGLE),
         CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", 6),
         FRAME_ITEMS,
     }},
@@ -151,16 +155,16 @@ const Menu menus[MENU_COUNT] = {
     }},
     // 7 OPTIONS: paths, output formats, preview and perspective switches, help
     {{
-        VAL_S("BITMAP PATH", "Select file path for imported images.", 3, AFTER_RESCAN_IMAGES),
-        VAL_S("OUTPUT PATH", "Select file path for generated images.", 4, AFTER_NONE),
-        TOGGLE("PATH ENABLE", "Enable PATH names (above) for files.", 14, AFTER_RESCAN_IMAGES),
-        TOGGLE("SAVE AS BMP", "Enable saving as a greyscale BMP file.", 2, AFTER_NONE),
-        TOGGLE("SAVE AS TGA", "Enable saving as 24-bit TGA files.", 3, AFTER_NONE),
-        TOGGLE("PREVIEW RGB", "View previews in fixed-palette colour.", 7, AFTER_NONE),
-        TOGGLE("PREVIEW DEBUG", "Enable position display in previews.", 8, AFTER_NONE),
-        TOGGLE("PHASE ADJUST", "Use position to adjust illumination.", 6, AFTER_NONE),
-        TOGGLE("X PERSPECTIVE", "Selects correct horizontal perspective.", 12, AFTER_NONE),
-        TOGGLE("EDGE ADJUST", "Enable edge merge in scaled bitmaps.", 10, AFTER_NONE),
+        VAL_S("BITMAP PATH", "Select file path for imported images.", S_BITMAP_PATH, AFTER_RESCAN_IMAGES),
+        VAL_S("OUTPUT PATH", "Select file path for generated images.", S_OUTPUT_PATH, AFTER_NONE),
+        TOGGLE("PATH ENABLE", "Enable PATH names (above) for files.", T_PATH_ENABLE, AFTER_RESCAN_IMAGES),
+        TOGGLE("SAVE AS BMP", "Enable saving as a greyscale BMP file.", T_SAVE_AS_BMP, AFTER_NONE),
+        TOGGLE("SAVE AS TGA", "Enable saving as 24-bit TGA files.", T_SAVE_AS_TGA, AFTER_NONE),
+        TOGGLE("PREVIEW RGB", "View previews in fixed-palette colour.", T_PREVIEW_RGB, AFTER_NONE),
+        TOGGLE("PREVIEW DEBUG", "Enable position display in previews.", T_PREVIEW_DEBUG, AFTER_NONE),
+        TOGGLE("PHASE ADJUST", "Use position to adjust illumination.", T_PHASE_ADJUST, AFTER_NONE),
+        TOGGLE("X PERSPECTIVE", "Selects correct horizontal perspective.", T_X_PERSPECTIVE, AFTER_NONE),
+        TOGGLE("EDGE ADJUST", "Enable edge merge in scaled bitmaps.", T_EDGE_ADJUST, AFTER_NONE),
         ACTION("HELP", "Information on commands and functions.", ITEM_HELP, AFTER_NONE),
         ACTION("ABOUT", "About this program and its status.", ITEM_HELP, AFTER_NONE),
         ACTION("CREDITS", "Who is responsible for what.", ITEM_HELP, AFTER_NONE),
@@ -183,7 +187,10 @@ const char* const menu_names[MENU_COUNT] = {
 static_assert(sizeof menu_names / sizeof menu_names[0] == MENU_COUNT);
 
 // ALT+F, ALT+S, ALT+P, ALT+R, ALT+C, ALT+B, ALT+L, ALT+O, then Escape.
-const int hot_keys[MENU_COUNT + 1] = {289, 287, 281, 275, 302, 304, 294, 280, 27};
+const int hot_keys[MENU_COUNT + 1] = {
+    KEY_CODE_ALT_F, KEY_CODE_ALT_S, KEY_CODE_ALT_P, KEY_CODE_ALT_R, KEY_CODE_ALT_C, KEY_CODE_ALT_B,
+    KEY_CODE_ALT_L, KEY_CODE_ALT_O, KEY_CODE_ESC,
+};
 static_assert(sizeof hot_keys / sizeof hot_keys[0] == MENU_COUNT + 1);
 
 // 1 = F2 preview, 2 = F4 store, 3 = Insert, 4 = Delete.  The object menus take the first three;
@@ -220,16 +227,16 @@ struct InitialChoice {
 };
 
 static const InitialChoice initial_choices[CHOICE_LIST_COUNT] = {
-    {8, 0, {"None", "Linear", "Polar"}},                                  // 0 SKY FADE TYPE
-    {9, 1, {"No Stars", "North", "South"}},                               // 1 SKY STARS ENABLE
-    {23, 0, {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"}},           // 2 COMET TYPE
-    {30, 0, {"None", "Fade IN", "Fade OUT"}},                             // 3 BITMAP FADE FUNCTION
-    {25, 0, {"BMP", "PCX", "TGA"}},                                       // 4 no menu item
-    {24, 0, {"Flat", "Left", "Right", "Top", "Bottom", "Pixel"}},         // 5 BITMAP TRANS FUNCTION
-    {31, 0, {"Linear", "Accel", "Decel", "Sine", "Cosine"}},              // 6 BITMAP TRAVEL TYPE
-    {32, 0, {"None", "Fade IN", "Fade OUT"}},                             // 7 COMET FADE FUNCTION
-    {33, 0, {"Linear", "Accel", "Decel", "Sine", "Cosine"}},              // 8 COMET TRAVEL TYPE
-    {19, 1, {"Small", "Normal", "Huge", "Micro", "Big", "Average"}},      // 9 OPTIONS LIST FONT
+    {I_SKY_FADE_TYPE, 0, {"None", "Linear", "Polar"}},                                  // 0 SKY FADE TYPE
+    {I_STARS_ENABLE, 1, {"No Stars", "North", "South"}},                                // 1 SKY STARS ENABLE
+    {I_COMET_TYPE, 0, {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"}},               // 2 COMET TYPE
+    {I_BITMAP_FADE_FUNCTION, 0, {"None", "Fade IN", "Fade OUT"}},                       // 3 BITMAP FADE FUNCTION
+    {I_IMAGE_FORMAT, 0, {"BMP", "PCX", "TGA"}},                                         // 4 no menu item
+    {I_BITMAP_TRANS_FUNCTION, 0, {"Flat", "Left", "Right", "Top", "Bottom", "Pixel"}},  // 5 BITMAP TRANS FUNCTION
+    {I_BITMAP_TRAVEL_TYPE, 0, {"Linear", "Accel", "Decel", "Sine", "Cosine"}},          // 6 BITMAP TRAVEL TYPE
+    {I_COMET_FADE_FUNCTION, 0, {"None", "Fade IN", "Fade OUT"}},                        // 7 COMET FADE FUNCTION
+    {I_COMET_TRAVEL_TYPE, 0, {"Linear", "Accel", "Decel", "Sine", "Cosine"}},           // 8 COMET TRAVEL TYPE
+    {I_LIST_FONT, 1, {"Small", "Normal", "Huge", "Micro", "Big", "Average"}},           // 9 OPTIONS LIST FONT
 };
 static_assert(sizeof initial_choices / sizeof initial_choices[0] == CHOICE_LIST_COUNT);
 
@@ -335,7 +342,7 @@ int check_params_state()
                 case VALUE_INT: limit = INT_PARAM_COUNT; break;
                 case VALUE_STRING: limit = STRING_PARAM_COUNT; break;
                 case VALUE_FRAME:
-                    if (it.param_index != 21 && it.param_index != 22)
+                    if (it.param_index != I_RANGE_START && it.param_index != I_RANGE_END)
                         ++broken;
                     limit = INT_PARAM_COUNT;
                     break;

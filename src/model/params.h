@@ -20,6 +20,131 @@ constexpr int CHOICE_NAME_BYTES = 10;
 constexpr int MENU_COUNT = 8;
 constexpr int MENU_SLOTS = 20;
 
+// ---- names of the parameters: element n of an array is the item of a menu that edits it
+enum RealParam : int {
+    R_ASPECT_RATIO = 0,           // FILE: ASPECT RATIO (screen aspect)
+    R_STAR_BRIGHTNESS = 1,        // SKY: BRIGHTNESS
+    R_STAR_LONGITUDE = 2,         // SKY: STAR LONGITUDE
+    R_STAR_LATITUDE = 3,          // SKY: STAR LATITUDE
+    R_STAR_LONG_INC = 4,          // SKY: STAR LONG INC
+    R_STAR_LAT_INC = 5,           // SKY: STAR LAT. INC
+    R_PIXELS_PER_DEGREE = 6,      // FILE: PIXELS/DEGREE
+    R_SPARE_7 = 7,                // no menu item; carried in star field records
+    R_STAR_TWINKLE = 8,           // SKY: TWINKLE
+    R_PLANET_DIAMETER = 9,        // PLANET: DIAMETER
+    R_PLANET_OBLATE_RATIO = 10,   // PLANET: OBLATE RATIO
+    R_PLANET_POLAR_ANGLE = 11,    // PLANET: POLAR ANGLE
+    R_PLANET_PHASE = 12,          // PLANET: PHASE
+    R_PLANET_LATITUDE = 13,       // PLANET: LATITUDE
+    R_PLANET_ROTATION_INIT = 14,  // PLANET: ROTATION INIT
+    R_PLANET_SHADING = 15,        // PLANET: SHADING
+    R_PLANET_BACKLIGHT = 16,      // PLANET: BACKLIGHT
+    R_PLANET_ROTATION_INC = 17,   // PLANET: ROTATION INC
+    R_REF_DISTANCE = 18,          // SKY, PLANET, RING, COMET: REF DISTANCE
+    R_COMET_DIAMETER = 19,        // COMET: DIAMETER
+    R_COMET_ASPECT_RATIO = 20,    // COMET: ASPECT RATIO
+    R_COMET_ILLUMINATION = 21,    // COMET: ILLUMINATION
+    R_SPARE_22 = 22,              // no menu item; carried in comet records
+    R_BITMAP_X_SCALE = 23,        // BITMAP: X SCALE
+    R_BITMAP_Y_SCALE = 24,        // BITMAP: Y SCALE
+    R_BITMAP_DISTANCE = 25,       // BITMAP: DISTANCE
+    R_VERTICAL_ANGLE = 26,        // COMET: VERTICAL ANGLE; BITMAP: TRAVEL VERTICAL
+    R_SPARE_27 = 27,              // no menu item; carried in bitmap records
+    R_BITMAP_TRANSPARENCY = 28,   // BITMAP: TRANSPARENCY
+    R_TRAVEL_DISTANCE = 29,       // PLANET, RING, COMET, BITMAP: TRAVEL DISTANCE
+    R_TRAVEL_ANGLE = 30,          // PLANET, RING, COMET, BITMAP: TRAVEL ANGLE
+    R_PLANET_LIGHTING_LIMIT = 31, // PLANET: LIGHTING LIMIT
+    R_BITMAP_LIGHTING = 32,       // BITMAP: LIGHTING
+    R_COMET_SPECKLE = 33,         // COMET: SPECKLE
+    R_COMET_TAIL_ANGLE = 34,      // COMET: TAIL ANGLE
+    R_RING_TRANSPARENCY = 35,     // RING: TRANSPARENCY
+    R_RING_ROTATION_INIT = 36,    // RING: ROTATION INIT
+    R_RING_ROTATION_INC = 37,     // RING: ROTATION INC (no ring record stores it)
+    R_RING_LIGHTING_LIMIT = 38,   // RING: LIGHTING LIMIT
+    R_RING_BACKLIGHT = 39,        // RING: BACKLIGHT
+};
+static_assert(R_RING_BACKLIGHT == REAL_PARAM_COUNT - 1);
+
+enum IntParam : int {
+    I_FRAME_SPAN = 0,             // FILE: FRAME SPAN
+    I_START_FRAME = 1,            // FILE: START FRAME (first frame of DOALL)
+    I_END_FRAME = 2,              // FILE: END FRAME (last frame of DOALL)
+    I_THIS_FRAME = 3,             // FILE: THIS FRAME
+    I_WIDTH = 4,                  // FILE: WIDTH (frame width)
+    I_HEIGHT = 5,                 // FILE: HEIGHT (frame height)
+    I_SKY_COLOUR_ONE = 6,         // SKY: COLOUR ONE
+    I_SKY_COLOUR_TWO = 7,         // SKY: COLOUR TWO
+    I_SKY_FADE_TYPE = 8,          // SKY: FADE TYPE (choice list 0)
+    I_STARS_ENABLE = 9,           // SKY: STARS ENABLE (choice list 1)
+    I_PLANET_NUMBER = 10,         // PLANET: NUMBER
+    I_PLANET_X_CENTRE = 11,       // PLANET: X CENTRE
+    I_PLANET_Y_CENTRE = 12,       // PLANET: Y CENTRE
+    I_COMET_X_CENTRE = 13,        // COMET: X CENTRE
+    I_COMET_Y_CENTRE = 14,        // COMET: Y CENTRE
+    I_COMET_MID_COLOUR = 15,      // COMET: MID COLOUR
+    I_COMET_EDGE_COLOUR = 16,     // COMET: EDGE COLOUR
+    I_BITMAP_X_CENTRE = 17,       // BITMAP: X CENTRE
+    I_BITMAP_Y_CENTRE = 18,       // BITMAP: Y CENTRE
+    I_LIST_FONT = 19,             // OPTIONS: LIST FONT (choice list 9)
+    I_SPARE_20 = 20,              // no menu item; spare
+    I_RANGE_START = 21,           // SKY..BITMAP: START FRAME (its limits; last start entered)
+    I_RANGE_END = 22,             // SKY..BITMAP: END FRAME (its limits; last end entered)
+    I_COMET_TYPE = 23,            // COMET: COMET TYPE (choice list 2)
+    I_BITMAP_TRANS_FUNCTION = 24, // BITMAP: TRANS FUNCTION (choice list 5)
+    I_IMAGE_FORMAT = 25,          // no menu item; choice list 4 (BMP, PCX, TGA)
+    I_SKY_START_X = 26,           // SKY: START X
+    I_SKY_END_X = 27,             // SKY: END X
+    I_SKY_START_Y = 28,           // SKY: START Y
+    I_SKY_END_Y = 29,             // SKY: END Y
+    I_BITMAP_FADE_FUNCTION = 30,  // BITMAP: FADE FUNCTION (choice list 3)
+    I_BITMAP_TRAVEL_TYPE = 31,    // BITMAP: TRAVEL TYPE (choice list 6)
+    I_COMET_FADE_FUNCTION = 32,   // COMET: FADE FUNCTION (choice list 7)
+    I_COMET_TRAVEL_TYPE = 33,     // COMET: TRAVEL TYPE (choice list 8)
+    I_RING_NUMBER = 34,           // RING: NUMBER
+    I_RING_WIDTH = 35,            // RING: RING WIDTH
+    I_RING_HEIGHT = 36,           // RING: RING HEIGHT
+    I_RING_X_CENTRE = 37,         // RING: X CENTRE
+    I_RING_Y_CENTRE = 38,         // RING: Y CENTRE
+    I_RING_LOCK = 39,             // RING: PLANET LOCK (0 free, n follows object slot n-1)
+};
+static_assert(I_RING_LOCK == INT_PARAM_COUNT - 1);
+
+enum Toggle : int {
+    T_SPARE_0 = 0,               // no menu item; spare
+    T_SPARE_1 = 1,               // no menu item; spare
+    T_SAVE_AS_BMP = 2,           // OPTIONS: SAVE AS BMP
+    T_SAVE_AS_TGA = 3,           // OPTIONS: SAVE AS TGA
+    T_SPARE_4 = 4,               // no menu item; spare
+    T_BITMAP_FILE_SEARCH = 5,    // BITMAP: FILE SEARCH (numbered bitmap files)
+    T_PHASE_ADJUST = 6,          // OPTIONS: PHASE ADJUST
+    T_PREVIEW_RGB = 7,           // OPTIONS: PREVIEW RGB
+    T_PREVIEW_DEBUG = 8,         // OPTIONS: PREVIEW DEBUG
+    T_STAR_CALC = 9,             // SKY: STAR CALC
+    T_EDGE_ADJUST = 10,          // OPTIONS: EDGE ADJUST
+    T_SPARE_11 = 11,             // no menu item; spare
+    T_X_PERSPECTIVE = 12,        // OPTIONS: X PERSPECTIVE
+    T_PLOT_BLACK = 13,           // BITMAP: PLOT BLACK
+    T_PATH_ENABLE = 14,          // OPTIONS: PATH ENABLE
+    T_BACKDROP_FILE_SEARCH = 15, // FILE: FILE SEARCH (numbered backdrop files)
+    T_PLANET_SHADOW = 16,        // RING: PLANET SHADOW
+    T_SUBPIXELLATION = 17,       // RING: SUBPIXELLATION
+    T_SPARE_18 = 18,             // no menu item; spare
+    T_SPARE_19 = 19,             // no menu item; spare
+};
+static_assert(T_SPARE_19 == TOGGLE_COUNT - 1);
+
+enum StringParam : int {
+    S_PROJECT_NAME = 0,  // FILE: PROJECT NAME
+    S_BACKDROP = 1,      // FILE: BACKDROP
+    S_BITMAP_FILE = 2,   // BITMAP: BITMAP FILE (also the bitmap object's name)
+    S_BITMAP_PATH = 3,   // OPTIONS: BITMAP PATH
+    S_OUTPUT_PATH = 4,   // OPTIONS: OUTPUT PATH
+    S_SPARE_5 = 5,       // no menu item; spare
+    S_SPARE_6 = 6,       // no menu item; spare
+    S_SPARE_7 = 7,       // no menu item; spare
+};
+static_assert(S_SPARE_7 == STRING_PARAM_COUNT - 1);
+
 // ---- item kinds: what Enter does on a menu item
 enum ItemKind : int32_t {
     ITEM_NONE = 0,

@@ -66,7 +66,7 @@ void project_file_name(char* out, int size)
     if (size <= 0)
         return;
     char base[STRING_BYTES + 1] = {};
-    std::memcpy(base, S(0), STRING_BYTES);
+    std::memcpy(base, S(S_PROJECT_NAME), STRING_BYTES);
     cut_name(base);
     std::snprintf(out, static_cast<size_t>(size), "%s.CFG", base);
 }
@@ -200,9 +200,9 @@ static void apply_project(const ProjectHead& head, const ObjectRecord* records, 
 
 int load_project()
 {
-    cut_name(S(0));
+    cut_name(S(S_PROJECT_NAME));
     char name[64];
-    std::snprintf(name, sizeof name, "%s.CFG", S(0));
+    std::snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
 
     FILE* f = open_file(name, "rb");
     if (!f) {
@@ -232,13 +232,13 @@ int load_project()
     std::fclose(f);
 
     // Frame size check, whatever the answer.
-    if (I(4) > max_frame_width || I(5) > max_frame_height) {
+    if (I(I_WIDTH) > max_frame_width || I(I_HEIGHT) > max_frame_height) {
         char line[64];
-        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", I(4), I(5));
+        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", I(I_WIDTH), I(I_HEIGHT));
         const char* lines[2] = {line, "SIZE ADJUSTED!"};
         ok_box(2, lines);
-        I(4) = max_frame_width;
-        I(5) = max_frame_height;
+        I(I_WIDTH) = max_frame_width;
+        I(I_HEIGHT) = max_frame_height;
     }
     return rc;
 }

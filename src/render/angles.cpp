@@ -79,7 +79,7 @@ double travel_offset(double distance, int type, int start, int end)
     double span = (double)end - (double)start;
     if (span == 0.0)
         span = 0.1;   // a one-frame range still moves, by a tenth-frame span
-    double d = (double)I(3) - (double)start;   // frames since the object's start frame
+    double d = (double)I(I_THIS_FRAME) - (double)start;  // frames since the object's start frame
     switch (type) {
     case 1:   // Accel: the whole distance over the range, starting slowly
         return distance * d * d / (span * span);
@@ -98,7 +98,7 @@ double faded_light(double light, int fade, int start, int end)
     double span = (double)end - (double)start;
     if (!(span > 0.0))
         span = 1.0;
-    const int frame = I(3);
+    const int frame = I(I_THIS_FRAME);
     if (fade == 1)
         return light * ((double)frame - start) / span;
     if (fade == 2)
@@ -109,11 +109,11 @@ double faded_light(double light, int fade, int start, int end)
 ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
                             double travel_angle, double vertical_angle, double distance_if_zero)
 {
-    const int w = I(4);
-    const int h = I(5);
-    const double p = R(6);            // pixels per degree of view
+    const int w = I(I_WIDTH);
+    const int h = I(I_HEIGHT);
+    const double p = R(R_PIXELS_PER_DEGREE);  // pixels per degree of view
     const double k = DEG_TO_RAD;
-    const bool perspective = T(12) != 0;
+    const bool perspective = T(T_X_PERSPECTIVE) != 0;
 
     // The direction of the set centre, as view angles.
     double theta = ((w / 2 - cx) / p + 90.0) * k;

@@ -18,14 +18,6 @@ double bitmap_x_scale{};                          // effective x scale; place_bi
 BitmapPlacement bitmap_place{};                   // the placement render_bitmap draws; place_bitmap
 ColumnSums bitmap_columns[BITMAP_MAX_COLUMNS]{};  // the row being built; render_bitmap
 
-// The bitmap's parameters in the parameter set.
-static const int R_X_SCALE = 23, R_Y_SCALE = 24, R_DISTANCE = 25, R_TRAVEL_VERTICAL = 26,
-                 R_TRANSPARENCY = 28, R_TRAVEL_DISTANCE = 29, R_TRAVEL_ANGLE = 30,
-                 R_LIGHTING = 32;
-static const int I_X_CENTRE = 17, I_Y_CENTRE = 18, I_TRANS_FUNCTION = 24, I_FADE = 30,
-                 I_TRAVEL_TYPE = 31;
-static const int T_EDGE_ADJUST = 10;
-
 // Edges and heights beyond this many pixels lie far outside any frame (or would take that many
 // steps of the row cursor); such a placement is not drawn.
 static const double POSITION_LIMIT = 16777216.0;
@@ -51,7 +43,7 @@ static struct {
 void place_bitmap()
 {
     BitmapPlacement p{};
-    const double cx = I(I_X_CENTRE), cy = I(I_Y_CENTRE);
+    const double cx = I(I_BITMAP_X_CENTRE), cy = I(I_BITMAP_Y_CENTRE);
     p.bw = picture ? picture->w : 0;
     p.bh = picture ? picture->h : 0;
 
@@ -59,21 +51,21 @@ void place_bitmap()
         // At rest: the set centre and scales, whatever the distance.
         p.pos_x = cx;
         p.pos_y = cy;
-        p.centre_x = I(I_X_CENTRE);
-        p.centre_y = I(I_Y_CENTRE);
-        p.xs = R(R_X_SCALE);
-        p.ys = R(R_Y_SCALE);
+        p.centre_x = I(I_BITMAP_X_CENTRE);
+        p.centre_y = I(I_BITMAP_Y_CENTRE);
+        p.xs = R(R_BITMAP_X_SCALE);
+        p.ys = R(R_BITMAP_Y_SCALE);
     } else {
-        double s = travel_offset(R(R_TRAVEL_DISTANCE), I(I_TRAVEL_TYPE), object_start_frame,
+        double s = travel_offset(R(R_TRAVEL_DISTANCE), I(I_BITMAP_TRAVEL_TYPE), object_start_frame,
                                  object_end_frame);
-        ViewPlacement v = place_in_view(cx, cy, R(R_DISTANCE), s, R(R_TRAVEL_ANGLE),
-                                        R(R_TRAVEL_VERTICAL), -0.01);
+        ViewPlacement v = place_in_view(cx, cy, R(R_BITMAP_DISTANCE), s, R(R_TRAVEL_ANGLE),
+                                        R(R_VERTICAL_ANGLE), -0.01);
         p.pos_x = v.pos_x;
         p.pos_y = v.pos_y;
         p.centre_x = v.centre_x;
         p.centre_y = v.centre_y;
-        p.xs = R(R_X_SCALE) * v.scale;
-        p.ys = R(R_Y_SCALE) * v.scale;
+        p.xs = R(R_BITMAP_X_SCALE) * v.scale;
+        p.ys = R(R_BITMAP_Y_SCALE) * v.scale;
     }
 
     // One row of accumulators holds 1024 columns: a wider picture is squeezed into them (the
@@ -276,13 +268,14 @@ int render_bitmap(int skip_black, int flags)
     draw.skip_black = skip_black;
     draw.flags = flags;
     draw.depth = bitmap_color_depth(picture);
-    draw.trans_function = I(I_TRANS_FUNCTION);
-    draw.transparency = R(R_TRANSPARENCY);
+    draw.trans_function = I(I_BITMAP_TRANS_FUNCTION);
+    draw.transparency = R(R_BITMAP_TRANSPARENCY);
     draw.edge_adjust = T(T_EDGE_ADJUST);
 
     // Lighting and fade over the bitmap's frame range; a fade also sets a transparency floor.
-    draw.light = faded_light(R(R_LIGHTING), I(I_FADE), object_start_frame, object_end_frame);
-    draw.fade_floor = I(I_FADE) == 1 || I(I_FADE) == 2 ? 1.0 - draw.light : 0.0;
+    const int fade = I(I_BITMAP_FADE_FUNCTION);
+    draw.light = faded_light(R(R_BITMAP_LIGHTING), fade, object_start_frame, object_end_frame);
+    draw.fade_floor = fade == 1 || fade == 2 ? 1.0 - draw.light : 0.0;
 
     // Only the columns inside the frame are composed; every column is still accumulated, as the
     // source cursor runs across the whole row.

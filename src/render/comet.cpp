@@ -23,13 +23,6 @@ static const double SIZE_LIMIT = 1e8;
 // A travelling comet is never wider than this many pixels.
 static const int TRAVEL_WIDTH_CAP = 320;
 
-// The comet's parameters in the parameter set.
-static const int R_ASPECT = 0, R_REF_DISTANCE = 18, R_DIAMETER = 19, R_COMET_ASPECT = 20,
-                 R_ILLUMINATION = 21, R_VERTICAL_ANGLE = 26, R_TRAVEL_DISTANCE = 29,
-                 R_TRAVEL_ANGLE = 30, R_TAIL_ANGLE = 34;
-static const int I_X_CENTRE = 13, I_Y_CENTRE = 14, I_MID_COLOUR = 15, I_EDGE_COLOUR = 16,
-                 I_COMET_TYPE = 23, I_FADE = 32, I_TRAVEL_TYPE = 33;
-
 static int clamp_to_int(int64_t v)
 {
     if (v > INT32_MAX)
@@ -73,20 +66,20 @@ static int64_t head_offset(int type, int w, int h)
 void place_comet()
 {
     CometPlacement p{};
-    const double diameter = R(R_DIAMETER);
-    const double aspect = R(R_COMET_ASPECT);
+    const double diameter = R(R_COMET_DIAMETER);
+    const double aspect = R(R_COMET_ASPECT_RATIO);
     const int type = I(I_COMET_TYPE);
 
     // At rest: the set centre and size, whatever the reference distance.
-    p.cx = I(I_X_CENTRE);
-    p.cy = I(I_Y_CENTRE);
+    p.cx = I(I_COMET_X_CENTRE);
+    p.cy = I(I_COMET_Y_CENTRE);
     p.hc = diameter;
     p.wc = diameter * aspect;
     p.wi = truncate_to_int(p.wc);
     p.hi = truncate_to_int(p.hc);
 
     if (R(R_TRAVEL_DISTANCE) != 0.0) {
-        double s = travel_offset(R(R_TRAVEL_DISTANCE), I(I_TRAVEL_TYPE), object_start_frame,
+        double s = travel_offset(R(R_TRAVEL_DISTANCE), I(I_COMET_TRAVEL_TYPE), object_start_frame,
                                  object_end_frame);
         // A tail comet is projected from its head, so the head follows the travel path and the
         // tail grows or shrinks around it.
@@ -117,8 +110,8 @@ void place_comet()
 int render_comet(int flags)
 {
     const CometPlacement& p = comet_place;
-    const double asp = R(R_ASPECT);       // screen pixel aspect
-    const double tail_angle = R(R_TAIL_ANGLE);
+    const double asp = R(R_ASPECT_RATIO);       // screen pixel aspect
+    const double tail_angle = R(R_COMET_TAIL_ANGLE);
     const double k = DEG_TO_RAD;
     if (!p.valid || !frame_image)
         return 1;
@@ -131,12 +124,13 @@ int render_comet(int flags)
 
     // A tail needs a head no wider than the comet; a narrow tail comet is drawn as a Halo.
     int type = I(I_COMET_TYPE);
-    if ((type == COMET_TAIL_RHS || type == COMET_TAIL_LHS) && R(R_COMET_ASPECT) < 1.0)
+    if ((type == COMET_TAIL_RHS || type == COMET_TAIL_LHS) && R(R_COMET_ASPECT_RATIO) < 1.0)
         type = COMET_HALO;
 
     // Illumination, faded over the comet's frame range.
     const double light =
-        faded_light(R(R_ILLUMINATION), I(I_FADE), object_start_frame, object_end_frame);
+        faded_light(R(R_COMET_ILLUMINATION), I(I_COMET_FADE_FUNCTION), object_start_frame,
+                    object_end_frame);
     if (!std::isfinite(light))
         return 1;
     // Without light every pixel is meant to be fully transparent, but the Torus curve (3.14, not
@@ -146,8 +140,8 @@ int render_comet(int flags)
 
     // Colours: the mid colour and the change from it to the edge colour.
     auto colour_index = [](int i) { return i < 0 ? 0 : i > 255 ? 255 : i; };
-    const uint8_t* mid = ui_palette_rgb[colour_index(I(I_MID_COLOUR))];
-    const uint8_t* edge = ui_palette_rgb[colour_index(I(I_EDGE_COLOUR))];
+    const uint8_t* mid = ui_palette_rgb[colour_index(I(I_COMET_MID_COLOUR))];
+    const uint8_t* edge = ui_palette_rgb[colour_index(I(I_COMET_EDGE_COLOUR))];
     const double mr = mid[0], mg = mid[1], mb = mid[2];
     const double er = edge[0] - mr, eg = edge[1] - mg, eb = edge[2] - mb;
 

@@ -128,32 +128,35 @@ void prepare_planet(int number)
     // 2. Placement: at its set centre and size, or travelling with perspective.
     // In doubles: a project may hold any THIS FRAME and START FRAME, and their int difference
     // can overflow.
-    const double frames_run = (double)I(3) - object_start_frame;
-    double diam = R(9);
-    if (R(29) == 0.0) {
-        planet_xc = I(11);
-        planet_yc = I(12);
+    const double frames_run = (double)I(I_THIS_FRAME) - object_start_frame;
+    double diam = R(R_PLANET_DIAMETER);
+    if (R(R_TRAVEL_DISTANCE) == 0.0) {
+        planet_xc = I(I_PLANET_X_CENTRE);
+        planet_yc = I(I_PLANET_Y_CENTRE);
     } else {
-        ViewPlacement p = place_in_view(I(11), I(12), R(18), R(29) * frames_run, R(30), 0.0, -1.0);
+        ViewPlacement p = place_in_view(I(I_PLANET_X_CENTRE), I(I_PLANET_Y_CENTRE), R(R_REF_DISTANCE),
+                                        R(R_TRAVEL_DISTANCE) * frames_run, R(R_TRAVEL_ANGLE), 0.0,
+                                        -1.0);
         planet_xc = p.centre_x;
         planet_yc = p.centre_y;
-        diam = R(9) * p.scale;
+        diam = R(R_PLANET_DIAMETER) * p.scale;
     }
 
     // 3-4. Phase, shifted by the planet's distance from the frame centre when asked.
-    double phase = R(12);
-    if (T(6))
-        phase += ((double)(I(4) / 2) - planet_xc) / R(6);   // a centre far off would overflow an int
+    double phase = R(R_PLANET_PHASE);
+    if (T(T_PHASE_ADJUST))
+        // in doubles: a centre far off would overflow an int
+        phase += ((double)(I(I_WIDTH) / 2) - planet_xc) / R(R_PIXELS_PER_DEGREE);
     phase_rad = (phase - 90.0) * k;
 
     // 5-6. Rotation and view: a face map always faces the viewer upright.
     if (surface_map.full_globe) {
-        double rot = R(14) - R(17) * frames_run;
+        double rot = R(R_PLANET_ROTATION_INIT) - R(R_PLANET_ROTATION_INC) * frames_run;
         if (rot < 0.0)
             rot += 360.0;
         planet_rot = rot;
-        lat_rad = R(13) * k;
-        pole_deg = R(11);
+        lat_rad = R(R_PLANET_LATITUDE) * k;
+        pole_deg = R(R_PLANET_POLAR_ANGLE);
     } else {
         lat_rad = 0.0;
         pole_deg = 90.0;
@@ -166,7 +169,7 @@ void prepare_planet(int number)
         diam = 2.0;
     planet_diam = diam;
     planet_diam_px = truncate_to_int(diam);
-    eq_diam = diam * R(10);
+    eq_diam = diam * R(R_PLANET_OBLATE_RATIO);
 
     // 8. Night index: the entry's own, painted the night grey.
     if (!entry_in_table(n)) {
@@ -226,7 +229,7 @@ static double clamped_asin(double v)
 // The planet's box on the screen: the outline's width and height turned by the polar angle.
 static void planet_box(long long* box_w, long long* box_h)
 {
-    const double asp = R(0);
+    const double asp = R(R_ASPECT_RATIO);
     const double pa = pole_deg - 90.0;
     if (pa == 0.0) {
         *box_w = truncate_to_int(eq_diam * asp);
@@ -245,12 +248,12 @@ static void planet_box(long long* box_w, long long* box_h)
 int render_planet(int flags)
 {
     const double k = DEG_TO_RAD;
-    const double asp = R(0);
+    const double asp = R(R_ASPECT_RATIO);
     const int W = frame_width();
     const int H = frame_height();
     const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
     const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
-    const bool preview_rgb = T(7) != 0;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
     const bool full = surface_map.full_globe != 0;
 
     // 1. A face map covers half the circumference: its columns count double.
@@ -279,9 +282,9 @@ int render_planet(int flags)
     const BoxSpan cols = clip_span(left, box_w, W);
     const double face_shift = full ? 0.0 : (double)truncate_to_int(phase_rad * RAD_TO_DEG * ppd);
     const double rot_cols = ppd * planet_rot;
-    const double backlight = R(16);
-    const double shading = R(15);
-    const double limit = R(31);
+    const double backlight = R(R_PLANET_BACKLIGHT);
+    const double shading = R(R_PLANET_SHADING);
+    const double limit = R(R_PLANET_LIGHTING_LIMIT);
 
     // The outline test turns each pixel by an arctangent, a sine and a cosine.  The same turn done
     // as a plain rotation of (dx, dy) by pa differs from it by less than 1e-5 of a pixel plus 1e-8

@@ -91,17 +91,17 @@ static double turn_into_range(double rho)
 int render_ring(int flags, int lock)
 {
     const double k = DEG_TO_RAD;
-    const double asp = R(0);
+    const double asp = R(R_ASPECT_RATIO);
     const int W = frame_width();
     const int H = frame_height();
     const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
-    const bool preview_rgb = T(7) != 0;
-    const bool shadow_on = T(16) != 0;
-    const bool subpixel = T(17) != 0;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
+    const bool shadow_on = T(T_PLANET_SHADOW) != 0;
+    const bool subpixel = T(T_SUBPIXELLATION) != 0;
 
     // 1. The image: an entry of the ring table, or a plain band of one colour.
     int type;
-    const int number = I(34);
+    const int number = I(I_RING_NUMBER);
     if (number >= 0 && number < map_ring_count()) {
         type = select_map_entry(map_ring_entry(number));
         if (type == 4)
@@ -129,19 +129,21 @@ int render_ring(int flags, int lock)
     long long hb;
     int draw_half = 0;   // 0 = both halves, 1 = in-plane y >= 0, 2 = the rest
     if (lock < 0) {
-        cx = I(37);
-        cy = I(38);
-        if (R(29) == 0.0) {
-            RW = I(35);
-            RH = I(36);
-            hb = I(36);
+        cx = I(I_RING_X_CENTRE);
+        cy = I(I_RING_Y_CENTRE);
+        if (R(R_TRAVEL_DISTANCE) == 0.0) {
+            RW = I(I_RING_WIDTH);
+            RH = I(I_RING_HEIGHT);
+            hb = I(I_RING_HEIGHT);
         } else {
-            ViewPlacement p = place_in_view(I(37), I(38), R(18),
-                                            R(29) * ((double)I(3) - object_start_frame), R(30), 0.0, -0.1);
+            ViewPlacement p = place_in_view(
+                I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE), R(R_REF_DISTANCE),
+                R(R_TRAVEL_DISTANCE) * ((double)I(I_THIS_FRAME) - object_start_frame),
+                R(R_TRAVEL_ANGLE), 0.0, -0.1);
             cx = p.centre_x;
             cy = p.centre_y;
-            RW = p.scale * I(35);
-            RH = p.scale * I(36);
+            RW = p.scale * I(I_RING_WIDTH);
+            RH = p.scale * I(I_RING_HEIGHT);
             hb = truncate_to_int(RH);
         }
         if (hb < 2)
@@ -152,7 +154,7 @@ int render_ring(int flags, int lock)
     } else {
         cx = planet_xc;
         cy = planet_yc;
-        RW = eq_diam * I(35) / 100.0;
+        RW = eq_diam * I(I_RING_WIDTH) / 100.0;
         RH = std::sin(lat_rad) * RW;
         const double pa = pole_deg - 90.0;
         if (std::fabs(pa) < 0.1)
@@ -160,7 +162,7 @@ int render_ring(int flags, int lock)
         else
             sr = std::fabs((planet_diam / 2.0) / std::sin(pa * k));
         if (!planet_full_globe)
-            RH = eq_diam * I(36) / 100.0;
+            RH = eq_diam * I(I_RING_HEIGHT) / 100.0;
         if (RH == 0.0)
             RH = 2.0;
         const bool neg = RH < 0.0;
@@ -194,7 +196,8 @@ int render_ring(int flags, int lock)
         box_h = 0;
 
     // 4. Rotation by the absolute frame number, so a frame always shows the same turn.
-    const double rho = turn_into_range(R(36) - R(37) * I(3));
+    const double rho =
+        turn_into_range(R(R_RING_ROTATION_INIT) - R(R_RING_ROTATION_INC) * I(I_THIS_FRAME));
 
     // 5. Scales.
     const double a = RW / 2.0;
@@ -215,7 +218,7 @@ int render_ring(int flags, int lock)
             rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
     }
     const BoxSpan cols = clip_span(left, wb, W);
-    const double light = R(38);
+    const double light = R(R_RING_LIGHTING_LIMIT);
     const double half_eq = eq_diam / 2.0;
     const double phase_deg = phase_rad * RAD_TO_DEG;
 

@@ -65,7 +65,7 @@ static int ring_paging_count()
 
 static void select_list_font()
 {
-    const int choice = params.int_params[19];
+    const int choice = params.int_params[I_LIST_FONT];
     const int n = choice >= 0 && choice < LIST_FONT_COUNT ? choice : DEFAULT_LIST_FONT;
     select_font(list_font_table[n].font_index);
 }
@@ -110,10 +110,10 @@ static void pick_entry(int list, int entry)
         copy_string_param(0, project_files[entry]);
         break;
     case LIST_PLANETS:
-        params.int_params[10] = entry;
+        params.int_params[I_PLANET_NUMBER] = entry;
         break;
     case LIST_RINGS:
-        params.int_params[34] = entry;
+        params.int_params[I_RING_NUMBER] = entry;
         break;
     case LIST_IMAGES:
         picked_image = entry;
@@ -176,7 +176,7 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
             const int e = first + i;
             snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", e, map_directory_name(e));
             panel_lines[2 + i][MARK_MAP] = map_directory_full(e) ? 'F' : 'H';
-            if (e == params.int_params[10])
+            if (e == params.int_params[I_PLANET_NUMBER])
                 panel_lines[2 + i][MARK_SELECTED] = 'A';
         }
         break;
@@ -191,7 +191,7 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
             const int r = first + i;
             const int e = map_directory_ring_entry(r);
             snprintf(panel_lines[2 + i], TEXT_BYTES, "%-3d:  %s", r, e >= 0 ? map_directory_name(e) : "");
-            if (r == params.int_params[34])
+            if (r == params.int_params[I_RING_NUMBER])
                 panel_lines[2 + i][MARK_SELECTED] = 'A';
         }
         break;
@@ -319,8 +319,9 @@ int rescan_image_files()
     image_file_count = 0;
     for (const char* pattern : patterns) {
         char search[STRING_BYTES + 8];
-        if (params.toggles[14])
-            snprintf(search, sizeof search, "%.*s%s", STRING_BYTES - 1, params.string_params[3], pattern);
+        if (params.toggles[T_PATH_ENABLE])
+            snprintf(search, sizeof search, "%.*s%s", STRING_BYTES - 1,
+                     params.string_params[S_BITMAP_PATH], pattern);
         else
             snprintf(search, sizeof search, "%s", pattern);
         image_file_count = scan_files(image_file_count, search);
@@ -341,8 +342,9 @@ void colour_grid()
     const int cw = cell_width;
     const int ch = cell_height;
     const int menu = current_menu;
-    const int first = menu == MENU_COMET ? params.int_params[15] : params.int_params[6];
-    const int second = menu == MENU_COMET ? params.int_params[16] : params.int_params[7];
+    const int32_t* ip = params.int_params;
+    const int first = menu == MENU_COMET ? ip[I_COMET_MID_COLOUR] : ip[I_SKY_COLOUR_ONE];
+    const int second = menu == MENU_COMET ? ip[I_COMET_EDGE_COLOUR] : ip[I_SKY_COLOUR_TWO];
     const int x0 = 25 * cw;
     const int top = (menu == MENU_COMET ? 5 : 4) * ch + 3;
     const int previous_font = ui_font_index;

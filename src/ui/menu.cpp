@@ -195,7 +195,7 @@ static int carry_out_item(int key)
         show_help();
         break;
     case ITEM_DOFRAME:
-        snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[3]);
+        snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[I_THIS_FRAME]);
         if (yes_no_box(text) == ANSWER_YES) {
             save_screen();
             generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
@@ -205,10 +205,11 @@ static int carry_out_item(int key)
         }
         break;
     case ITEM_DOALL:
-        if (params.int_params[1] > params.int_params[2]) {
+        if (params.int_params[I_START_FRAME] > params.int_params[I_END_FRAME]) {
             error_box("Frame Number Error!");
         } else {
-            snprintf(text, sizeof text, "Create frames %03d to %03d?", params.int_params[1], params.int_params[2]);
+            snprintf(text, sizeof text, "Create frames %03d to %03d?", params.int_params[I_START_FRAME],
+                     params.int_params[I_END_FRAME]);
             if (yes_no_box(text) == ANSWER_YES) {
                 save_screen();
                 generate_all(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);

@@ -49,7 +49,10 @@ static const int fkey_slots[10][3] = {
 static_assert(sizeof fkey_slots / sizeof fkey_slots[0] == 10);
 
 // Keys of the menu bar entries (codes 40..47 = the menus' hot keys, 48 "QUIT") and the close box.
-static const int bar_keys[10] = {289, 287, 281, 275, 302, 304, 294, 280, 27, 27};
+static const int bar_keys[10] = {
+    KEY_CODE_ALT_F, KEY_CODE_ALT_S, KEY_CODE_ALT_P, KEY_CODE_ALT_R, KEY_CODE_ALT_C, KEY_CODE_ALT_B,
+    KEY_CODE_ALT_L, KEY_CODE_ALT_O, KEY_CODE_ESC, KEY_CODE_ESC,
+};
 static_assert(sizeof bar_keys / sizeof bar_keys[0] == 10);
 
 const char button_labels[BUTTON_LABEL_COUNT][16] = {
@@ -490,7 +493,7 @@ void draw_status_line()
     if (status_message[0])
         status_field(1, 15, colour_table[P_STATUS_MESSAGE], status_message);
     char name[STRING_BYTES + 1];
-    std::snprintf(name, sizeof name, "%s", S(0));     // S0 may be unterminated after a bad load
+    std::snprintf(name, sizeof name, "%s", S(S_PROJECT_NAME));  // may be unterminated after a bad load
     status_field(15, 30, colour_table[P_STATUS_PROJECT], name);
     std::snprintf(text, sizeof text, "%3d Objects defined. ", (int)objects.object_count);
     status_field(30, 50, colour_table[P_STATUS_PROJECT], text);

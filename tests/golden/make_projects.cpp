@@ -41,23 +41,23 @@ static void choose(int list, int value)
 static void begin(const char* name, int width, int last_frame, int bmp_too)
 {
     clear_objects();
-    snprintf(S(0), STRING_BYTES, "%s", name);   // PROJECT NAME
-    S(1)[0] = '\0';                             // BACKDROP: none
-    I(0) = last_frame + 1;                      // FRAME SPAN
-    I(1) = 0;                                   // START FRAME
-    I(2) = last_frame;                          // END FRAME
-    I(3) = 0;                                   // THIS FRAME
-    I(4) = width;                               // WIDTH
-    I(5) = width * 3 / 4;                       // HEIGHT
-    R(0) = 1.0;                                 // ASPECT RATIO
-    R(6) = width / 64.0;                        // PIXELS/DEGREE
-    T(2) = bmp_too;                             // SAVE AS BMP
-    T(3) = 1;                                   // SAVE AS TGA
-    T(6) = 0;                                   // PHASE ADJUST
-    T(10) = 0;                                  // EDGE ADJUST
-    T(12) = 0;                                  // X PERSPECTIVE
-    T(14) = 0;                                  // PATH ENABLE
-    T(15) = 0;                                  // backdrop FILE SEARCH
+    snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);  // PROJECT NAME
+    S(S_BACKDROP)[0] = '\0';                    // BACKDROP: none
+    I(I_FRAME_SPAN) = last_frame + 1;           // FRAME SPAN
+    I(I_START_FRAME) = 0;                       // START FRAME
+    I(I_END_FRAME) = last_frame;                // END FRAME
+    I(I_THIS_FRAME) = 0;                        // THIS FRAME
+    I(I_WIDTH) = width;                         // WIDTH
+    I(I_HEIGHT) = width * 3 / 4;                // HEIGHT
+    R(R_ASPECT_RATIO) = 1.0;                    // ASPECT RATIO
+    R(R_PIXELS_PER_DEGREE) = width / 64.0;      // PIXELS/DEGREE
+    T(T_SAVE_AS_BMP) = bmp_too;                 // SAVE AS BMP
+    T(T_SAVE_AS_TGA) = 1;                       // SAVE AS TGA
+    T(T_PHASE_ADJUST) = 0;                      // PHASE ADJUST
+    T(T_EDGE_ADJUST) = 0;                       // EDGE ADJUST
+    T(T_X_PERSPECTIVE) = 0;                     // X PERSPECTIVE
+    T(T_PATH_ENABLE) = 0;                       // PATH ENABLE
+    T(T_BACKDROP_FILE_SEARCH) = 0;              // backdrop FILE SEARCH
 }
 
 static void finish(const char* file)
@@ -69,27 +69,27 @@ static void finish(const char* file)
         fprintf(stderr, "make_projects: %s was not written\n", file);
         _exit(1);
     }
-    printf("%s: %d objects, %dx%d, frames %d to %d\n", file, objects.object_count, I(4), I(5), I(1),
-           I(2));
+    printf("%s: %d objects, %dx%d, frames %d to %d\n", file, objects.object_count, I(I_WIDTH), I(I_HEIGHT), I(I_START_FRAME),
+           I(I_END_FRAME));
 }
 
 static void sky(int start, int end, int fade, int stars, int x0, int x1, int y0, int y1,
                 double distance)
 {
     frames(MENU_SKY, start, end);
-    I(6) = 40;                  // COLOUR ONE
-    I(7) = 3;                   // COLOUR TWO
+    I(I_SKY_COLOUR_ONE) = 40;   // COLOUR ONE
+    I(I_SKY_COLOUR_TWO) = 3;    // COLOUR TWO
     choose(0, fade);            // FADE TYPE
-    I(26) = x0; I(27) = x1;     // START X, END X
-    I(28) = y0; I(29) = y1;     // START Y, END Y
+    I(I_SKY_START_X) = x0; I(I_SKY_END_X) = x1;  // START X, END X
+    I(I_SKY_START_Y) = y0; I(I_SKY_END_Y) = y1;  // START Y, END Y
     choose(1, stars);           // STARS ENABLE
-    R(1) = 1.4;                 // BRIGHTNESS
-    R(2) = 84.0;                // STAR LONGITUDE
-    R(3) = 5.0;                 // STAR LATITUDE
-    R(4) = 0.5;                 // STAR LONG INC
-    R(5) = -0.3;                // STAR LAT. INC
-    R(8) = 0.3;                 // TWINKLE
-    R(18) = distance;           // REF DISTANCE
+    R(R_STAR_BRIGHTNESS) = 1.4;  // BRIGHTNESS
+    R(R_STAR_LONGITUDE) = 84.0;  // STAR LONGITUDE
+    R(R_STAR_LATITUDE) = 5.0;   // STAR LATITUDE
+    R(R_STAR_LONG_INC) = 0.5;   // STAR LONG INC
+    R(R_STAR_LAT_INC) = -0.3;   // STAR LAT. INC
+    R(R_STAR_TWINKLE) = 0.3;    // TWINKLE
+    R(R_REF_DISTANCE) = distance;  // REF DISTANCE
     insert_object(MENU_SKY);
 }
 
@@ -97,21 +97,21 @@ static void planet(int start, int end, int number, double diameter, int x, int y
                    double phase, double travel, double angle)
 {
     frames(MENU_PLANET, start, end);
-    I(10) = number;             // NUMBER
-    R(9) = diameter;            // DIAMETER
-    R(10) = 1.08;               // OBLATE RATIO
-    R(11) = 97.0;               // POLAR ANGLE
-    R(12) = phase;              // PHASE
-    R(13) = 18.0;               // LATITUDE
-    R(14) = 30.0;               // ROTATION INIT
-    R(17) = 7.0;                // ROTATION INC
-    I(11) = x; I(12) = y;       // X CENTRE, Y CENTRE
-    R(15) = 1.3;                // SHADING
-    R(31) = 1.05;               // LIGHTING LIMIT
-    R(16) = 0.05;               // BACKLIGHT
-    R(18) = distance;           // REF DISTANCE
-    R(29) = travel;             // TRAVEL DISTANCE
-    R(30) = angle;              // TRAVEL ANGLE
+    I(I_PLANET_NUMBER) = number;  // NUMBER
+    R(R_PLANET_DIAMETER) = diameter;  // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.08;  // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = 97.0;  // POLAR ANGLE
+    R(R_PLANET_PHASE) = phase;  // PHASE
+    R(R_PLANET_LATITUDE) = 18.0;  // LATITUDE
+    R(R_PLANET_ROTATION_INIT) = 30.0;  // ROTATION INIT
+    R(R_PLANET_ROTATION_INC) = 7.0;  // ROTATION INC
+    I(I_PLANET_X_CENTRE) = x; I(I_PLANET_Y_CENTRE) = y;  // X CENTRE, Y CENTRE
+    R(R_PLANET_SHADING) = 1.3;  // SHADING
+    R(R_PLANET_LIGHTING_LIMIT) = 1.05;  // LIGHTING LIMIT
+    R(R_PLANET_BACKLIGHT) = 0.05;  // BACKLIGHT
+    R(R_REF_DISTANCE) = distance;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = travel;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = angle;  // TRAVEL ANGLE
     insert_object(MENU_PLANET);
 }
 
@@ -119,21 +119,21 @@ static void ring(int start, int end, int number, int width, int height, int x, i
                  double distance, int shadow, int subpixels, double travel, double angle)
 {
     frames(MENU_RING, start, end);
-    I(34) = number;             // NUMBER
-    I(35) = width;              // RING WIDTH
-    I(36) = height;             // RING HEIGHT
-    R(36) = 10.0;               // ROTATION INIT
-    R(37) = 4.0;                // ROTATION INC
-    I(37) = x; I(38) = y;       // X CENTRE, Y CENTRE
-    I(39) = lock;               // PLANET LOCK: the planet's slot + 1, 0 = free
-    R(38) = 1.1;                // LIGHTING LIMIT
-    R(39) = 0.2;                // BACKLIGHT
-    R(35) = 0.15;               // TRANSPARENCY
-    R(18) = distance;           // REF DISTANCE
-    R(29) = travel;             // TRAVEL DISTANCE
-    R(30) = angle;              // TRAVEL ANGLE
-    T(16) = shadow;             // PLANET SHADOW
-    T(17) = subpixels;          // SUBPIXELLATION
+    I(I_RING_NUMBER) = number;  // NUMBER
+    I(I_RING_WIDTH) = width;    // RING WIDTH
+    I(I_RING_HEIGHT) = height;  // RING HEIGHT
+    R(R_RING_ROTATION_INIT) = 10.0;  // ROTATION INIT
+    R(R_RING_ROTATION_INC) = 4.0;  // ROTATION INC
+    I(I_RING_X_CENTRE) = x; I(I_RING_Y_CENTRE) = y;  // X CENTRE, Y CENTRE
+    I(I_RING_LOCK) = lock;      // PLANET LOCK: the planet's slot + 1, 0 = free
+    R(R_RING_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
+    R(R_RING_BACKLIGHT) = 0.2;  // BACKLIGHT
+    R(R_RING_TRANSPARENCY) = 0.15;  // TRANSPARENCY
+    R(R_REF_DISTANCE) = distance;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = travel;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = angle;  // TRAVEL ANGLE
+    T(T_PLANET_SHADOW) = shadow;  // PLANET SHADOW
+    T(T_SUBPIXELLATION) = subpixels;  // SUBPIXELLATION
     insert_object(MENU_RING);
 }
 
@@ -142,19 +142,19 @@ static void comet(int start, int end, int type, int x, int y, double distance, i
 {
     frames(MENU_COMET, start, end);
     choose(2, type);            // COMET TYPE
-    I(15) = 15;                 // MID COLOUR
-    I(16) = 101;                // EDGE COLOUR
-    R(19) = 22.0;               // DIAMETER
-    R(20) = 4.0;                // ASPECT RATIO
-    R(34) = 12.0;               // TAIL ANGLE
-    I(13) = x; I(14) = y;       // X CENTRE, Y CENTRE
-    R(33) = speckle;            // SPECKLE
-    R(21) = 1.2;                // ILLUMINATION
+    I(I_COMET_MID_COLOUR) = 15;  // MID COLOUR
+    I(I_COMET_EDGE_COLOUR) = 101;  // EDGE COLOUR
+    R(R_COMET_DIAMETER) = 22.0;  // DIAMETER
+    R(R_COMET_ASPECT_RATIO) = 4.0;  // ASPECT RATIO
+    R(R_COMET_TAIL_ANGLE) = 12.0;  // TAIL ANGLE
+    I(I_COMET_X_CENTRE) = x; I(I_COMET_Y_CENTRE) = y;  // X CENTRE, Y CENTRE
+    R(R_COMET_SPECKLE) = speckle;  // SPECKLE
+    R(R_COMET_ILLUMINATION) = 1.2;  // ILLUMINATION
     choose(7, fade);            // FADE FUNCTION
-    R(18) = distance;           // REF DISTANCE
-    R(29) = 3.0;                // TRAVEL DISTANCE
-    R(30) = -70.0;              // TRAVEL ANGLE
-    R(26) = 4.0;                // VERTICAL ANGLE
+    R(R_REF_DISTANCE) = distance;  // REF DISTANCE
+    R(R_TRAVEL_DISTANCE) = 3.0;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = -70.0;  // TRAVEL ANGLE
+    R(R_VERTICAL_ANGLE) = 4.0;  // VERTICAL ANGLE
     choose(8, travel_type);     // TRAVEL TYPE
     insert_object(MENU_COMET);
 }
@@ -164,20 +164,20 @@ static void bitmap(int start, int end, const char* file, int search, int x, int 
                    int travel_type)
 {
     frames(MENU_BITMAP, start, end);
-    snprintf(S(2), STRING_BYTES, "%s", file);   // BITMAP FILE
-    T(5) = search;              // FILE SEARCH
-    R(23) = scale;              // X SCALE
-    R(24) = scale * 0.9;        // Y SCALE
-    R(25) = distance;           // DISTANCE
-    I(17) = x; I(18) = y;       // X CENTRE, Y CENTRE
-    T(13) = plot_black;         // PLOT BLACK
-    R(32) = 1.15;               // LIGHTING
+    snprintf(S(S_BITMAP_FILE), STRING_BYTES, "%s", file);  // BITMAP FILE
+    T(T_BITMAP_FILE_SEARCH) = search;  // FILE SEARCH
+    R(R_BITMAP_X_SCALE) = scale;  // X SCALE
+    R(R_BITMAP_Y_SCALE) = scale * 0.9;  // Y SCALE
+    R(R_BITMAP_DISTANCE) = distance;  // DISTANCE
+    I(I_BITMAP_X_CENTRE) = x; I(I_BITMAP_Y_CENTRE) = y;  // X CENTRE, Y CENTRE
+    T(T_PLOT_BLACK) = plot_black;  // PLOT BLACK
+    R(R_BITMAP_LIGHTING) = 1.15;  // LIGHTING
     choose(3, fade);            // FADE FUNCTION
-    R(28) = transparency;       // TRANSPARENCY
+    R(R_BITMAP_TRANSPARENCY) = transparency;  // TRANSPARENCY
     choose(5, trans_fn);        // TRANS FUNCTION
-    R(29) = 60.0;               // TRAVEL DISTANCE
-    R(30) = 20.0;               // TRAVEL ANGLE
-    R(26) = 2.0;                // TRAVEL VERTICAL
+    R(R_TRAVEL_DISTANCE) = 60.0;  // TRAVEL DISTANCE
+    R(R_TRAVEL_ANGLE) = 20.0;   // TRAVEL ANGLE
+    R(R_VERTICAL_ANGLE) = 2.0;  // TRAVEL VERTICAL
     choose(6, travel_type);     // TRAVEL TYPE
     insert_object(MENU_BITMAP);
 }
@@ -202,8 +202,8 @@ static void rings_project()
 static void planets_project()
 {
     begin("PLANS", 320, 5, 0);
-    T(6) = 1;                   // PHASE ADJUST
-    T(12) = 1;                  // X PERSPECTIVE
+    T(T_PHASE_ADJUST) = 1;      // PHASE ADJUST
+    T(T_X_PERSPECTIVE) = 1;     // X PERSPECTIVE
     planet(0, 5, 3, 90.0, 80, 120, 700.0, 60.0, 50.0, 45.0);
     planet(2, 5, 47, 50.0, 250, 60, 600.0, 180.0, 20.0, 150.0);
     planet(0, 3, 5, 120.0, 230, 170, 500.0, 200.0, 0.0, 0.0);
@@ -217,9 +217,9 @@ static void skies_project()
     begin("SKIES", 320, 4, 1);
     sky(0, 4, 0, 1, 0, 320, 0, 240, 100005.0);
     sky(0, 2, 1, 2, 0, 200, 0, 120, 100004.0);
-    T(9) = 0;                   // STAR CALC off for the next
+    T(T_STAR_CALC) = 0;         // STAR CALC off for the next
     sky(1, 4, 2, 1, 100, 320, 80, 240, 100003.0);
-    T(9) = 1;
+    T(T_STAR_CALC) = 1;
     sky(3, 4, 2, 0, 40, 280, 40, 200, 100002.0);
     finish("SKIES.CFG");
 }
@@ -242,8 +242,8 @@ static void comets_project()
 static void bitmaps_project()
 {
     begin("BITMS", 320, 5, 1);
-    T(10) = 1;                  // EDGE ADJUST
-    T(12) = 1;                  // X PERSPECTIVE
+    T(T_EDGE_ADJUST) = 1;       // EDGE ADJUST
+    T(T_X_PERSPECTIVE) = 1;     // X PERSPECTIVE
     sky(0, 5, 1, 1, 0, 320, 0, 240, 100000.0);
     bitmap(0, 5, "SHIP.TGA", 1, 80, 80, 0.6, 400.0, 0, 1, 0.0, 0, 0);
     bitmap(0, 3, "HUBBLE.BMP", 0, 230, 70, 0.5, 350.0, 1, 0, 0.3, 1, 1);
@@ -258,8 +258,8 @@ static void bitmaps_project()
 static void backdrop_project(const char* name, const char* picture, int search)
 {
     begin(name, 320, 2, 0);
-    snprintf(S(1), STRING_BYTES, "%s", picture);   // BACKDROP
-    T(15) = search;                                // backdrop FILE SEARCH
+    snprintf(S(S_BACKDROP), STRING_BYTES, "%s", picture);  // BACKDROP
+    T(T_BACKDROP_FILE_SEARCH) = search;            // backdrop FILE SEARCH
     planet(0, 2, 2, 80.0, 160, 120, 500.0, 120.0, 0.0, 0.0);
     char file[32];
     snprintf(file, sizeof file, "%s.CFG", name);
