@@ -163,6 +163,7 @@ void main_loop()
                 key = 0;     // the ESC that left the menu does not ask the exit questions
             }
         } while (key != KEY_CODE_ESC);
+        take_close_request();   // the questions below wait for real answers
         if (yes_no_box("EXIT!! Save PROJECT file first???") == ANSWER_YES)
             save_project();
         if (yes_no_box("REALLY EXIT ??????") == ANSWER_YES)
@@ -177,6 +178,10 @@ int program_main(int argc, char** argv)
     set_uformat(U_ASCII);
     if (allegro_init() != 0)
         fatal_error("Unable to set graphics mode: %s", allegro_error);
+    // The only ways out are the two exit questions: the library's Ctrl+Alt+End would end the
+    // program at once, unsaved objects and all, and the window's close button asks them too.
+    three_finger_flag = FALSE;
+    set_close_button_callback(request_close);
     set_color_depth(colour_depth);
     screen_width = set_screen_mode(screen_width, library_set_mode);
     if (screen_width == 0)

@@ -2,6 +2,7 @@
 // title-bar clock, the position readout and the scripted key source of tests.
 #include "input.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@ static int pointer_x = 0;                 // where the pointer was drawn last
 static int pointer_y = 0;                 // (its row)
 static bool pointer_drawn = false;        // true between show_pointer and hide_pointer
 
+static std::atomic<bool> close_pending{false};  // set by the close button; taken by the main loop
 static std::vector<int> script_keys;  // the scripted key source; see input_script
 static size_t script_next = 0;        // index of the next scripted key or click wait_key takes
 static bool script_on = false;        // set by input_script, cleared by input_script_clear
@@ -236,9 +238,21 @@ static int scripted_key()
     return 27;
 }
 
+void request_close()
+{
+    close_pending.store(true);
+}
+
+bool take_close_request()
+{
+    return close_pending.exchange(false);
+}
+
 int wait_key()
 {
     select_font(FONT_INTERFACE);
+    if (close_pending.load())
+        return KEY_CODE_ESC;
     if (script_on)
         return scripted_key();
     if (mouse_present) {
@@ -246,6 +260,8 @@ int wait_key()
         last_mouse_y = mouse_y;
     }
     for (;;) {
+        if (close_pending.load())
+            return KEY_CODE_ESC;
         int key = poll_keyboard();
         if (key > 0)
             return key;

@@ -33,6 +33,13 @@ int pc_scan_code(int library_scan_code);
 int click_key_code(int x, int y, int buttons);
 
 int wait_key();
+
+// The window's close button: request_close is given to the library as its close-button callback
+// (it runs on the library's own thread and only sets a flag).  From then on every wait_key gives
+// ESC at once, so whatever dialog or menu is open closes as with ESC, until the main loop takes
+// the request (take_close_request) and asks its two exit questions, which wait for real answers.
+void request_close();
+bool take_close_request();
 int poll_keyboard();
 // The key throttle of one poll: `code` is the KeyCode of the key read in this poll, 0 when none
 // was waiting.  Returns the code when it gets through, else 0.
