@@ -19,6 +19,7 @@
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/stars.h"
+#include "model/binary_reader.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/objects.h"
@@ -30,6 +31,7 @@
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
+#include "ui/resource_file.h"
 
 namespace {
 
@@ -209,6 +211,110 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
         load_help();
         EXPECT_EQ(boxes, std::vector<std::string>{"Help File Error"});
     }
+    {   // the fonts datafile: start-up ends with "Improper Start up Files."
+        ASSERT_EQ(mkfifo("nvrs.dat", 0644), 0);
+        Watchdog w("fonts datafile nvrs.dat");
+        EXPECT_EQ(load_resource_datafile(), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- the fonts datafile
+
+// The library's datafile loader trusts every count and size it reads; a cut or damaged nvrs.dat
+// crashed it at start-up.  The structure is checked first, so every damaged file is refused (and
+// the program stops with "Improper Start up Files."), and whatever the check lets through the
+// library loads whole.
+TEST_F(BadInputs, ADamagedFontsDatafileIsRefusedBeforeTheLibraryReadsIt)
+{
+    const std::vector<uint8_t> good = file_bytes(data_path("nvrs.dat"));
+    ASSERT_GT(good.size(), 40562u);
+    auto accepted = [](const std::vector<uint8_t>& bytes) {
+        BinaryReader r;
+        reader_open_memory(r, bytes.data(), bytes.size(), "nvrs.dat");
+        return check_resource_datafile(r) == 0;
+    };
+    ASSERT_TRUE(accepted(good));
+    write_bytes("nvrs.dat", good);
+    DATAFILE* loaded = load_resource_datafile();
+    ASSERT_NE(loaded, nullptr) << "the datafile the build makes loads";
+    unload_datafile(loaded);
+
+    // Cut short: the lengths that crashed, then a cut at every 61st byte.
+    std::vector<size_t> cuts = {0, 4, 8, 12, 100, 1000, 22534, 40562, good.size() - 1};
+    for (size_t n = 1; n < good.size(); n += 61)
+        cuts.push_back(n);
+    for (size_t n : cuts) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + (long)n);
+        EXPECT_FALSE(accepted(cut)) << "cut to " << n << " bytes";
+    }
+    for (size_t n : {12, 100, 1000, 22534, 40562}) {
+        write_bytes("nvrs.dat", std::vector<uint8_t>(good.begin(), good.begin() + (long)n));
+        EXPECT_EQ(load_resource_datafile(), nullptr) << "cut to " << n << " bytes";
+    }
+
+    // Fields of the form changed one at a time (offsets in the first object: its property at
+    // 12, the FONT tag at 30, the two sizes at 34 and 38, the font from 42 on).
+    auto be32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
+    };
+    ASSERT_EQ(std::string(good.begin() + 30, good.begin() + 34), "FONT");
+    struct Change {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes;
+    };
+    const Change changes[] = {
+        {"compressed packfile", 3, {'!'}},
+        {"no datafile tag", 4, {'X'}},
+        {"14 objects", 8, {0, 0, 0, 14}},
+        {"a huge object count", 8, {0x7f, 0xff, 0xff, 0xff}},
+        {"property text not ASCII", 24, {0xC3}},
+        {"a property longer than the file", 20, {0x10, 0, 0, 0}},
+        {"a bitmap, not a font", 30, {'B', 'M', 'P', ' '}},
+        {"a compressed object", 38, {0xff, 0xff, 0xff, 0x00}},
+        {"sizes that differ", 37, {1}},
+        {"the old font form", 42, {0, 8}},
+        {"no ranges", 44, {0, 0}},
+        {"colour glyphs", 46, {8}},
+        {"last before first", 51, {0, 0, 0, 31}},
+        {"a range past every character", 51, {0x7f, 0, 0, 0}},
+        {"a glyph 0 rows high", 57, {0, 0}},
+        {"a glyph 300 wide", 55, {1, 44}},
+    };
+    for (const Change& c : changes) {
+        std::vector<uint8_t> b = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + (long)c.at);
+        EXPECT_FALSE(accepted(b)) << c.what;
+    }
+    {   // a range that ends before the letters
+        std::vector<uint8_t> b = good;
+        be32(b, 51, 64);
+        EXPECT_FALSE(accepted(b)) << "a range ending at @";
+    }
+
+    // Bytes changed at random: the check refuses the file, or the library loads it whole and the
+    // fonts are all there.  A crash in the library ends this test.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    int refused = 0, taken = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> b = good;
+        const int changed = 1 + (int)(next() >> 16) % 8;
+        for (int i = 0; i < changed; ++i)
+            b[(next() >> 8) % b.size()] = (uint8_t)(next() >> 16);
+        if (!accepted(b)) {
+            ++refused;
+            continue;
+        }
+        write_bytes("nvrs.dat", b);
+        DATAFILE* d = load_resource_datafile();
+        ASSERT_NE(d, nullptr) << "round " << round << ": checked, but the library refused it";
+        unload_datafile(d);
+        ++taken;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(taken, 0) << "changed glyph pixels are no damage the check can see";
 }
 
 // ---------------------------------------------------------------- frame sizes

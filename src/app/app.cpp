@@ -14,13 +14,12 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
-#include "platform/data_dirs.h"
-#include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
+#include "ui/resource_file.h"
 #include "ui/windows.h"
 
 int screen_width = 640;
@@ -93,15 +92,10 @@ static int library_set_mode(int card, int w, int h, int v_w, int v_h)
 int start_up(int depth)
 {
     // text is drawn with a transparent background throughout (draw_text passes -1)
-    resource_data = load_datafile(find_data_file("nvrs.dat").c_str());
+    // checked whole before the library reads it; a datafile without its 15 fonts is as bad as none
+    resource_data = load_resource_datafile();
     if (!resource_data)
         return -1;
-    if (!resource_fonts_complete(resource_data)) {
-        // a datafile without its 15 fonts cannot be drawn with: as bad as none
-        unload_datafile(resource_data);
-        resource_data = nullptr;
-        return -1;
-    }
     default_font = font;
     select_font(FONT_INTERFACE);
     set_cell_size(screen_width);

@@ -112,6 +112,20 @@ double read_f64(BinaryReader& r)
     return v;
 }
 
+static uint64_t read_be(BinaryReader& r, int bytes)
+{
+    uint8_t b[8] = {};
+    if (read_block(r, b, static_cast<size_t>(bytes)) != 0)
+        return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+uint16_t read_u16_be(BinaryReader& r) { return static_cast<uint16_t>(read_be(r, 2)); }
+uint32_t read_u32_be(BinaryReader& r) { return static_cast<uint32_t>(read_be(r, 4)); }
+
 int read_i32_array(BinaryReader& r, int32_t* out, size_t count)
 {
     for (size_t i = 0; i < count; ++i)

@@ -40,6 +40,9 @@ int16_t read_i16(BinaryReader& r);
 uint32_t read_u32(BinaryReader& r);
 int32_t read_i32(BinaryReader& r);
 double read_f64(BinaryReader& r);
+// Big-endian reads, for the one file of the graphics library's own format (the resource datafile).
+uint16_t read_u16_be(BinaryReader& r);
+uint32_t read_u32_be(BinaryReader& r);
 
 // Raw bytes; 0 on success, else the output is zero-filled and the reader failed.
 int read_block(BinaryReader& r, void* out, size_t count);
