@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
 #include "model/params.h"
+#include "platform/file_cache.h"
 #include "render/surface_map.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
@@ -95,6 +97,20 @@ Rgb bmp_colour(int x, int y)
 {
     const int i = (x + 7 * y) & 255;
     return {i, 255 - i, i / 2};
+}
+
+// The same picture with every pixel byte turned over: same size, other colours.
+Bytes inverted(Bytes b)
+{
+    for (size_t i = 18; i < b.size(); ++i)
+        b[i] = (uint8_t)~b[i];
+    return b;
+}
+
+// Lets a file's last change fall far enough behind for it to be kept between frames.
+void let_settle()
+{
+    std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) + std::chrono::milliseconds(20));
 }
 
 // Messages the boxes would have shown, and the answer every box gets.
@@ -188,6 +204,44 @@ TEST_F(Images, PcxBackdropThroughTheMapStore)
     EXPECT_EQ(frame_at(575, 249), colour((511 + 19) & 255));
     EXPECT_EQ(frame_at(63, 230), (Rgb{0, 0, 0}));
     EXPECT_EQ(frame_at(576, 230), (Rgb{0, 0, 0}));
+}
+
+// The backdrop and the bitmap object's picture are kept from frame to frame while their files are
+// unchanged; an edited file (same name, same size) shows at the next frame.
+TEST_F(Images, KeptBackdropAndPictureFollowAnEditedFile)
+{
+    write_file("back.tga", tga(640, 480, 0));
+    write_file("ship.tga", tga(30, 20, 0));
+    let_settle();
+    for (int frame = 0; frame < 2; ++frame) {
+        clear_frame();
+        ASSERT_EQ(load_backdrop("back.tga"), 0);
+        EXPECT_EQ(frame_at(300, 200), source_colour(300, 200));
+    }
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    BITMAP* first = picture;
+    const int first_pixel = getpixel(picture, 5, 5);
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    EXPECT_EQ(picture, first);   // not loaded again
+    EXPECT_EQ(picture_width, 30);
+
+    write_file("back.tga", inverted(tga(640, 480, 0)));
+    write_file("ship.tga", inverted(tga(30, 20, 0)));
+    clear_frame();
+    ASSERT_EQ(load_backdrop("back.tga"), 0);
+    const Rgb was = source_colour(300, 200);
+    EXPECT_EQ(frame_at(300, 200), (Rgb{255 - was.r, 255 - was.g, 255 - was.b}));
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    EXPECT_NE(getpixel(picture, 5, 5), first_pixel);
+    EXPECT_EQ(picture_width, 30);
+
+    // Written again at once, within the file times' step: not kept, so the next edit shows too.
+    write_file("ship.tga", tga(30, 20, 0));
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    EXPECT_EQ(getpixel(picture, 5, 5), first_pixel);
+    write_file("ship.tga", inverted(tga(30, 20, 0)));
+    ASSERT_EQ(load_bitmap_picture("ship.tga"), 0);
+    EXPECT_NE(getpixel(picture, 5, 5), first_pixel);
 }
 
 TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)

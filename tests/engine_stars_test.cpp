@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/frame.h"
 #include "engine/stars.h"
 #include "model/params.h"
+#include "platform/file_cache.h"
 #include "render/angles.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
@@ -102,6 +104,23 @@ TEST_F(Stars, ColourBrightnessAndMaxBlend)
     plot_frame_pixel(300, 400, 180, 180, 180);
     draw_stars(RENDER_TO_IMAGE);
     EXPECT_EQ(frame_at(300, 400), (Rgb{180, 200, 180}));
+}
+
+// The catalogue is kept between frames while its file is unchanged; an edited catalogue (same
+// size) is drawn from the next frame on.
+TEST_F(Stars, KeptCatalogueFollowsAnEditedFile)
+{
+    write_catalogue({star_at(100, 50, 200, 100, 50)});
+    std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) + std::chrono::milliseconds(20));
+    for (int frame = 0; frame < 2; ++frame) {
+        clear_frame();
+        draw_stars(RENDER_TO_IMAGE);
+        EXPECT_EQ(lit_pixels(), (std::vector<std::pair<int, int>>{{100, 50}}));
+    }
+    write_catalogue({star_at(300, 400, 200, 100, 50)});
+    clear_frame();
+    draw_stars(RENDER_TO_IMAGE);
+    EXPECT_EQ(lit_pixels(), (std::vector<std::pair<int, int>>{{300, 400}}));
 }
 
 TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)

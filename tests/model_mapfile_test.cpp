@@ -2,12 +2,15 @@
 // table, and directories whose figures point outside the file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/mapfile.h"
+#include "platform/file_cache.h"
 #include "model_fixtures.h"
 #include "render/surface_map.h"
 #include "support/headless.h"
@@ -257,6 +260,29 @@ TEST_F(ModelMapFile, DirectoriesPointingOutsideTheFileAreRefusedOrSkipped)
     load_map_entry_with_palette(0);
     EXPECT_EQ(surface_map.width, 4);
     EXPECT_EQ(store_at(3, 3), 5);
+}
+
+// The map file is kept in memory between entry loads while it is unchanged; an edited file (same
+// size) gives its new rows and palette at the next load.
+TEST_F(ModelMapFile, KeptMapFileFollowsAnEditedFile)
+{
+    FixtureMap m;
+    m.planet_count = 2;
+    m.entries = {{"P", 2, 0, 4, 4, 5, 5}, {"Q", 2, 0, 4, 4, 6, 6}};
+    write_map("novanim1.top", m);
+    ASSERT_EQ(read_map_directory(), 1);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) + std::chrono::milliseconds(20));
+    for (int n : {0, 1, 0}) {
+        load_map_entry_with_palette(n);
+        EXPECT_EQ(store_at(3, 3), 5 + n);
+        EXPECT_EQ(surface_map.palette[7][0], 5 + n);
+    }
+    m.entries[0].pixel = 9;
+    m.entries[0].colour = 9;
+    write_map("novanim1.top", m);
+    load_map_entry_with_palette(0);
+    EXPECT_EQ(store_at(3, 3), 9);
+    EXPECT_EQ(surface_map.palette[7][0], 9);
 }
 
 TEST_F(ModelMapFile, FileGoneAfterStartUpIsReportedAndTheStoreKept)

@@ -1,6 +1,7 @@
-// image_in.cpp -- the only reader of pictures: the backdrop streamed row by row into the
-// FrameImage (24-bit TGA, 8-bit BMP, PCX through the map store) and the bitmap object's picture
-// loaded through the library, both optionally frame-numbered and taken from BITMAP PATH.
+// image_in.cpp -- the only reader of pictures: the backdrop laid row by row into the FrameImage
+// (24-bit TGA, 8-bit BMP, PCX through the map store) and the bitmap object's picture loaded
+// through the library, both optionally frame-numbered and taken from BITMAP PATH.  An unchanged
+// backdrop file and an unchanged picture are kept from one frame to the next.
 //
 // Every header is read through the bounded reader and checked before any size from it is used,
 // and a picture handed to the library's loader is checked first, so a truncated or malformed file
@@ -18,6 +19,7 @@
 #include "model/binary_reader.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "platform/file_cache.h"
 #include "platform/files.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
@@ -243,10 +245,29 @@ static BITMAP* load_checked_picture(const char* name)
     return load_bitmap(resolve_path(name).c_str(), load_palette);
 }
 
+// Where the picture came from when the bitmap object loaded it: the next frame that asks for the
+// same file, unchanged, keeps the picture and the palette its load filled instead of loading again.
+static struct {
+    std::string path;       // the file read; "" = the picture is not the bitmap object's load
+    FileStamp stamp;        // the file's stamp then
+    int layout[3];          // the library's 24-bit channel shifts the pixels were made with
+    PALETTE palette;        // load_palette as the load left it
+} picture_source;
+
+static bool picture_source_holds(const std::string& path)
+{
+    FileStamp now;
+    return picture && !picture_source.path.empty() && picture_source.path == path &&
+           file_stamp(path, &now) && now == picture_source.stamp &&
+           picture_source.layout[0] == _rgb_r_shift_24 && picture_source.layout[1] == _rgb_g_shift_24 &&
+           picture_source.layout[2] == _rgb_b_shift_24;
+}
+
 // The previous picture is released once a new one has been loaded, so that a refused file keeps
 // the previous picture in use.
 static void replace_picture(BITMAP* loaded)
 {
+    picture_source.path.clear();
     if (picture)
         destroy_bitmap(picture);
     picture = loaded;
@@ -262,12 +283,33 @@ int load_bitmap_picture(const char* file)
     set_color_conversion(COLORCONV_NONE);   // the picture keeps its own colour depth
     if (!file_exists(picture_name))
         return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+    const std::string path = resolve_path(picture_name);
+    if (picture_source_holds(path)) {
+        std::memcpy(load_palette, picture_source.palette, sizeof load_palette);
+        picture_width = picture->w;
+        picture_height = picture->h;
+        return 0;
+    }
+    FileStamp before;
+    const int64_t read_at = clock_ns();
+    const bool stamped = file_stamp(path, &before);
     BITMAP* loaded = load_checked_picture(picture_name);
     if (!loaded) {
         error_box("Image loading error!");
         return 1;
     }
     replace_picture(loaded);
+    // Kept only when the file was the same before and after the load, and not freshly changed
+    // (file_cache.h tells why).
+    FileStamp after;
+    if (stamped && stamp_settled_at(before, read_at) && file_stamp(path, &after) && after == before) {
+        picture_source.path = path;
+        picture_source.stamp = before;
+        picture_source.layout[0] = _rgb_r_shift_24;
+        picture_source.layout[1] = _rgb_g_shift_24;
+        picture_source.layout[2] = _rgb_b_shift_24;
+        std::memcpy(picture_source.palette, load_palette, sizeof load_palette);
+    }
     return 0;
 }
 
@@ -371,14 +413,30 @@ static CentredSpan centre_on_frame(long size, long frame_size)
     return {size, 0, (frame_size - size) / 2};
 }
 
+static CachedFile backdrop_file;   // the backdrop's file as last read, kept while it is unchanged
+
+// Closes the backdrop's file when it was streamed rather than kept.
+static void close_backdrop(FILE* f)
+{
+    if (f)
+        std::fclose(f);
+}
+
 int load_backdrop(const char* file)
 {
     build_picture_name(file, T(T_BACKDROP_FILE_SEARCH));
-    FILE* f = open_file(picture_name, "rb");
-    if (!f)
-        return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+    // The same backdrop frame after frame is read once; a numbered sequence replaces the kept
+    // file at each frame, and a file that cannot be read whole is streamed.
     BinaryReader r;
-    reader_open_file(r, f, picture_name);
+    FILE* f = nullptr;
+    if (const auto* bytes = cached_file_bytes(backdrop_file, resolve_path(picture_name))) {
+        reader_open_memory(r, bytes->data(), bytes->size(), picture_name);
+    } else {
+        f = open_file(picture_name, "rb");
+        if (!f)
+            return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+        reader_open_file(r, f, picture_name);
+    }
     uint8_t head[18];
     read_block(r, head, sizeof head);
 
@@ -421,11 +479,11 @@ int load_backdrop(const char* file)
         }
     } else {
         error_box("Unknown Image format error!");
-        std::fclose(f);
+        close_backdrop(f);
         return 1;
     }
     if (result) {
-        std::fclose(f);
+        close_backdrop(f);
         return 1;
     }
 
@@ -433,7 +491,7 @@ int load_backdrop(const char* file)
     uint8_t* row = row_length <= MAX_ROW_BYTES ? (uint8_t*)std::malloc(row_length + 16) : nullptr;
     if (!row) {
         error_box("Image memory error!");
-        std::fclose(f);
+        close_backdrop(f);
         return 1;
     }
 
@@ -457,26 +515,28 @@ int load_backdrop(const char* file)
                                                          : rows.count - 1 - i + rows.offset;
             src = row;
         }
+        if (format == BACKDROP_TGA) {
+            // A TGA row is blue, green, red as the FrameImage is: copied whole, and shown where
+            // the preview quarter reaches.
+            const uint8_t* first = src + 3 * cols.skip;
+            std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
+            if (draw_target && y < 240)
+                for (long j = 0; j < cols.count && cols.offset + j < 320; ++j) {
+                    const uint8_t* p = first + 3 * j;
+                    show_backdrop_pixel((int)(cols.offset + j), (int)y, p[2], p[1], p[0]);
+                }
+            continue;
+        }
+        // BMP and PCX rows are palette indexes.
         for (long j = 0; j < cols.count; ++j) {
             const long x = cols.offset + j;
-            int red, green, blue;
-            if (format == BACKDROP_TGA) {
-                const uint8_t* p = src + 3 * (cols.skip + j);
-                blue = p[0];
-                green = p[1];
-                red = p[2];
-            } else {
-                const uint8_t* c = surface_map.palette[src[cols.skip + j]];
-                red = c[0];
-                green = c[1];
-                blue = c[2];
-            }
-            plot_frame_pixel((int)x, (int)y, red, green, blue);
-            show_backdrop_pixel((int)x, (int)y, red, green, blue);
+            const uint8_t* c = surface_map.palette[src[cols.skip + j]];
+            plot_frame_pixel((int)x, (int)y, c[0], c[1], c[2]);
+            show_backdrop_pixel((int)x, (int)y, c[0], c[1], c[2]);
         }
     }
     std::free(row);
-    std::fclose(f);
+    close_backdrop(f);
     if (r.failed) {
         error_box("Image loading error!");   // the file ends before its last row
         return 1;

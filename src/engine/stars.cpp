@@ -1,5 +1,6 @@
-// stars.cpp -- the star field: the catalogue "starcats.bin" streamed block by block and each star
-// projected, twinkled and max-blended into the FrameImage as one pixel.
+// stars.cpp -- the star field: the catalogue "starcats.bin" (kept between frames while its file is
+// unchanged) walked block by block and each star projected, twinkled and max-blended into the
+// FrameImage as one pixel.
 #include "stars.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "model/binary_reader.h"
 #include "model/data_files.h"
 #include "model/params.h"
+#include "platform/file_cache.h"
 #include "render/angles.h"
 #include "ui/draw.h"
 
@@ -17,6 +19,7 @@ constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
 constexpr int STAR_BLOCK_SIZE = 508;     // records per block
 constexpr int STAR_RECORD_BYTES = 12;    // longitude, latitude (floats), red, green, blue, unused
 static const char* const STAR_FILE = "starcats.bin";
+static CachedFile star_file;             // the catalogue as last read, kept while it is unchanged
 
 enum StarView : int { STARS_OFF = 0, STARS_NORTH = 1, STARS_SOUTH = 2 };
 
@@ -116,11 +119,18 @@ int draw_stars(int flags)
     const bool to_display = (flags & RENDER_TO_DISPLAY) && draw_target;
     const bool rgb_preview = T(T_PREVIEW_RGB) != 0;
 
-    FILE* f = open_data_file(STAR_FILE);
-    if (!f)
-        return 0;
+    // The catalogue is read once and kept while its file is unchanged; a file that cannot be kept
+    // (not read whole) is streamed as it stands.
     BinaryReader reader;
-    reader_open_file(reader, f, STAR_FILE);
+    FILE* f = nullptr;
+    if (const auto* bytes = cached_file_bytes(star_file, locate_data_file(STAR_FILE))) {
+        reader_open_memory(reader, bytes->data(), bytes->size(), STAR_FILE);
+    } else {
+        f = open_data_file(STAR_FILE);
+        if (!f)
+            return 0;
+        reader_open_file(reader, f, STAR_FILE);
+    }
     read_i16(reader);   // the star count; the catalogue always holds 10 blocks
 
     int count = 0;
@@ -184,6 +194,7 @@ int draw_stars(int flags)
             ++count;
         }
     }
-    std::fclose(f);
+    if (f)
+        std::fclose(f);
     return count;
 }

@@ -1,5 +1,5 @@
 // mapfile.cpp -- the only reader of the planet and ring map file: its directory, the entries it
-// loads into the map store and the ring table.
+// loads into the map store (from the file kept in memory while it is unchanged) and the ring table.
 #include "mapfile.h"
 
 #include <cstdio>
@@ -8,12 +8,15 @@
 #include "engine/image_in.h"
 #include "model/binary_reader.h"
 #include "model/data_files.h"
+#include "platform/file_cache.h"
 #include "render/surface_map.h"
 #include "ui/msgbox.h"
 
 char map_file_name[64]{};
 int planet_map_count{};
 MapDirectory map_directory{};
+
+static CachedFile map_file_kept;   // the map file as last read by an entry load, while unchanged
 
 // Bytes of the fixed header: two counts and the four 48-element tables.
 constexpr long DIRECTORY_HEAD_BYTES = 4 + 2 * 2 * MAP_ENTRIES_MAX + 2 * 4 * MAP_ENTRIES_MAX;
@@ -132,17 +135,24 @@ static int read_entry(int n, bool with_palette)
     const MapDirectory& d = map_directory;
     if (!d.loaded || !described(n) || !d.entries[n].usable || !surface_map.store)
         return -1;
-    FILE* f = open_data_file(map_file_name);
-    if (!f) {
-        // The file was there at start-up; losing it must not end the program and the unsaved
-        // project with it.  The map store keeps what it holds.
-        char text[96];
-        std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
-        error_box(text);
-        return -1;
-    }
+    // The map file is read once and kept while it is unchanged (every frame loads its planets'
+    // entries again); one that cannot be read whole is read where it lies.
     BinaryReader r;
-    reader_open_file(r, f, map_file_name);
+    FILE* f = nullptr;
+    if (const auto* bytes = cached_file_bytes(map_file_kept, locate_data_file(map_file_name))) {
+        reader_open_memory(r, bytes->data(), bytes->size(), map_file_name);
+    } else {
+        f = open_data_file(map_file_name);
+        if (!f) {
+            // The file was there at start-up; losing it must not end the program and the unsaved
+            // project with it.  The map store keeps what it holds.
+            char text[96];
+            std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
+            error_box(text);
+            return -1;
+        }
+        reader_open_file(r, f, map_file_name);
+    }
     reader_seek(r, static_cast<size_t>(d.entry_offset[n]));
     const int w = read_i16(r);
     const int h = read_i16(r);
@@ -150,7 +160,8 @@ static int read_entry(int n, bool with_palette)
     const size_t need = pixels + (with_palette ? PALETTE_BYTES : 0);
     if (r.failed || w < 0 || h < 0 || w > MAP_STORE_WIDTH || h > MAP_STORE_HEIGHT ||
         reader_remaining(r) < need) {
-        std::fclose(f);
+        if (f)
+            std::fclose(f);
         return -1;
     }
     // Rows go into the store from column 0, row i of the image into row i of the store.
@@ -158,7 +169,8 @@ static int read_entry(int n, bool with_palette)
         read_block(r, surface_map.store->line[y], static_cast<size_t>(w));
     if (with_palette)
         read_block(r, surface_map.palette, PALETTE_BYTES);
-    std::fclose(f);
+    if (f)
+        std::fclose(f);
 
     // Full flag: the file's own flag when it has an extension, else whether the map is wider
     // than 256 pixels (remembered for the list panel).
