@@ -244,6 +244,71 @@ TEST_F(Images, KeptBackdropAndPictureFollowAnEditedFile)
     EXPECT_NE(getpixel(picture, 5, 5), first_pixel);
 }
 
+// In the 15, 16 and 24-bit modes the library converts what it loads to the screen's depth unless
+// told otherwise, and the BMP frame writer leaves "reduce to 256 colours" set: a PCX backdrop must
+// come out the same after either, in every depth.
+TEST_F(Images, PcxBackdropIsTheSameInEveryDepthAndAfterAnyConversion)
+{
+    struct Case {
+        int depth;        // screen colour depth
+        int conversion;   // the colour conversion left in force before the frame
+    };
+    const Case cases[] = {
+        {8, COLORCONV_TOTAL},   {15, COLORCONV_TOTAL}, {16, COLORCONV_TOTAL},
+        {24, COLORCONV_TOTAL},  {24, COLORCONV_REDUCE_TO_256}, {16, COLORCONV_REDUCE_TO_256},
+    };
+    PALETTE pal;
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {(unsigned char)(i / 4), (unsigned char)(63 - i / 4), (unsigned char)(i % 64), 0};
+    auto colour = [](int i) { return Rgb{(i / 4) * 4, (63 - i / 4) * 4, (i % 64) * 4}; };
+    for (const Case& c : cases) {
+        headless_start(640, c.depth);
+        I(4) = 640, I(5) = 480;
+        set_color_depth(8);
+        BITMAP* b = create_bitmap(40, 30);
+        set_color_depth(c.depth);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                putpixel(b, x, y, (5 * x + 11 * y) & 255);
+        ASSERT_EQ(save_pcx("back.pcx", b, pal), 0);
+        destroy_bitmap(b);
+        set_color_conversion(c.conversion);
+        ASSERT_EQ(load_backdrop("back.pcx"), 0) << c.depth;
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                wrong += !(frame_at(300 + x, 225 + y) == colour((5 * x + 11 * y) & 255));
+        EXPECT_EQ(wrong, 0) << "depth " << c.depth << " conversion " << c.conversion;
+    }
+}
+
+// The on-screen preview of a backdrop shows every copied pixel that lies on the screen, in the
+// frame's own colour with PREVIEW RGB on and in grey with it off, dark pixels included.
+TEST_F(Images, BackdropPreviewShowsEveryPixelInItsOwnColour)
+{
+    headless_start(640, 24);
+    I(4) = 640, I(5) = 480;
+    BITMAP* screen_bitmap = headless_screen();
+    write_file("big.tga", tga(1000, 800, 32));
+    for (int rgb : {1, 0}) {
+        T(7) = rgb;
+        clear_to_color(screen_bitmap, makecol(1, 2, 3));
+        clear_frame();
+        ASSERT_EQ(load_backdrop("big.tga"), 0);
+        int wrong = 0;
+        for (int y = 0; y < 480; y += 7)
+            for (int x = 0; x < 640; x += 5) {
+                const Rgb f = frame_at(x, y);
+                const int v = (f.r + f.g + f.b) / 3;
+                const int want = rgb ? makecol(f.r, f.g, f.b) : makecol(v, v, v);
+                wrong += getpixel(screen_bitmap, x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0) << "PREVIEW RGB " << rgb;
+        // The source's darkest corner (180, 160) is at (0, 0): a dark pixel keeps its colour.
+        EXPECT_EQ(frame_at(0, 0), source_colour(180, 160));
+    }
+}
+
 TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
 {
     Bytes truncated_tga = tga(100, 100, 0);

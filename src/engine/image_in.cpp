@@ -353,6 +353,9 @@ int read_bmp_header(const char* name)
 
 int load_pcx_to_map_store(const char* name)
 {
+    // The picture keeps its 8-bit indices and palette, whatever conversion the screen depth or
+    // the BMP writer left in force: the map store takes the indices as they are.
+    set_color_conversion(COLORCONV_NONE);
     BITMAP* loaded = load_checked_picture(name);
     if (!loaded || !surface_map.store) {
         if (loaded)
@@ -377,23 +380,18 @@ int load_pcx_to_map_store(const char* name)
     return 0;
 }
 
-// The preview of a backdrop pixel, for the top-left quarter of a 640 x 480 screen.
+// The preview of a backdrop pixel: every copied pixel that lies on the screen, in its own colour
+// with PREVIEW RGB on and in grey otherwise, as the objects' previews show theirs.
 static void show_backdrop_pixel(int x, int y, int r, int g, int b)
 {
-    if (!draw_target || x >= 320 || y >= 240)
+    if (!draw_target || x >= draw_target->w || y >= draw_target->h)
         return;
-    int colour;
     if (T(T_PREVIEW_RGB)) {
-        if (r + g + b == 0)
-            colour = 0;
-        else if (r <= 24 && g <= 24 && b <= 24)
-            colour = colour_table[216];
-        else
-            colour = makecol(r, g, b);
+        plot_pixel(x, y, makecol(r, g, b));
     } else {
-        colour = colour_table[(r + g + b) / 3];
+        const int v = (r + g + b) / 3;
+        plot_pixel(x, y, makecol(v, v, v));
     }
-    plot_pixel(x, y, colour);
 }
 
 enum BackdropFormat { BACKDROP_BMP, BACKDROP_PCX, BACKDROP_TGA };
@@ -516,12 +514,12 @@ int load_backdrop(const char* file)
             src = row;
         }
         if (format == BACKDROP_TGA) {
-            // A TGA row is blue, green, red as the FrameImage is: copied whole, and shown where
-            // the preview quarter reaches.
+            // A TGA row is blue, green, red as the FrameImage is: copied whole, and shown on
+            // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
-            if (draw_target && y < 240)
-                for (long j = 0; j < cols.count && cols.offset + j < 320; ++j) {
+            if (draw_target && y < draw_target->h)
+                for (long j = 0; j < cols.count && cols.offset + j < draw_target->w; ++j) {
                     const uint8_t* p = first + 3 * j;
                     show_backdrop_pixel((int)(cols.offset + j), (int)y, p[2], p[1], p[0]);
                 }
