@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,24 @@ TEST_F(BitmapTest, EdgeAdjustTurnsBlackShareIntoTransparency)
     // The right column has one black quarter out of four.
     EXPECT_EQ(frame_at(100, 99), (Rgb{blend(0.25, 120, BACK.r), blend(0.25, 120, BACK.g),
                                       blend(0.25, 120, BACK.b)}));
+}
+
+// The covered and black weights are single-precision sums to which each weight is added in double
+// precision, the sum then rounded: 0.01 and then 0.05 make 0.0599999987, where rounding each
+// weight first would make 0.0600000024.
+TEST_F(BitmapTest, WeightSumsRoundTheSumNotTheWeight)
+{
+    true_picture(32, 2, 1, {{0, 0, 0}, {200, 100, 50}});
+    draw();   // the renderer now reads this picture
+    const float rounded_once = (float)((double)(float)0.01 + 0.05);
+    ASSERT_NE(rounded_once, (float)0.01 + (float)0.05);   // the fixture tells the two apart
+    for (int source_column : {0, 1}) {
+        std::memset(bitmap_columns, 0, sizeof bitmap_columns);
+        accumulate_pixel(0, source_column, 0, 0.01);
+        accumulate_pixel(0, source_column, 0, 0.05);
+        const float sum = source_column == 0 ? bitmap_columns[0].black : bitmap_columns[0].covered;
+        EXPECT_EQ(sum, rounded_once) << (source_column == 0 ? "black" : "covered");
+    }
 }
 
 // The six transparency functions on an 8x8 picture at scale 1 (width/2 = SW/2 = 4).

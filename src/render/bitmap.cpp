@@ -128,9 +128,9 @@ void accumulate_pixel(int column, int source_column, int source_row, double weig
         sums.red += r;
         sums.green += g;
         sums.blue += b;
-        sums.covered += (float)weight;
+        sums.covered = (float)(sums.covered + weight);
     } else {
-        sums.black += (float)weight;
+        sums.black = (float)(sums.black + weight);
     }
 }
 
