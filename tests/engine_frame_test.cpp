@@ -11,6 +11,7 @@
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
+#include "engine/stars.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "support/headless.h"
@@ -216,6 +217,57 @@ TEST_F(Frames, PreviewDrawsOnTheScreenAndWritesNothing)
     EXPECT_FALSE(fs::exists("ABCDE000.tga"));
     EXPECT_EQ(getpixel(headless_screen(), 10, 10), makecol(200, 200, 200));
     EXPECT_EQ(getpixel(headless_screen(), 100, 100), 0);   // cleared beyond the frame
+}
+
+// F2 on an object's menu shows the object against the stars of THIS FRAME: the sky has drifted by
+// the star field's own frame range, not by that of the object being edited.
+std::vector<int> screen_during_preview;   // the screen as the first box of a preview found it
+int snapshot_screen(int, int n, const char* const* lines)
+{
+    record_box(0, n, lines);
+    BITMAP* s = headless_screen();
+    screen_during_preview.clear();
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            screen_during_preview.push_back(getpixel(s, x, y));
+    return answer;
+}
+
+std::vector<int> screen_pixels()
+{
+    BITMAP* s = headless_screen();
+    std::vector<int> out;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            out.push_back(getpixel(s, x, y));
+    return out;
+}
+
+TEST_F(Frames, ObjectPreviewShowsTheStarsByTheStarFieldsFrameRange)
+{
+    I(4) = 640, I(5) = 480;
+    I(9) = 1;                                   // North
+    I(26) = 0, I(28) = 0, I(27) = 640, I(29) = 480;
+    R(0) = 1.0, R(6) = 10.0, R(1) = 1.0, R(8) = 0.0;
+    R(2) = 84.0, R(3) = 0.0, R(4) = 2.0, R(5) = 0.0;   // two degrees a frame: 20 pixels
+    I(3) = 40;
+    params.frame_ranges[MENU_SKY] = {0, 99};
+    params.frame_ranges[MENU_BITMAP] = {40, 99};
+    std::strcpy(S(2), "NOPE.TGA");               // the missing picture's box comes after the stars
+    message_box_hook = snapshot_screen;
+    preview_object(KIND_BITMAP);
+    message_box_hook = record_box;
+    ASSERT_EQ(shown, (std::vector<std::string>{"Error reading NOPE.TGA file."}));
+
+    auto stars_from = [](int start) {
+        clear_to_color(headless_screen(), 0);
+        object_start_frame = start;
+        EXPECT_GT(draw_stars(RENDER_TO_DISPLAY), 10);
+        return screen_pixels();
+    };
+    const std::vector<int> by_star_field = stars_from(0);
+    ASSERT_NE(by_star_field, stars_from(40));   // the two ranges give two different skies
+    EXPECT_TRUE(screen_during_preview == by_star_field);
 }
 
 }  // namespace

@@ -313,9 +313,15 @@ void preview_object(int kind)
     object_start_frame = params.frame_ranges[kind].start;
     object_end_frame = params.frame_ranges[kind].end;
 
-    // The other kinds are shown against the stars, without the background colours.
-    if (kind != KIND_STAR_FIELD && I(I_STARS_ENABLE) != 0)
+    // The other kinds are shown against the stars, without the background colours; the sky
+    // drifts by the star field's own frame range, as it does in the frames.
+    if (kind != KIND_STAR_FIELD && I(I_STARS_ENABLE) != 0) {
+        object_start_frame = params.frame_ranges[KIND_STAR_FIELD].start;
+        object_end_frame = params.frame_ranges[KIND_STAR_FIELD].end;
         draw_stars(flags);
+        object_start_frame = params.frame_ranges[kind].start;
+        object_end_frame = params.frame_ranges[kind].end;
+    }
     switch (kind) {
     case KIND_STAR_FIELD:
         paint_background(flags);
