@@ -22,27 +22,36 @@ static int letter_code(int key)
 struct BoxState {
     int font;       // font index current when the box opened
     bool opened;    // false when window 3 was already held (a box inside a box)
+    int clip[4];    // clip rectangle of draw_target before the box drew: x1, y1, x2, y2
 };
 
 static BoxState open_box(int gradient_base)
 {
-    BoxState state{ui_font_index, open_window(WINDOW_BOX) >= 0};
+    BoxState state{ui_font_index, open_window(WINDOW_BOX) >= 0, {0, 0, -1, -1}};
     const WindowRecord& w = window_table[WINDOW_BOX];
     if (!state.opened)    // draw over the outer box, whose close puts back the screen under both
         fill_rect(w.x, w.y, w.x + w.width - 1, w.y + w.height - 1, w.fill_colour);
     if (gradient_base >= 0)
         fill_gradient(gradient_base);
-    // nothing a box writes may land outside window 3, where no save-under would put it back
-    if (draw_target)
+    // Nothing the box itself draws may land outside window 3, where no save-under would put it
+    // back; the clip is lifted again before the wait (box_key), for the clock and the pointer.
+    if (draw_target) {
+        get_clip_rect(draw_target, &state.clip[0], &state.clip[1], &state.clip[2], &state.clip[3]);
         set_clip_rect(draw_target, w.x, w.y, w.x + w.width - 1, w.y + w.height - 1);
+    }
     select_font(FONT_MESSAGE);
     return state;
 }
 
-static void close_box(const BoxState& state)
+// The end of the box's own drawing: the clip rectangle that was in force before it.
+static void end_box_drawing(const BoxState& state)
 {
     if (draw_target)
-        set_clip_rect(draw_target, 0, 0, draw_target->w - 1, draw_target->h - 1);
+        set_clip_rect(draw_target, state.clip[0], state.clip[1], state.clip[2], state.clip[3]);
+}
+
+static void close_box(const BoxState& state)
+{
     select_font(state.font);
     if (state.opened)
         close_window(WINDOW_BOX);
@@ -60,8 +69,10 @@ static void draw_okay_button()
 }
 
 // One wait for input with the pointer shown; with `until_key`, zero codes are waited through.
-static int box_key(bool until_key)
+// The box's drawing is over: the title-bar clock and the pointer draw where they belong.
+static int box_key(const BoxState& state, bool until_key)
 {
+    end_box_drawing(state);
     if (mouse_present)
         show_pointer();
     int key = wait_key();
@@ -86,7 +97,7 @@ int ok_box(int n, const char* const* lines)
     if (n <= 3)
         draw_text(w.x + 3, w.y + 3 + 3 * cell_height, text, PRESS_ANY_KEY);
     draw_okay_button();
-    int key = box_key(true);
+    int key = box_key(state, true);
     close_box(state);
     return key;
 }
@@ -101,7 +112,7 @@ int yes_no_box(const char* question)
     draw_labelled_slot(SLOT_DIALOG_NO, 0, "NO");
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], question);
     draw_text(w.x + 13, w.y + 49, colour_table[P_WINDOW_TEXT], " YES! or NO?");
-    int key = box_key(false);
+    int key = box_key(state, false);
     if (key == 13)
         key = 'y';
     else if (key == 27)
@@ -121,7 +132,7 @@ static int notice_like(int kind, const char* text, int second_line_y, bool until
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
     draw_text(w.x + 13, w.y + second_line_y, colour_table[P_WINDOW_TEXT], PRESS_ANY_KEY);
     draw_okay_button();
-    int key = box_key(until_key);
+    int key = box_key(state, until_key);
     if (enter_is_yes && key == 13)
         key = 'y';
     close_box(state);
