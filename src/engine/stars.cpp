@@ -29,6 +29,16 @@ static uint8_t star_block[STAR_BLOCK_SIZE][STAR_RECORD_BYTES];   // raw records 
 static int32_t star_x[STAR_BLOCK_SIZE];                          // projected column of each record
 static int32_t star_y[STAR_BLOCK_SIZE];                          // projected row of each record
 
+// The sine and cosine of each record's latitude as last worked out, by block and record, with the
+// latitude they belong to: a record whose latitude is unchanged takes them again.
+struct LatitudeTerms {
+    uint32_t bits;    // the latitude's float bits
+    bool known;       // sine and cosine hold that latitude's
+    double sine;      // std::sin of the latitude
+    double cosine;    // std::cos of the latitude
+};
+static LatitudeTerms star_latitude_terms[STAR_BLOCKS][STAR_BLOCK_SIZE];
+
 // The turn of the sky to the view centre (L, B) of the frame being drawn: L and B are STAR
 // LONGITUDE and STAR LATITUDE moved on by their increments, in degrees.  Set by set_sky_centre
 // (draw_stars), read by rotate_sky; the same for every star, so worked out once per frame.
@@ -56,17 +66,23 @@ static float record_float(const uint8_t* p)
     return v;
 }
 
-void rotate_sky(double lon, double lat, double* lon_out, double* lat_out)
+// rotate_sky with the sine and cosine of the star's latitude given: they stay the same from frame
+// to frame, while the longitude's turn moves with the view.
+static void rotate_sky_with(double lon, double sin_lat, double cos_lat, double* lon_out,
+                            double* lat_out)
 {
     const double dlon = lon - sky_lon_offset;
-    const double sin_lat = std::sin(lat);
-    const double cos_lat = std::cos(lat);
     const double cos_dlon = std::cos(dlon);
     double q = sin_lat * sky_sin_tilt + cos_lat * cos_dlon * sky_cos_tilt;
     q = std::clamp(q, -1.0, 1.0);   // rounding can step a hair past the poles
     *lat_out = std::asin(q);
     *lon_out = angle_rad(sin_lat * sky_cos_tilt - cos_lat * cos_dlon * sky_sin_tilt,
                          -cos_lat * std::sin(dlon));
+}
+
+void rotate_sky(double lon, double lat, double* lon_out, double* lat_out)
+{
+    rotate_sky_with(lon, std::sin(lat), std::cos(lat), lon_out, lat_out);
 }
 
 // Star channel: g times the catalogue value, truncated, at most 255.  A negative factor (TWINKLE
@@ -146,8 +162,15 @@ int draw_stars(int flags)
         for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
             double lon = record_float(star_block[k]);
             double lat = record_float(star_block[k] + 4);
-            if (precise)
-                rotate_sky(lon, lat, &lon, &lat);
+            if (precise) {
+                LatitudeTerms& terms = star_latitude_terms[block][k];
+                const uint32_t bits = (uint32_t)star_block[k][4] | ((uint32_t)star_block[k][5] << 8) |
+                                      ((uint32_t)star_block[k][6] << 16) |
+                                      ((uint32_t)star_block[k][7] << 24);
+                if (!terms.known || terms.bits != bits)
+                    terms = {bits, true, std::sin(lat), std::cos(lat)};
+                rotate_sky_with(lon, terms.sine, terms.cosine, &lon, &lat);
+            }
             // Worked in 64 bits so that wild view values cannot overflow; a position that far out
             // is off the frame anyway.
             long long x = half_w + sign * truncate_to_int((RAD_TO_DEG * lon - l0) * sx);

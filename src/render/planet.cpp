@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/frame.h"
 #include "model/defaults.h"
@@ -13,6 +14,7 @@
 #include "render/map_entries.h"
 #include "render/angles.h"
 #include "render/box.h"
+#include "render/distance.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
 
@@ -299,6 +301,22 @@ int render_planet(int flags)
     constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
     constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
 
+    // What depends on the column alone, worked out once for the frame's columns of the box: the
+    // same expressions as a pixel would evaluate, so the same doubles.
+    const long long col_count = cols.end - cols.first;
+    std::vector<double> col_dx(col_count), col_dx_cos(col_count), col_dx_sin(col_count);
+    for (long long i = 0; i < col_count; ++i) {
+        col_dx[i] = (double)(cols.first + i - hw) / asp;
+        col_dx_cos[i] = col_dx[i] * cos_pa;
+        col_dx_sin[i] = col_dx[i] * sin_pa;
+    }
+    // The lit side's shading sine depends on the map column c alone (0 <= c < MW / 2 there).
+    std::vector<double> lit_sine(MW / 2);
+    for (int c = 0; c < MW / 2; ++c) {
+        const double theta = (c / ppd) * k;
+        lit_sine[c] = std::sin(theta);
+    }
+
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(row - hh);   // positive downward
@@ -315,14 +333,15 @@ int render_planet(int flags)
             const int x = (int)(left + column);
 
             // 4.1-4.2 Outline: undo the polar angle and the flattening, keep what lies inside.
-            const double dx = (double)(column - hw) / asp;
+            const long long i = column - cols.first;
+            const double dx = col_dx[i];
             if (quick_reject) {
-                const double u0 = dx * cos_pa + dy_sin;
-                const double v0 = (dy_cos - dx * sin_pa) * q;
+                const double u0 = col_dx_cos[i] + dy_sin;
+                const double v0 = (dy_cos - col_dx_sin[i]) * q;
                 const double dist = std::fabs(dx) + dy_abs;   // at least the distance
                 const double margin =
                     (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
-                if (std::hypot(u0, v0) > a + margin)
+                if (hypot_exceeds(u0, v0, a + margin))
                     continue;
             }
             const double r = std::hypot(dx, dy);
@@ -343,7 +362,6 @@ int render_planet(int flags)
             if (c < 0)
                 c = wrap_index(c, MW);
             const bool dark = c >= MW / 2;
-            const double theta = (c / ppd) * k;
 
             // 4.4 Where on the globe this pixel looks.
             double az;
@@ -386,7 +404,7 @@ int render_planet(int flags)
                     index = night_index & 255;
                 }
             } else {
-                P = cl * shading * std::sin(theta);
+                P = cl * shading * lit_sine[c];
                 if (backlight > P)
                     P = backlight;
                 if (limit < P)

@@ -3,11 +3,13 @@
 #include "ring.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/frame.h"
 #include "model/params.h"
 #include "render/angles.h"
 #include "render/box.h"
+#include "render/distance.h"
 #include "render/map_entries.h"
 #include "render/planet.h"
 #include "render/surface_map.h"
@@ -241,6 +243,16 @@ int render_ring(int flags, int lock)
     constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
     constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
 
+    // What depends on the column alone, worked out once for the frame's columns of the box: the
+    // same expressions as a pixel would evaluate, so the same doubles.
+    const long long col_count = cols.end - cols.first;
+    std::vector<double> col_dx(col_count), col_dx_cos(col_count), col_dx_sin(col_count);
+    for (long long i = 0; i < col_count; ++i) {
+        col_dx[i] = (double)(cols.first + i - hw) / asp;
+        col_dx_cos[i] = col_dx[i] * cos_pr;
+        col_dx_sin[i] = col_dx[i] * sin_pr;
+    }
+
     // 6. Rows top to bottom, columns left to right, clipped to the frame first.
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
@@ -254,20 +266,21 @@ int render_ring(int flags, int lock)
 
         for (long long column = cols.first; column < cols.end; ++column) {
             const int x = (int)(left + column);
-            const double dx = (double)(column - hw) / asp;
+            const long long i = column - cols.first;
+            const double dx = col_dx[i];
             const double dxs = dx + 0.95;
 
             // 6.1 Surely outside or surely the other half: no trigonometry at all.
             if (quick_reject) {
-                const double u0 = dx * cos_pr + dy_sin;
-                const double v0 = dy_cos - dx * sin_pr;
+                const double u0 = col_dx_cos[i] + dy_sin;
+                const double v0 = dy_cos - col_dx_sin[i];
                 const double dist = std::fabs(dx) + dy_abs;   // at least the distance
                 if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
                     (v0 < 0.0 ? 2 : 1) != draw_half)
                     continue;
                 const double margin =
                     (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
-                if (std::hypot(u0, q * v0) > a + margin)
+                if (hypot_exceeds(u0, q * v0, a + margin))
                     continue;
             }
 
@@ -285,7 +298,9 @@ int render_ring(int flags, int lock)
                 v = dy;
             }
 
-            // 6.3 Inside the outer edge only.
+            // 6.3 Inside the outer edge only (the squares answer first for a pixel surely past it).
+            if (compare_by_squares(u, v * q, a) > 0)
+                continue;
             const double R_ = std::hypot(u, v * q);
             if (!(R_ < a))
                 continue;
@@ -325,8 +340,8 @@ int render_ring(int flags, int lock)
                     G -= 360.0;
                 if (std::fabs(G - 45.0) < 45.0 && R_ < sr) {
                     const double gamma = (G - 40.0) * k;
-                    in_shadow = std::hypot(std::cos(gamma) * R_,
-                                           std::sin(gamma) * R_ * sr / half_eq) < sr;
+                    in_shadow = hypot_below(std::cos(gamma) * R_,
+                                            std::sin(gamma) * R_ * sr / half_eq, sr);
                 }
             }
 
