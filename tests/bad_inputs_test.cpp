@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -453,6 +455,158 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
     ASSERT_EQ(save_project(), 0);
     EXPECT_EQ(file_bytes("victim"), (std::vector<uint8_t>{9, 9}));
     EXPECT_EQ(file_bytes("OWN.CFG"), expected);
+}
+
+// ---------------------------------------------------------------- damaged data files
+
+// A map file the directory of which names entries the file does not hold whole (cut short, an
+// offset before the start, past the end or huge, a stored size the map store cannot hold) still
+// loads at start-up with its message.  A planet or ring needing such an entry gets "Error loading"
+// once, however often it is drawn, and is not drawn: before, it was drawn silently with the map
+// that the previous planet (here the Earth) had left in the store.
+TEST_F(BadInputs, AMapEntryTheFileDoesNotHoldIsReportedOnceAndNeverDrawnWithAnotherMap)
+{
+    ASSERT_TRUE(copy_data_file("novanim3.dat"));
+    const std::vector<uint8_t> good = file_bytes(data_path("novanim1.top"));
+    ASSERT_GT(good.size(), 1121358u);
+    constexpr size_t SATURN_OFFSET_FIELD = 196 + 4 * 8;   // entry_offset[8] in the directory
+    constexpr size_t SATURN_DATA = 989514;                // where entry 8 (Saturn) starts
+    auto put16 = [](std::vector<uint8_t>& b, size_t at, int v) {
+        b[at] = (uint8_t)(v & 255);
+        b[at + 1] = (uint8_t)((v >> 8) & 255);
+    };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, int64_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + (size_t)i] = (uint8_t)((uint64_t)v >> (8 * i));
+    };
+
+    // The Earth (entry 0) on the left, Saturn (entry 8) on the right of a 64 x 48 frame.
+    auto draw_two_planets = [](int frames) {
+        clear_objects();
+        I(I_WIDTH) = 64, I(I_HEIGHT) = 48;
+        T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
+        S(S_BACKDROP)[0] = 0;
+        I(I_THIS_FRAME) = 0;
+        params.frame_ranges[KIND_PLANET] = {0, 10};
+        R(R_PLANET_DIAMETER) = 24.0;
+        R(R_TRAVEL_DISTANCE) = 0.0;
+        R(R_PLANET_PHASE) = 180.0;
+        I(I_PLANET_Y_CENTRE) = 24;
+        I(I_PLANET_NUMBER) = 0, I(I_PLANET_X_CENTRE) = 16;
+        insert_object(KIND_PLANET);
+        I(I_PLANET_NUMBER) = 8, I(I_PLANET_X_CENTRE) = 48;
+        insert_object(KIND_PLANET);
+        for (int f = 0; f < frames; ++f)
+            EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    };
+    auto lit_pixels = [](int x0, int x1) {
+        int lit = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = frame_image->line[y] + 3 * x;
+                lit += (p[0] | p[1] | p[2]) != 0;
+            }
+        return lit;
+    };
+
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cut to 1089599 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 1089599)});
+    for (int64_t offset : {(int64_t)-1, (int64_t)INT32_MAX, (int64_t)good.size(), (int64_t)good.size() - 2}) {
+        Case c{"entry offset " + std::to_string(offset), good};
+        put32(c.file, SATURN_OFFSET_FIELD, offset);
+        cases.push_back(c);
+    }
+    for (int size : {-1, 641}) {
+        Case c{"stored width " + std::to_string(size), good};
+        put16(c.file, SATURN_DATA, size);
+        cases.push_back(c);
+    }
+    {
+        Case c{"stored height 257", good};
+        put16(c.file, SATURN_DATA + 2, 257);
+        cases.push_back(c);
+    }
+
+    // The whole file first: both planets are drawn.
+    write_bytes("novanim1.top", good);
+    ASSERT_EQ(startup_load(640), 0);
+    boxes.clear();
+    draw_two_planets(1);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_GT(lit_pixels(0, 32), 100) << "the Earth";
+    ASSERT_GT(lit_pixels(32, 64), 100) << "Saturn";
+
+    for (const Case& c : cases) {
+        write_bytes("novanim1.top", c.file);
+        boxes.clear();
+        ASSERT_EQ(startup_load(640), 0) << c.what;
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Planet TOPology file novanim1.top loaded"),
+                  boxes.end()) << c.what << ": the start-up message stays";
+        boxes.clear();
+        draw_two_planets(3);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Error loading novanim1.top\n"})
+            << c.what << ": once in three frames";
+        EXPECT_GT(lit_pixels(0, 32), 100) << c.what << ": the Earth is drawn";
+        EXPECT_EQ(lit_pixels(32, 64), 0) << c.what << ": Saturn is not drawn with the Earth's map";
+    }
+
+    // A ring whose entry (16, Saturn's ring) lies beyond the cut: reported once, not drawn.
+    write_bytes("novanim1.top", cases[0].file);
+    ASSERT_EQ(startup_load(640), 0);
+    clear_objects();
+    I(I_RING_NUMBER) = 0;
+    ASSERT_EQ(map_directory_ring_entry(0), 16);
+    I(I_RING_X_CENTRE) = 32, I(I_RING_Y_CENTRE) = 24, I(I_RING_WIDTH) = 60, I(I_RING_HEIGHT) = 20;
+    I(I_RING_LOCK) = 0;
+    params.frame_ranges[KIND_RING] = {0, 10};
+    insert_object(KIND_RING);
+    boxes.clear();
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error loading novanim1.top\n"});
+    EXPECT_EQ(lit_pixels(0, 64), 0);
+}
+
+// A star catalogue that is empty or cut short was drawn without a word (from whatever the block
+// buffer held); it is drawn as before and reported once.  A missing one draws no stars, silently,
+// as the program always did.
+TEST_F(BadInputs, AStarCatalogueCutShortIsReportedOnce)
+{
+    const std::vector<uint8_t> good = file_bytes(data_path("starcats.bin"));
+    ASSERT_EQ(good.size(), 60962u);
+    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;
+    I(I_STARS_ENABLE) = 1;
+    I(I_SKY_START_X) = 0, I(I_SKY_END_X) = 64, I(I_SKY_START_Y) = 0, I(I_SKY_END_Y) = 48;
+    R(R_PIXELS_PER_DEGREE) = 0.2, R(R_ASPECT_RATIO) = 1.0, R(R_STAR_BRIGHTNESS) = 1.0;
+    struct Case {
+        const char* what;
+        size_t length;           // bytes of the catalogue kept; SIZE_MAX: no file
+        bool reported;
+    };
+    static const Case cases[] = {
+        {"missing", SIZE_MAX, false}, {"whole", 60962, false}, {"empty", 0, true},
+        {"cut to 1000 bytes", 1000, true}, {"one byte short", 60961, true},
+    };
+    for (const Case& c : cases) {
+        std::remove("starcats.bin");
+        if (c.length != SIZE_MAX)
+            write_bytes("starcats.bin", std::vector<uint8_t>(good.begin(), good.begin() + (long)c.length));
+        boxes.clear();
+        const int first = draw_stars(RENDER_TO_IMAGE);
+        draw_stars(RENDER_TO_IMAGE);
+        if (c.reported)
+            EXPECT_EQ(boxes, std::vector<std::string>{"Error reading starcats.bin file."}) << c.what;
+        else
+            EXPECT_TRUE(boxes.empty()) << c.what;
+        if (c.length == 60962)
+            EXPECT_GT(first, 0) << "the whole catalogue has stars in view";
+        if (c.length == SIZE_MAX)
+            EXPECT_EQ(first, 0);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 
 #include "engine/frame.h"
 #include "engine/image_out.h"
+#include "engine/stars.h"
+#include "model/data_files.h"
 #include "model/defaults.h"
+#include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
@@ -40,6 +43,7 @@ struct BatchState {
     int bar_active;              // 1 while a progress bar is being drawn on the terminal
     int current_frame;           // frame being rendered, -1 outside the frame loop; set by render_one
     int error_boxes;             // error and yes/no boxes shown since the counter was last cleared
+    int data_reports;            // of those, damaged data files a frame needs (each said in one line)
     int started;                 // 1 once batch_start_up has run
     int run_origin;              // the frame a DOALL of this run starts from (state as loaded)
     int last_done;               // last frame this process rendered, -1 = none
@@ -47,13 +51,15 @@ struct BatchState {
     BITMAP* startup_target;      // throwaway draw target of the start-up only, then released
 };
 
-static BatchState batch = {0, 0, -1, 0, 0, 0, -1, {}, nullptr};
+static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, {}, nullptr};
 
 // What the workers of one run share (an anonymous shared mapping made before the fork).
 struct SharedRun {
     std::atomic<int> next_frame;  // next frame no worker has taken yet
     std::atomic<int> failed;      // 1 once a worker has failed; the others stop taking frames
+    std::atomic<int> data_said;   // 1 once a worker has named the damaged data file that stops the run
 };
+static SharedRun* worker_run = nullptr;   // the run a worker process belongs to; null in the parent
 static_assert(std::atomic<int>::is_always_lock_free, "frame counter must work across processes");
 
 // ---------------------------------------------------------------------------------------------
@@ -281,10 +287,41 @@ static int is_information(int kind, const char* first_line)
             starts_with(first_line, "Maximum input BMP image"));
 }
 
+// The data file a frame needs and cannot read, from the box that reports it: the map file's
+// "Error loading" and the star catalogue's "Error reading"; null for every other box.
+static const char* damaged_data_file(int kind, const char* first_line)
+{
+    if (kind != BOX_ERROR || batch.current_frame < 0)
+        return nullptr;
+    if (starts_with(first_line, "Error loading "))
+        return map_file_name;
+    if (starts_with(first_line, "Error reading ") && strstr(first_line, STAR_FILE_NAME))
+        return STAR_FILE_NAME;
+    return nullptr;
+}
+
 static int batch_message_box(int kind, int n, const char* const* lines)
 {
     const char* first = n > 0 && lines[0] ? lines[0] : "";
     int answer = batch_box_answer(kind, first);
+    const char* clear_line = batch.bar_active && isatty(STDERR_FILENO) ? "\r\033[K" : "";
+
+    // A map file the program goes on without: one warning that names it.
+    if (kind == BOX_ERROR && starts_with(first, "Planet TOPOLOGY file not found.")) {
+        fprintf(stderr, "%snovanim-render: warning: %s not found: planets and rings are drawn "
+                        "without their maps\n", clear_line, map_file_name);
+        return answer;
+    }
+    // A damaged data file this frame needs: the one line that stops the run.
+    if (const char* file = damaged_data_file(kind, first)) {
+        batch.error_boxes += 1;
+        if (batch.data_reports++ > 0 || (worker_run && worker_run->data_said.exchange(1)))
+            return answer;   // the run stops at the first; more of the same say nothing new
+        fprintf(stderr, "%snovanim-render: frame %03d: %s is damaged: %s this frame needs cannot "
+                        "be read from it; stopped\n", clear_line, batch.current_frame, file,
+                file == map_file_name ? "a planet or ring map" : "the star field");
+        return answer;
+    }
     int information = is_information(kind, first) || starts_with(first, "Load project");
     if (!information)
         batch.error_boxes += (kind == BOX_ERROR || kind == BOX_YES_NO) ? 1 : 0;
@@ -355,6 +392,12 @@ int batch_start_up()
     set_draw_target(nullptr);
     destroy_bitmap(batch.startup_target);
     batch.startup_target = nullptr;
+    // A star catalogue the program goes on without: one warning that names it.
+    if (FILE* stars = open_data_file(STAR_FILE_NAME))
+        fclose(stars);
+    else
+        fprintf(stderr, "novanim-render: warning: %s not found: star fields are drawn without "
+                        "stars\n", STAR_FILE_NAME);
     batch.started = 1;
     return 0;
 }
@@ -465,6 +508,7 @@ static int render_one(int frame, const char* output_dir)
     int save_bmp = T(T_SAVE_AS_BMP), save_tga = T(T_SAVE_AS_TGA);
     T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
     batch.error_boxes = 0;
+    batch.data_reports = 0;
     int result = generate_frame(RENDER_TO_IMAGE);
     T(T_SAVE_AS_BMP) = save_bmp;
     T(T_SAVE_AS_TGA) = save_tga;
@@ -477,7 +521,8 @@ static int render_one(int frame, const char* output_dir)
     // The program would have stopped on the message and waited for the user: a frame drawn past
     // an error (a map entry that could not be read, say) is not the frame the project asks for.
     if (batch.error_boxes) {
-        fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
+        if (batch.error_boxes > batch.data_reports)
+            fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
         return BATCH_FAILED;
     }
     if (save_bmp) {
@@ -525,6 +570,7 @@ static int check_output_folder(const char* output_dir)
 // with the parent's progress bar, so they clear the bar's line first (bar_active is inherited).
 [[noreturn]] static void run_worker(SharedRun* shared, int last, const char* output_dir, int pipe_fd)
 {
+    worker_run = shared;
     int status = 0;
     while (!shared->failed.load()) {
         int frame = shared->next_frame.fetch_add(1);
@@ -556,6 +602,7 @@ static int render_in_workers(int first, int last, int jobs, const char* output_d
     SharedRun* shared = new (mapping) SharedRun;
     shared->next_frame.store(first);
     shared->failed.store(0);
+    shared->data_said.store(0);
 
     pid_t workers[BATCH_MAX_JOBS];
     int started = 0;

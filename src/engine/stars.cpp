@@ -11,6 +11,7 @@
 #include "model/binary_reader.h"
 #include "model/data_files.h"
 #include "model/params.h"
+#include "model/project.h"
 #include "platform/file_cache.h"
 #include "render/angles.h"
 #include "ui/draw.h"
@@ -18,7 +19,10 @@
 constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
 constexpr int STAR_BLOCK_SIZE = 508;     // records per block
 constexpr int STAR_RECORD_BYTES = 12;    // longitude, latitude (floats), red, green, blue, unused
-static const char* const STAR_FILE = "starcats.bin";
+static const char* const STAR_FILE = STAR_FILE_NAME;
+// The whole catalogue: the 2-byte count and the 10 blocks of records.
+constexpr size_t STAR_FILE_BYTES = 2 + (size_t)STAR_BLOCKS * STAR_BLOCK_SIZE * STAR_RECORD_BYTES;
+static_assert(STAR_FILE_BYTES == 60962);
 static CachedFile star_file;             // the catalogue as last read, kept while it is unchanged
 
 enum StarView : int { STARS_OFF = 0, STARS_NORTH = 1, STARS_SOUTH = 2 };
@@ -146,6 +150,13 @@ int draw_stars(int flags)
         if (!f)
             return 0;
         reader_open_file(reader, f, STAR_FILE);
+    }
+    // Every frame draws from the catalogue again; a short one is reported once (again only when
+    // another short catalogue takes its place).
+    static long long reported_size = -1;   // length of the short catalogue last reported
+    if (reader.size < STAR_FILE_BYTES && (long long)reader.size != reported_size) {
+        reported_size = (long long)reader.size;
+        report_file_error(0, STAR_FILE);
     }
     read_i16(reader);   // the star count; the catalogue always holds 10 blocks
 

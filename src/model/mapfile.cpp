@@ -128,13 +128,27 @@ int read_map_directory()
     return 1;
 }
 
+int map_entry_unusable(int n)
+{
+    // Every frame of a run would ask again; the user is told once per entry.
+    if (n >= 0 && n < MAP_ENTRIES_MAX && !map_directory.entries[n].load_reported) {
+        map_directory.entries[n].load_reported = 1;
+        char text[96];
+        std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
+        error_box(text);
+    }
+    return -1;
+}
+
 // Reads entry n's width, height and rows (and its palette when `with_palette`) into the map store.
 // 0 on success; on any failure the map store is left as it was.
 static int read_entry(int n, bool with_palette)
 {
     const MapDirectory& d = map_directory;
-    if (!d.loaded || !described(n) || !d.entries[n].usable || !surface_map.store)
+    if (!d.loaded || !surface_map.store)
         return -1;
+    if (!described(n) || !d.entries[n].usable)
+        return map_entry_unusable(n);
     // The map file is read once and kept while it is unchanged (every frame loads its planets'
     // entries again); one that cannot be read whole is read where it lies.
     BinaryReader r;
@@ -142,15 +156,11 @@ static int read_entry(int n, bool with_palette)
     if (const auto* bytes = cached_file_bytes(map_file_kept, locate_data_file(map_file_name))) {
         reader_open_memory(r, bytes->data(), bytes->size(), map_file_name);
     } else {
+        // The file was there at start-up; losing it must not end the program and the unsaved
+        // project with it.  The map store keeps what it holds.
         f = open_data_file(map_file_name);
-        if (!f) {
-            // The file was there at start-up; losing it must not end the program and the unsaved
-            // project with it.  The map store keeps what it holds.
-            char text[96];
-            std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
-            error_box(text);
-            return -1;
-        }
+        if (!f)
+            return map_entry_unusable(n);
         reader_open_file(r, f, map_file_name);
     }
     reader_seek(r, static_cast<size_t>(d.entry_offset[n]));
@@ -162,7 +172,7 @@ static int read_entry(int n, bool with_palette)
         reader_remaining(r) < need) {
         if (f)
             std::fclose(f);
-        return -1;
+        return map_entry_unusable(n);   // cut short, or sizes the store cannot hold
     }
     // Rows go into the store from column 0, row i of the image into row i of the store.
     for (int y = 0; y < h; ++y)
@@ -185,20 +195,25 @@ static int read_entry(int n, bool with_palette)
     return 0;
 }
 
-void load_map_entry(int n)
+int load_map_entry(int n)
 {
+    if (!map_directory.loaded)
+        return -1;
     if (!described(n))
-        return;
+        return map_entry_unusable(n);
+    // Without the palette it borrows, the image would show in another map's colours.
     int p = map_directory.entries[n].palette_entry;
-    if (p != 0)
-        load_map_entry_with_palette(p);
-    read_entry(n, false);
+    if (p != 0 && load_map_entry_with_palette(p) != 0)
+        return -1;
+    return read_entry(n, false);
 }
 
-void load_map_entry_with_palette(int n)
+int load_map_entry_with_palette(int n)
 {
-    if (read_entry(n, true) == 0)
-        palette_8_to_6(surface_map.palette, load_palette);
+    if (read_entry(n, true) != 0)
+        return -1;
+    palette_8_to_6(surface_map.palette, load_palette);
+    return 0;
 }
 
 int build_ring_table()

@@ -25,6 +25,7 @@ struct MapEntry {
     uint8_t zero_sub;               // palette index that takes the colour of entry 0 when drawn
     uint8_t night_index;            // palette index set to 8, 8, 8 when drawn
     uint8_t usable;                 // 1 when the directory's figures for this entry fit the file
+    uint8_t load_reported;          // 1 once a failed load of this entry was reported (once a run)
 };
 
 struct MapDirectory {
@@ -49,8 +50,14 @@ extern int planet_map_count;    // number of planet maps in the directory (the l
 extern MapDirectory map_directory;  // set by read_map_directory
 
 int read_map_directory();
-void load_map_entry(int n);
-void load_map_entry_with_palette(int n);
+// Both return 0 when entry n is in the map store, else -1 and the store is left as it was.  An
+// entry the directory names but whose data the file does not hold whole (or no longer holds) is
+// reported with "Error loading %s" once, the first time it is asked for.
+int load_map_entry(int n);
+int load_map_entry_with_palette(int n);
+// Reports once, as the loaders do, that entry n cannot be loaded (the entry selection's entries
+// that the directory does not describe); -1.
+int map_entry_unusable(int n);
 int build_ring_table();
 
 // Read access for the planet renderer and the list panel.  All are safe for any n.

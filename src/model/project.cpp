@@ -30,10 +30,6 @@ struct ProjectHead {
     char strings[STRING_PARAM_COUNT][STRING_BYTES]; // S0..S7, 40 bytes each
 };
 
-// I4 WIDTH and I5 HEIGHT, the frame size, checked before a project is taken.
-constexpr int PROJECT_WIDTH = 4;
-constexpr int PROJECT_HEIGHT = 5;
-
 static const char* const file_error_texts[3] = {
     "Error reading %s file.",
     "Cannot find %s file!",
@@ -175,7 +171,7 @@ static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* recor
         return -1;
     // A frame of no pixels is no frame: every DOALL of it would write empty pictures and report
     // success.  (Sizes above the largest frame are brought down after the load instead.)
-    if (head.ints[PROJECT_WIDTH] <= 0 || head.ints[PROJECT_HEIGHT] <= 0)
+    if (head.ints[I_WIDTH] <= 0 || head.ints[I_HEIGHT] <= 0)
         return -1;
     return parse_objects(r, records, count, current);
 }

@@ -25,6 +25,11 @@ int map_listed_planet_count()
     return map_directory.loaded ? map_directory.listed_planet_count : 0;
 }
 
+bool map_entry_described(int n)
+{
+    return described(n);
+}
+
 int map_entry_type(int n)
 {
     return described(n) ? map_directory.entries[n].map_type : 0;

@@ -5,6 +5,7 @@
 bool map_directory_present();        // the map file was read at start-up
 int map_entry_limit();               // entries that a planet NUMBER may select (header count)
 int map_listed_planet_count();       // NUMBERs below this select an entry; above, a plain planet
+bool map_entry_described(int n);     // the directory has a descriptor for entry n
 int map_entry_type(int n);           // 0 <= n < 48
 const char* map_entry_name(int n);   // never null
 int map_entry_zero_sub(int n);

@@ -33,6 +33,7 @@ double lat_rad{};
 int planet_full_globe{};
 int zero_sub{};
 int night_index{};
+int planet_map_missing{};
 
 // ---- map entries: the directory of the map file as the entry selection needs it
 
@@ -47,18 +48,22 @@ int select_map_entry(int number)
         n = limit - 1;
     if (n < 0)
         n = 0;
+    if (!map_entry_described(n))
+        return map_entry_unusable(n);   // a count in the directory beyond its descriptors
     const int type = map_entry_type(n);
     switch (type) {
     case 1:
     case 3:
-        load_map_entry(n);   // image only; its palette comes from the entry it names
+        if (load_map_entry(n) != 0)   // image only; its palette comes from the entry it names
+            return -1;
         break;
     case 2:
     case 4:
     case 14:
     case 15:
     case 16:
-        load_map_entry_with_palette(n);
+        if (load_map_entry_with_palette(n) != 0)
+            return -1;
         break;
     default:
         // Type 6 raw blocks have no place in memory that anything reads, and unknown types carry
@@ -116,9 +121,10 @@ void prepare_planet(int number)
     const double k = DEG_TO_RAD;
 
     // 1. The surface map: an entry, a plain colour, or (no map file) what the store holds.
+    planet_map_missing = 0;
     if (map_directory_present()) {
         if (n >= 0 && n < map_listed_planet_count())
-            select_map_entry(n);
+            planet_map_missing = select_map_entry(n) < 0 ? 1 : 0;
         else {
             // long long: a NUMBER near the int limit minus the count cannot overflow
             long long colour = (long long)n - map_listed_planet_count();
@@ -257,6 +263,9 @@ int render_planet(int flags)
     const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
     const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
     const bool full = surface_map.full_globe != 0;
+
+    if (planet_map_missing)
+        return 0;   // the store holds another entry's map, not this planet's
 
     // 1. A face map covers half the circumference: its columns count double.
     const int map_w = map_width_in_store();

@@ -19,9 +19,11 @@ extern double lat_rad;          // central latitude, radians (0 on a face map); 
 extern int planet_full_globe;   // full-globe flag of the prepared planet's map; set by prepare_planet
 extern int zero_sub;            // palette index drawn in place of map index 0; set by prepare_planet
 extern int night_index;         // palette index of a face map's dark side; set by prepare_planet
+extern int planet_map_missing;  // 1 when the planet's map entry could not be loaded: not drawn
 
-// Loads map entry n (clamped into the directory) by its type; returns the type, or 0 when there
-// is no entry to load.
+// Loads map entry n (clamped into the directory) by its type; returns the type, 0 when there is
+// no entry to load, or -1 when the entry's data could not be loaded (reported once by the map
+// file; the store then holds another map, which must not be drawn as this one).
 int select_map_entry(int number);
 void make_plain_map(int colour_index);
 void make_planet_label(int number, char* out, int size);

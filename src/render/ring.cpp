@@ -106,6 +106,8 @@ int render_ring(int flags, int lock)
     const int number = I(I_RING_NUMBER);
     if (number >= 0 && number < map_ring_count()) {
         type = select_map_entry(map_ring_entry(number));
+        if (type < 0)
+            return 0;   // its map could not be loaded: reported, never drawn with another's
         if (type == 4)
             type = RING_PROFILE;
     } else {
