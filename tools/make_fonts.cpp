@@ -120,8 +120,8 @@ static int render_font(FT_Library library, const FontLine& line, std::vector<Gly
 {
     FT_Face face;
     if (FT_New_Face(library, line.file.c_str(), 0, &face)) {
-        std::fprintf(stderr, "make_fonts: cannot open font %s (install fonts-terminus-otb and "
-                     "fonts-dejavu-core)\n", line.file.c_str());
+        std::fprintf(stderr, "make_fonts: cannot open font %s (install fonts-terminus-otb, "
+                     "fonts-dejavu-core and xfonts-base)\n", line.file.c_str());
         return 1;
     }
     if (size_face(face, line)) {

@@ -1,4 +1,5 @@
-# The resource datafile nvrs.dat: 15 fonts rasterised from Debian's Terminus and DejaVu fonts by
+# The resource datafile nvrs.dat: 15 fonts rasterised from Debian's Terminus, DejaVu and X11 misc
+# (xfonts-base) fonts by
 # tools/make_fonts.cpp, as listed in data/fonts/nvrs_fonts.txt.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 add_executable(make_fonts ${CMAKE_SOURCE_DIR}/tools/make_fonts.cpp)

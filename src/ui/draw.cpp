@@ -187,6 +187,31 @@ void draw_text(int x, int y, int colour, const char* text)
     textout_ex(draw_target, current_font(), text, x, y, colour, -1);
 }
 
+static FONT* datafile_font(int font_index)
+{
+    if (font_index < 0 || !resource_fonts_complete(resource_data))
+        return current_font();
+    return (FONT*)resource_data[font_position(font_index)].dat;
+}
+
+void draw_text_in_font(int font_index, int x, int y, int colour, const char* text)
+{
+    FONT* const kept = active_font;
+    active_font = datafile_font(font_index);
+    draw_text(x, y, colour, text);
+    active_font = kept;
+}
+
+int current_text_height()
+{
+    return text_height(current_font());
+}
+
+int font_text_height(int font_index)
+{
+    return text_height(datafile_font(font_index));
+}
+
 void fill_rect(int x1, int y1, int x2, int y2, int colour)
 {
     if (!draw_target)

@@ -81,6 +81,12 @@ void use_builtin_font(int n);
 FONT* current_font();                   // never null once the library is started
 
 void draw_text(int x, int y, int colour, const char* text);
+// draw_text in the datafile font `font_index` (the current font while the datafile is missing);
+// the current font stays as it was.
+void draw_text_in_font(int font_index, int x, int y, int colour, const char* text);
+// Line height of the current font, and of the datafile font `font_index`.
+int current_text_height();
+int font_text_height(int font_index);
 void fill_rect(int x1, int y1, int x2, int y2, int colour);
 void plot_pixel(int x, int y, int colour);
 void raised_box(int x, int y, int w, int h);

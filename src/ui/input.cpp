@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -130,8 +131,11 @@ static void draw_clock()
     char* newline = std::strchr(text, '\n');
     if (newline)
         *newline = 0;
-    fill_rect(screen_w - 180, 4, screen_w - 28, 12, colour_table[P_CLOCK_BACK]);
-    draw_text(screen_w - 178, 5, colour_table[P_LABEL], text);
+    // The clock is interface text whatever font the screen drew in last; its box is cleared
+    // down to the font's last row (within the title bar) so no stroke of the previous second stays.
+    const int bottom = std::min(cell_height - 2, std::max(12, 5 + font_text_height(FONT_INTERFACE) - 1));
+    fill_rect(screen_w - 180, 4, screen_w - 28, bottom, colour_table[P_CLOCK_BACK]);
+    draw_text_in_font(FONT_INTERFACE, screen_w - 178, 5, colour_table[P_LABEL], text);
 }
 
 int throttle_poll(int code)

@@ -2,6 +2,8 @@
 // with save-under, slots and buttons, and the fixed bars of the main screen.
 #include "windows.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -482,8 +484,10 @@ void draw_menu_bar(int open_menu)
 // One black field of the status line from cell column c1 to c2, with its text.
 static void status_field(int c1, int c2, int colour, const char* text)
 {
-    fill_rect(c1 * cell_width, cell_height + 4, c2 * cell_width, 2 * cell_height - 2,
-              colour_table[P_STATUS_BACK]);
+    // The field is cleared down to the text's last row, within the status row.
+    const int bottom = std::min(2 * cell_height - 1, std::max(2 * cell_height - 2,
+                                                              cell_height + 6 + current_text_height() - 1));
+    fill_rect(c1 * cell_width, cell_height + 4, c2 * cell_width, bottom, colour_table[P_STATUS_BACK]);
     draw_text(c1 * cell_width + 2, cell_height + 6, colour, text);
 }
 

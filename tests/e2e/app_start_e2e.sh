@@ -33,10 +33,11 @@ e2e_screenshot exit-question-640x480x8.png
 e2e_answer_box n
 e2e_wait_question
 really_width=$(e2e_question_text_width)
-# "EXIT!! Save PROJECT file first???" is 33 characters, "REALLY EXIT ??????" 18, 8 pixels each
-[ "$save_width" -ge 250 ] && [ "$save_width" -le 264 ] ||
+# "EXIT!! Save PROJECT file first???" is 33 characters, "REALLY EXIT ??????" 18, 7 pixels each
+# in the message font (less the blank column after the last)
+[ "$save_width" -ge 219 ] && [ "$save_width" -le 231 ] ||
     e2e_fail "first question is $save_width pixels long, not the save question"
-[ "$really_width" -ge 130 ] && [ "$really_width" -le 144 ] ||
+[ "$really_width" -ge 114 ] && [ "$really_width" -le 126 ] ||
     e2e_fail "second question is $really_width pixels long, not REALLY EXIT"
 e2e_answer_box n
 e2e_poll 5 "the main screen after two noes" e2e_main_screen_shows
@@ -45,7 +46,7 @@ e2e_running || e2e_fail "the program ended after two noes"
 # the ESC key asks both again; yes to the second ends the program
 e2e_key Escape
 e2e_wait_question
-[ "$(e2e_question_text_width)" -ge 250 ] || e2e_fail "ESC did not ask the save question first"
+[ "$(e2e_question_text_width)" -ge 219 ] || e2e_fail "ESC did not ask the save question first"
 e2e_answer_box n
 e2e_wait_question
 xdotool key y
