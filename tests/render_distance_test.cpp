@@ -1,11 +1,15 @@
-// render_distance_test.cpp -- distance comparisons through squares give hypot's own answer: near
-// the limit to the last bit, at the ends of the double range, and for values that are no numbers.
+// render_distance_test.cpp -- the pixel loops' shortcuts give the library's own answers: distance
+// comparisons through squares answer as hypot (near the limit to the last bit, at the ends of the
+// double range, for values that are no numbers), and a map position wraps as fmod wraps it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
+#include "render/box.h"
 #include "render/distance.h"
 
 namespace {
@@ -56,6 +60,28 @@ TEST(DistanceBySquares, EndsOfTheRangeAndNoNumbers)
                 expect_as_hypot(x, y, limit);
                 expect_as_hypot(x, y, std::nextafter(limit, inf));
             }
+}
+
+TEST(WrapPosition, AsFmodForEveryKindOfValue)
+{
+    std::mt19937_64 random(18);
+    std::uniform_real_distribution<double> position(-3000.0, 3000.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double sizes[] = {1024.0, 1280.0, 1.0, 0.75, 0.0, -512.0, inf, nan};
+    for (double size : sizes) {
+        std::vector<double> values = {0.0, -0.0, size, 2.0 * size, std::nextafter(size, 0.0),
+                                      std::nextafter(2.0 * size, 0.0), -size, 1e300, -1e300,
+                                      inf, -inf, nan, 4.9e-324};
+        for (int i = 0; i < 20000; ++i)
+            values.push_back(position(random));
+        for (double v : values) {
+            const double ours = wrap_position(v, size), library = std::fmod(v, size);
+            EXPECT_TRUE(std::memcmp(&ours, &library, sizeof ours) == 0 ||
+                        (std::isnan(ours) && std::isnan(library)))
+                << v << " " << size;
+        }
+    }
 }
 
 }  // namespace

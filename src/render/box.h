@@ -2,6 +2,8 @@
 // fall inside the frame, and the wrapping of image indexes the box reaches past.
 #pragma once
 
+#include <cmath>
+
 // The steps of one box dimension that lie inside [0, limit): the pixel loops never visit a row
 // or column that would be skipped, however large the object.
 struct BoxSpan {
@@ -28,6 +30,17 @@ inline int wrap_index(long long v, int size)
 {
     long long r = v % size;
     return (int)(r < 0 ? r + size : r);
+}
+
+// fmod(v, size) for a size above 0, without the library call in the two common cases: fmod's
+// result is exact, and so are v itself for 0 <= v < size and v - size for size <= v < 2 size.
+inline double wrap_position(double v, double size)
+{
+    if (v >= 0.0 && v < size)
+        return v;
+    if (v >= size && v < 2.0 * size)
+        return v - size;
+    return std::fmod(v, size);
 }
 
 // The width and height in frame pixels of an outline half_w wide and half_h high, turned by

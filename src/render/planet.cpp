@@ -386,7 +386,7 @@ int render_planet(int flags)
             double s = lon * RAD_TO_DEG * ppd;
             int col;
             if (full) {
-                s = std::fmod(s + rot_cols, (double)MW);
+                s = wrap_position(s + rot_cols, (double)MW);
                 if (s < 0.0)
                     s += MW;
                 col = wrap_index(truncate_to_int(s), MW);
