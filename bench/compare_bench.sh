@@ -5,6 +5,8 @@
 # speed-up of the batch renderer's --jobs.  It prints figures and ratios; it judges nothing.
 #
 #   bench/compare_bench.sh [BUILD_DIR] [ROUNDS]          (defaults: build, 5)
+#   BEFORE=OTHER_BUILD_DIR bench/compare_bench.sh ...    also an earlier build, taking its turn
+#                                                        with the two, and the ratio to it
 #   PARTS="frames preview jobs" SIZES="1024 640" JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1024 \
 #     bench/compare_bench.sh            (the defaults spelt out)
 #
@@ -24,6 +26,7 @@ build=$(cd "${1:-$here/build}" && pwd)
 rounds=${2:-5}
 parts=${PARTS:-frames preview jobs}
 sizes=${SIZES:-1024 640}
+before=${BEFORE:+$(cd "$BEFORE" && pwd)}
 jobs_frames=${JOBS_FRAMES:-300}
 jobs_rounds=${JOBS_ROUNDS:-3}
 jobs_size=${JOBS_SIZE:-1024}
@@ -94,18 +97,20 @@ peer_command() {   # subject width height frames dir
 compare_cell() {   # label scene subject width frames
   local label=$1 scene=$2 subject=$3 width=$4 frames=$5
   local height=$((width * 3 / 4))
-  local dir out range ours=() theirs=() ratios=() cpu_ours=() i a b
+  local dir out range ours=() theirs=() ratios=() cpu_ours=() earlier=() gains=() i a b c
   dir=$(prepare "$scene" "$width")
   out="$work/out-$scene-$width"
   mkdir -p "$out"
   range=40
   [ "$frames" -gt 1 ] && range="40-$((40 + frames - 1))"
   local -a ours_cmd=("$render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
-  local -a peer_cmd
+  local -a peer_cmd before_cmd=()
   read -r -a peer_cmd <<< "$(peer_command "$subject" "$width" "$height" "$frames" "$out")"
+  [ -n "$before" ] && before_cmd=("$before/novanim-render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
   # one turn of each first, not counted: files in the page cache, the peer's star map read once
   run_once "${ours_cmd[@]}"
   run_once "${peer_cmd[@]}"
+  [ -n "$before" ] && run_once "${before_cmd[@]}"
   for ((i = 0; i < rounds; i++)); do
     run_once "${ours_cmd[@]}"
     a=$(div "$WALL_MS" "$frames")
@@ -115,17 +120,28 @@ compare_cell() {   # label scene subject width frames
     b=$(div "$WALL_MS" "$frames")
     theirs+=("$b")
     ratios+=("$(div "$a" "$b")")
+    if [ -n "$before" ]; then
+      run_once "${before_cmd[@]}"
+      c=$(div "$WALL_MS" "$frames")
+      earlier+=("$c")
+      gains+=("$(div "$a" "$c")")
+    fi
   done
-  printf '%-22s %-9s %-13s %9s %9s %9s %7s\n' "$label" "${width}x$height" \
+  printf '%-22s %-9s %-13s %9s %9s %9s %7s' "$label" "${width}x$height" \
     "$([ "$frames" -eq 1 ] && echo "1 frame/proc" || echo "$frames frames/proc")" \
     "$(median "${ours[@]}")" "$(median "${cpu_ours[@]}")" "$(median "${theirs[@]}")" \
     "$(median "${ratios[@]}")"
+  [ -n "$before" ] && printf ' %9s %7s' "$(median "${earlier[@]}")" "$(median "${gains[@]}")"
+  printf '\n'
 }
 
 frames_part() {
   command -v xplanet > /dev/null || { echo "frames: xplanet is not installed (scripts/setup.sh)"; return; }
   printf 'Frames against xplanet, %d turns each, interleaved; milliseconds a frame (wall; ours also CPU)\n' "$rounds"
-  printf '%-22s %-9s %-13s %9s %9s %9s %7s\n' scene size processes ours-ms ours-cpu peer-ms ratio
+  printf '%-22s %-9s %-13s %9s %9s %9s %7s' scene size processes ours-ms ours-cpu peer-ms ratio
+  [ -n "$before" ] && printf ' %9s %7s' before-ms /before
+  printf '\n'
+  [ -n "$before" ] && echo "(before: $before)"
   local width frames
   for width in $sizes; do
     for frames in 1 10; do
