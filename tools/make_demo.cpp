@@ -262,27 +262,78 @@ static void insert_saturn_scene()
     insert_saturn(0.17 * px(480), px(320), px(240), 15.0, 90.0);
 }
 
+static const char USAGE[] =
+    "Usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] [--frames N]\n"
+    "                 OUTPUT_FOLDER\n"
+    "\n"
+    "Composes a project NOVANIM.CFG for frames WIDTH pixels wide (640 when not given) and saves\n"
+    "it into OUTPUT_FOLDER, which must exist: the demo (the default scene), or one of the\n"
+    "benchmark's scenes earth and saturn.  --frames N (100 to 1000, 100 when not given)\n"
+    "stretches the demo to N frames.  The defaults file and the map file are read from the\n"
+    "data folder, as the program reads them at start-up.\n";
+
+// The value after option argv[*i], or null (with a message) when there is none or it is not one
+// of `allowed` (a list of words; null allows any).
+static const char* option_word(int argc, char** argv, int* i, const char* const* allowed)
+{
+    const char* option = argv[*i];
+    if (*i + 1 >= argc) {
+        fprintf(stderr, "make_demo: %s needs a value (see --help)\n", option);
+        return nullptr;
+    }
+    const char* value = argv[++*i];
+    for (const char* const* a = allowed; a && *a; ++a)
+        if (strcmp(value, *a) == 0)
+            return value;
+    if (!allowed)
+        return value;
+    fprintf(stderr, "make_demo: %s %s is not one of the choices (see --help)\n", option, value);
+    return nullptr;
+}
+
 int main(int argc, char** argv)
 {
+    static const char* const widths[] = {"640", "800", "1024", nullptr};
+    static const char* const scenes[] = {"demo", "earth", "saturn", nullptr};
     int width = 640;
     const char* scene = "demo";
     const char* folder = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--width") == 0 && i + 1 < argc)
-            width = atoi(argv[++i]);
-        else if (strcmp(argv[i], "--scene") == 0 && i + 1 < argc)
-            scene = argv[++i];
-        else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-            frame_count = atoi(argv[++i]);
-        else
+        const char* value = nullptr;
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            fputs(USAGE, stdout);
+            return 0;
+        }
+        if (strcmp(argv[i], "--width") == 0) {
+            if (!(value = option_word(argc, argv, &i, widths)))
+                return 2;
+            width = atoi(value);
+        } else if (strcmp(argv[i], "--scene") == 0) {
+            if (!(value = option_word(argc, argv, &i, scenes)))
+                return 2;
+            scene = value;
+        } else if (strcmp(argv[i], "--frames") == 0) {
+            if (!(value = option_word(argc, argv, &i, nullptr)))
+                return 2;
+            char* end = nullptr;
+            const long n = strtol(value, &end, 10);
+            if (end == value || *end != '\0' || n < 100 || n > 1000) {
+                fprintf(stderr, "make_demo: --frames takes a number from 100 to 1000\n");
+                return 2;
+            }
+            frame_count = (int)n;
+        } else if (argv[i][0] == '-') {
+            fprintf(stderr, "make_demo: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        } else if (folder) {
+            fprintf(stderr, "make_demo: one output folder only (%s and %s)\n", folder, argv[i]);
+            return 2;
+        } else {
             folder = argv[i];
+        }
     }
-    const bool known_scene =
-        !strcmp(scene, "demo") || !strcmp(scene, "earth") || !strcmp(scene, "saturn");
-    if (!folder || (width != 640 && width != 800 && width != 1024) || !known_scene ||
-        frame_count < 100 || frame_count > 1000) {
-        fprintf(stderr, "usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] "
-                        "[--frames 100..1000] OUTPUT_FOLDER\n");
+    if (!folder) {
+        fputs(USAGE, stderr);
         return 2;
     }
     k = width / 640.0;

@@ -34,8 +34,12 @@ constexpr int ZERO_SUB_INDEX = 254;    // takes entry 0's colour while a planet 
 constexpr int NIGHT_INDEX = 255;       // set to the night grey while a face map is drawn
 constexpr int DIRECTORY_BYTES = 580;   // counts and the four 48-entry tables
 
+// The tool's name as it was called: make_maps in the build, novanim-maps once installed.
+std::string tool_name = "make_maps";
+
+// The help text; its first line goes after "Usage: " and the tool's name.
 const char* const HELP_TEXT =
-    "Usage: make_maps [--source-dir DIR]... LIST OUTPUT\n"
+    " [--source-dir DIR]... LIST OUTPUT\n"
     "\n"
     "Builds a planet and ring map file (such as novanim1.top) from the entries described in\n"
     "the text file LIST.  Pictures may be PNG, JPEG, TGA, BMP or PCX files; a relative picture\n"
@@ -109,7 +113,7 @@ std::vector<std::string> source_dirs;    // --source-dir folders
 
 [[noreturn]] void fail(const std::string& message)
 {
-    std::fprintf(stderr, "make_maps: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", tool_name.c_str(), message.c_str());
     std::exit(1);
 }
 
@@ -657,11 +661,15 @@ std::vector<uint8_t> build_file(std::vector<Entry>& entries)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0][0] != '\0') {
+        tool_name = argv[0];
+        tool_name.erase(0, tool_name.find_last_of('/') + 1);
+    }
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::fputs(HELP_TEXT, stdout);
+            std::printf("Usage: %s%s", tool_name.c_str(), HELP_TEXT);
             return 0;
         }
         if (a == "--source-dir") {
@@ -675,7 +683,7 @@ int main(int argc, char** argv)
         }
     }
     if (args.size() != 2) {
-        std::fputs(HELP_TEXT, stderr);
+        std::fprintf(stderr, "Usage: %s%s", tool_name.c_str(), HELP_TEXT);
         return 2;
     }
     const std::string& list = args[0];
@@ -721,7 +729,7 @@ int main(int argc, char** argv)
     int planets = 0;
     for (const Entry& e : entries)
         planets += e.ring ? 0 : 1;
-    std::printf("make_maps: %s: %d planets, %d rings, %zu bytes\n", output.c_str(), planets,
-                (int)entries.size() - planets, file.size());
+    std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(), output.c_str(),
+                planets, (int)entries.size() - planets, file.size());
     return 0;
 }

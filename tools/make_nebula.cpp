@@ -3,11 +3,14 @@
 //
 //   make_nebula OUTPUT.TGA [WIDTH HEIGHT]
 //
-// The picture is made from fixed seeds, so every build writes the same bytes.
+// The picture is made from fixed seeds, so every build writes the same bytes.  (--help tells the
+// command line.)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 // A small fixed generator, so the picture does not depend on the C library's rand().
@@ -61,16 +64,50 @@ static double smooth(double e0, double e1, double v)
 
 static double mix(double a, double b, double t) { return a + (b - a) * t; }
 
+static const char USAGE[] =
+    "Usage: make_nebula OUTPUT.TGA [WIDTH HEIGHT]\n"
+    "\n"
+    "Draws the sample backdrop, a nebula in a star field, into OUTPUT.TGA: an uncompressed\n"
+    "24-bit TGA of WIDTH x HEIGHT pixels (1 to 4096 each; 640 x 480 when not given).  The\n"
+    "picture is made from fixed seeds, so every run writes the same bytes.  A file name that\n"
+    "starts with '-' goes after \"--\".\n";
+
+// A whole decimal number from 1 to 4096, or 0 for anything else ("12x", "", "-3").
+static int parse_size(const char* text)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && v >= 1 && v <= 4096 ? (int)v : 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: make_nebula OUTPUT.TGA [WIDTH HEIGHT]\n");
+    std::vector<const char*> args;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!options_done && (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0)) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (!options_done && std::strcmp(a, "--") == 0)
+            options_done = true;
+        else if (!options_done && a[0] == '-' && a[1] != '\0') {
+            std::fprintf(stderr, "make_nebula: unknown option %s (see --help)\n", a);
+            return 2;
+        } else
+            args.push_back(a);
+    }
+    if (args.size() != 1 && args.size() != 3) {
+        std::fputs(USAGE, stderr);
         return 2;
     }
-    const int w = argc == 4 ? std::atoi(argv[2]) : 640;
-    const int h = argc == 4 ? std::atoi(argv[3]) : 480;
-    if (w < 1 || h < 1 || w > 4096 || h > 4096) {
-        std::fprintf(stderr, "make_nebula: size %d x %d out of range\n", w, h);
+    const char* output = args[0];
+    const int w = args.size() == 3 ? parse_size(args[1]) : 640;
+    const int h = args.size() == 3 ? parse_size(args[2]) : 480;
+    if (w == 0 || h == 0) {
+        std::fprintf(stderr, "make_nebula: size %s x %s is not two whole numbers from 1 to 4096\n",
+                     args[1], args[2]);
         return 2;
     }
     std::vector<double> rgb((size_t)w * h * 3, 0.0);
@@ -127,10 +164,12 @@ int main(int argc, char** argv)
     }
 
     // The TGA: 18-byte header (type 2, 24 bits, descriptor 32 = top row first), then blue,
-    // green, red per pixel.
-    FILE* out = std::fopen(argv[1], "wb");
+    // green, red per pixel.  Written beside the output and renamed over it when whole, so a full
+    // disk leaves the old picture or none, never a cut one.
+    const std::string temporary = std::string(output) + ".tmp";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) {
-        std::fprintf(stderr, "make_nebula: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "make_nebula: cannot write %s\n", output);
         return 1;
     }
     uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -148,8 +187,10 @@ int main(int argc, char** argv)
         }
         std::fwrite(row.data(), 1, row.size(), out);
     }
-    if (std::fclose(out) != 0) {
-        std::fprintf(stderr, "make_nebula: cannot write %s\n", argv[1]);
+    const bool written = !std::ferror(out);
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), output) != 0) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "make_nebula: cannot write %s\n", output);
         return 1;
     }
     return 0;

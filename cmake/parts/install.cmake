@@ -1,6 +1,8 @@
-# install.cmake -- `cmake --install`: the program, the batch renderer and the tools into bin/, every
-# data file of build/data into share/novanim/, where both programs look for the files that are
-# not in the working folder (src/platform/data_dirs.cpp).
+# install.cmake -- `cmake --install`: the programs novanim and novanim-render and the map tool
+# novanim-maps into bin/, every data file of build/data into share/novanim/, where both programs
+# look for the files that are not in the working folder (src/platform/data_dirs.cpp).  The other
+# data tools (fonts, defaults, stars, help, pictures, demo) only make the data files at build
+# time and are not installed.
 include(GNUInstallDirs)
 set(NOVANIM_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/novanim)
 
@@ -16,23 +18,10 @@ if(TARGET novanim-render)
   install(TARGETS novanim-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# The tools and the data files are known only once every fragment has been read: collect them at
-# the end of the folder.  A tool is an executable built from a source in tools/.
-function(novanim_install_tools_and_data)
-  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t ${targets})
-    get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "EXECUTABLE")
-      continue()
-    endif()
-    get_target_property(sources ${t} SOURCES)
-    foreach(s ${sources})
-      if(s MATCHES "^${CMAKE_SOURCE_DIR}/tools/" OR s MATCHES "^tools/")
-        install(TARGETS ${t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-        break()
-      endif()
-    endforeach()
-  endforeach()
+# The data files are known only once every fragment has been read: install them at the end of
+# the folder, with the map tool (maps.cmake).
+function(novanim_install_data)
+  install(PROGRAMS $<TARGET_FILE:make_maps> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME novanim-maps)
   install(FILES ${NOVANIM_DATA_FILES} DESTINATION ${NOVANIM_INSTALL_DATA})
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_install_tools_and_data)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_install_data)

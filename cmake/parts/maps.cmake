@@ -1,5 +1,6 @@
 # The planet and ring map file novanim1.top: Debian's planet pictures and ring descriptions, as
-# listed in data/maps/novanim1.maps, scaled and quantised by tools/make_maps.cpp.
+# listed in data/maps/novanim1.maps, scaled and quantised by tools/make_maps.cpp.  The tool is also
+# the users' own map maker, installed as novanim-maps (it names itself as it was called).
 find_path(NOVANIM_STB_INCLUDE stb/stb_image.h REQUIRED)
 find_library(NOVANIM_STB_LIBRARY stb REQUIRED)
 find_path(NOVANIM_LIQ_INCLUDE libimagequant.h REQUIRED)

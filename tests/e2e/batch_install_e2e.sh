@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # batch_install_e2e.sh -- `cmake --install` of the build into a fresh prefix: the programs and the
-# tools land in bin/, the data files, sample pictures and demo in share/novanim/, and the installed
+# map tool land in bin/ (nothing else does), the data files, sample pictures and demo in
+# share/novanim/, the licence and the credits in share/doc/novanim/, and the installed
 # batch renderer, started in a folder holding only a project and its pictures, finds its data
 # files there and renders the same frames as the build does.
 # Arguments (from ctest): program, data folder, source folder, build folder.
@@ -14,9 +15,17 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
-for f in novanim novanim-render make_maps; do
+for f in novanim novanim-render novanim-maps; do
   [ -x "$work/prefix/bin/$f" ] || fail "bin/$f not installed"
 done
+for f in "$work/prefix/bin"/*; do
+  case "$(basename "$f")" in novanim|novanim-*) ;; *) fail "bin/$(basename "$f") is not a novanim program" ;; esac
+done
+for f in LICENSE CREDITS README.md GPL-2; do
+  [ -s "$work/prefix/share/doc/novanim/$f" ] || fail "share/doc/novanim/$f not installed"
+done
+"$work/prefix/bin/novanim-maps" --help | head -1 | grep -q "^Usage: novanim-maps " ||
+  fail "the installed map tool does not call itself novanim-maps"
 for f in "$data"/*; do
   [ -f "$work/prefix/share/novanim/$(basename "$f")" ] || fail "share/novanim/$(basename "$f") not installed"
 done
