@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up and builds, prepares the working folder work/ with the program's data files (a file the
-# user already has there is never overwritten), and starts the program in it.
+# Sets up and builds (with the program's packages only, not the test toolchain), prepares the
+# working folder work/ with the program's data files (a file the user already has there is never
+# overwritten), and starts the program in it.
 # Arguments are passed to the program: a screen width (800 or 1024; 640 when none is given) and/or
 # a colour depth (8, 15, 16 or 24).  Without a depth the program is started in 24-bit colour,
 # where its previews show the colours of the frames; 8 asks for the program's own 8-bit default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh program
 mkdir -p work
 for f in build/data/*; do
   [ -f "$f" ] || continue

@@ -1,13 +1,14 @@
 # The defaults file novanim3.dat: first values and limits from data/defaults/params.txt, and two
 # real surface maps made from Debian's xplanet-images (Earth by day as image 0, 512 x 256; Earth
-# by night as image 1, 320 x 160), quantised together to one 256-colour map palette by
-# ImageMagick at build time.
+# by night as image 1, 320 x 160; found in NOVANIM_XPLANET_IMAGES_DIR), quantised together to one
+# 256-colour map palette by ImageMagick at build time.
 find_program(NOVANIM_CONVERT NAMES convert)
-set(NOVANIM_MAP_DAY /usr/share/xplanet/images/earth.jpg)
-set(NOVANIM_MAP_NIGHT /usr/share/xplanet/images/night.jpg)
+set(NOVANIM_MAP_DAY ${NOVANIM_XPLANET_IMAGES_DIR}/earth.jpg)
+set(NOVANIM_MAP_NIGHT ${NOVANIM_XPLANET_IMAGES_DIR}/night.jpg)
 if(NOT NOVANIM_CONVERT OR NOT EXISTS ${NOVANIM_MAP_DAY} OR NOT EXISTS ${NOVANIM_MAP_NIGHT})
-  message(FATAL_ERROR "novanim3.dat needs ImageMagick (convert) and the xplanet-images maps: "
-                      "sudo apt-get install imagemagick xplanet-images")
+  message(FATAL_ERROR "novanim3.dat needs ImageMagick (convert) and the xplanet-images maps "
+                      "earth.jpg and night.jpg in ${NOVANIM_XPLANET_IMAGES_DIR} (Debian: sudo apt-get "
+                      "install imagemagick xplanet-images; elsewhere -DNOVANIM_XPLANET_IMAGES_DIR=...)")
 endif()
 
 add_executable(make_defaults ${CMAKE_SOURCE_DIR}/tools/make_defaults.cpp)

@@ -1,5 +1,7 @@
 # The planet and ring map file novanim1.top: Debian's planet pictures and ring descriptions, as
-# listed in data/maps/novanim1.maps, scaled and quantised by tools/make_maps.cpp.  The tool is also
+# listed in data/maps/novanim1.maps (read with the picture folders of NOVANIM_XPLANET_IMAGES_DIR and
+# NOVANIM_OPENUNIVERSE_TEXTURES_DIR, cmake/sources.cmake), scaled and quantised by
+# tools/make_maps.cpp.  The tool is also
 # the users' own map maker, installed as novanim-maps (it names itself as it was called).
 find_path(NOVANIM_STB_INCLUDE stb/stb_image.h REQUIRED)
 find_library(NOVANIM_STB_LIBRARY stb REQUIRED)
@@ -9,7 +11,8 @@ add_executable(make_maps ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
 target_include_directories(make_maps PRIVATE ${NOVANIM_STB_INCLUDE} ${NOVANIM_LIQ_INCLUDE})
 target_link_libraries(make_maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIBRARY} m)
 target_compile_options(make_maps PRIVATE -Wall -Wextra)
-set(NOVANIM_MAPS_LIST ${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps)
+set(NOVANIM_MAPS_LIST ${CMAKE_BINARY_DIR}/novanim1.maps)
+novanim_source_list(${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps ${NOVANIM_MAPS_LIST})
 set(NOVANIM_MAPS_TOP ${NOVANIM_DATA_DIR}/novanim1.top)
 add_custom_command(
   OUTPUT ${NOVANIM_MAPS_TOP}

@@ -1,7 +1,8 @@
 # package.cmake -- what a desktop system expects beside the programs: manual pages for novanim,
 # novanim-render and novanim-maps (docs/man, installed gzipped into share/man/man1), bash
 # completion for novanim-render, the desktop entry and its icon; and `cpack -G DEB`, a Debian
-# package of the whole install whose dependencies dpkg-shlibdeps reads from the programs.
+# package of the whole install whose dependencies dpkg-shlibdeps reads from the programs; and the
+# tests of the package, the install, the tools' command lines and the set-up script.
 include(GNUInstallDirs)
 
 set(NOVANIM_MAN_PAGES novanim novanim-render novanim-maps)
@@ -57,4 +58,11 @@ if(NOVANIM_UNIT_TESTS)
   add_test(NAME package.tools_help COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/tools_help.sh
            $<TARGET_FILE:make_nebula> $<TARGET_FILE:make_demo> $<TARGET_FILE:make_maps>)
   set_tests_properties(package.tools_help PROPERTIES LABELS package)
+  add_test(NAME package.setup_script COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/setup_script.sh
+                                             ${CMAKE_SOURCE_DIR})
+  add_test(NAME package.source_folders
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                   -DWORK_DIR=${CMAKE_BINARY_DIR}/source-folders-test
+                   -P ${CMAKE_SOURCE_DIR}/tests/package/source_folders.cmake)
+  set_tests_properties(package.setup_script package.source_folders PROPERTIES LABELS package)
 endif()

@@ -1,7 +1,7 @@
 # pictures.cmake -- the sample pictures: spacecraft in TGA, BMP and PCX form, a frame-numbered
 # sequence of the station turning, and a nebula backdrop, made from the public-domain NASA
 # pictures of Debian's xplanet-images by tools/make_pictures.sh (with ImageMagick's convert).
-set(NOVANIM_PICTURE_SOURCE_DIR /usr/share/xplanet/images CACHE PATH
+set(NOVANIM_PICTURE_SOURCE_DIR ${NOVANIM_XPLANET_IMAGES_DIR} CACHE PATH
     "Folder holding iss.png, hubble.png and shuttle.png")
 find_program(NOVANIM_CONVERT convert)
 if(NOT NOVANIM_CONVERT)

@@ -1,0 +1,37 @@
+# source_folders.cmake -- the data lists read through novanim_source_list: with Debian's folders
+# (the defaults) a list comes out byte for byte as committed; with other folders every picture
+# and font of the list names the other folder and none names Debian's.
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P source_folders.cmake
+include(${SOURCE_DIR}/cmake/sources.cmake)
+set(lists ${SOURCE_DIR}/data/fonts/nvrs_fonts.txt ${SOURCE_DIR}/data/maps/novanim1.maps)
+
+foreach(list ${lists})
+  get_filename_component(name ${list} NAME)
+  novanim_source_list(${list} ${WORK_DIR}/default/${name})
+  file(READ ${list} committed)
+  file(READ ${WORK_DIR}/default/${name} made)
+  if(NOT committed STREQUAL made)
+    message(SEND_ERROR "${name} with Debian's folders differs from the committed list")
+  endif()
+endforeach()
+
+set(NOVANIM_XPLANET_IMAGES_DIR /elsewhere/xplanet)
+set(NOVANIM_OPENUNIVERSE_TEXTURES_DIR /elsewhere/openuniverse)
+set(NOVANIM_TERMINUS_FONT_DIR /elsewhere/terminus)
+set(NOVANIM_DEJAVU_FONT_DIR /elsewhere/dejavu)
+set(NOVANIM_X11_MISC_FONT_DIR /elsewhere/x11misc)
+foreach(list ${lists})
+  get_filename_component(name ${list} NAME)
+  novanim_source_list(${list} ${WORK_DIR}/moved/${name})
+  file(STRINGS ${WORK_DIR}/moved/${name} lines REGEX "^[^#].*/")
+  if(NOT lines)
+    message(SEND_ERROR "${name} names no file")
+  endif()
+  foreach(line ${lines})
+    if(line MATCHES "/usr/share/")
+      message(SEND_ERROR "${name} still names Debian's folder: ${line}")
+    elseif(NOT line MATCHES "/elsewhere/(xplanet|openuniverse|terminus|dejavu|x11misc)/")
+      message(SEND_ERROR "${name} names a file in no source folder: ${line}")
+    endif()
+  endforeach()
+endforeach()
