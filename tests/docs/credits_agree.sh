@@ -30,7 +30,7 @@ while IFS= read -r line; do
       done ;;
   esac
 done < "$src/CREDITS"
-[ "$entries" -ge 5 ] || { echo "CREDITS holds $entries entries; the data comes from five sources"; exit 1; }
+[ "$entries" -ge 7 ] || { echo "CREDITS holds $entries entries; the data comes from seven sources"; exit 1; }
 
 for name in "${names[@]}"; do
   grep -qF -- "$name" <<< "$readme" || { echo "README credits do not name: $name"; fail=1; }
@@ -39,7 +39,7 @@ done
 
 # Every Debian package the build takes data from is credited: the package names in the font
 # list and the map list.
-for pkg in xplanet-images openuniverse-common fonts-terminus-otb fonts-dejavu-core; do
+for pkg in xplanet-images openuniverse-common fonts-terminus-otb fonts-dejavu-core xfonts-base; do
   grep -q "$pkg" "$src/CREDITS" || { echo "CREDITS does not name the data package $pkg"; fail=1; }
 done
 exit $fail
