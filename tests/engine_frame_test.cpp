@@ -59,7 +59,7 @@ protected:
         T(T_SAVE_AS_BMP) = 0, T(T_SAVE_AS_TGA) = 1;  // TGA only
         T(T_PATH_ENABLE) = 0;
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override { message_box_hook = draw_message_box; }
 
     // A star-field object whose linear fade lights the whole frame, in range first..last.
     void add_sky(int first, int last)

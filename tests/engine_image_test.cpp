@@ -134,7 +134,7 @@ protected:
         answer = 27;
         message_box_hook = record_box;
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override { message_box_hook = draw_message_box; }
     void clear_frame() { clear_to_color(frame_image, 0); }
 };
 

@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         frame_progress_hook = nullptr;
         input_script_clear();
     }
@@ -349,7 +349,7 @@ int watch_box(int kind, int n, const char* const* lines)
     if (!input_script_active() || input_script_remaining() == 0)
         throw KeysUsedUp{};
     asked.push_back(n > 0 && lines[0] ? lines[0] : "");
-    message_box_hook = nullptr;
+    message_box_hook = draw_message_box;
     int answer = kind == BOX_YES_NO ? yes_no_box(lines[0]) : error_box(lines[0]);
     message_box_hook = watch_box;
     return answer;

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         std::snprintf(defaults_file_name, sizeof defaults_file_name, "novanim3.dat");
     }
 };

@@ -90,7 +90,7 @@ protected:
         std::memset(surface_map.palette, 0, sizeof surface_map.palette);
         surface_map.width = surface_map.height = 0;
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override { message_box_hook = draw_message_box; }
 
     int store_at(int x, int y) { return surface_map.store->line[y][x]; }
 };

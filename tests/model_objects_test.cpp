@@ -22,7 +22,7 @@ protected:
         I(I_WIDTH) = 640;
         R(R_PIXELS_PER_DEGREE) = 10.0;
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override { message_box_hook = draw_message_box; }
 
     // Inserts an object of `kind` at reference distance `d` (DISTANCE for a bitmap).
     int add(int kind, double d)

@@ -27,7 +27,7 @@ protected:
         I(I_WIDTH) = 640;
         I(I_HEIGHT) = 480;
     }
-    void TearDown() override { message_box_hook = nullptr; }
+    void TearDown() override { message_box_hook = draw_message_box; }
 
     // A recognisable parameter set with three objects.
     void make_scene()

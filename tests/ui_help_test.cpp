@@ -104,7 +104,7 @@ protected:
     void TearDown() override
     {
         input_script_clear();
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
     }
     void load_fixture()
     {
@@ -431,6 +431,6 @@ TEST(RealHelpFile, FitsThePageAtEveryScreenSize)
             close_window(HELP_WINDOW);
         }
         input_script_clear();
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
     }
 }

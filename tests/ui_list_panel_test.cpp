@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         EXPECT_EQ(check_list_panel_state(), 0);
     }
 

@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         input_script_clear();
     }
 

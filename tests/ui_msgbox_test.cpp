@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         headless_start(640, 8);
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         BITMAP* s = headless_screen();
         for (int y = 0; y < s->h; y += 1)
             for (int x = 0; x < s->w; x++)
@@ -220,7 +220,7 @@ TEST_F(Boxes, HookTakesEveryBoxWithoutDrawingOrWaiting)
     EXPECT_EQ(yes_no_box("q"), 'K');
     EXPECT_EQ(notice_box("n"), 'K');
     EXPECT_EQ(error_box("e"), 'K');
-    message_box_hook = nullptr;
+    message_box_hook = draw_message_box;
     EXPECT_EQ(hooked, (std::vector<std::string>{"0:a|b|", "1:q|", "2:n|", "3:e|"}));
     EXPECT_EQ(input_script_remaining(), 1) << "no key was taken";
     expect_screen_back("hooked boxes");

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         box_log = nullptr;
         input_script_clear();
     }

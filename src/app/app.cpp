@@ -91,6 +91,7 @@ static int library_set_mode(int card, int w, int h, int v_w, int v_h)
 
 int start_up(int depth)
 {
+    message_box_hook = draw_message_box;
     // text is drawn with a transparent background throughout (draw_text passes -1)
     // checked whole before the library reads it; a datafile without its 15 fonts is as bad as none
     resource_data = load_resource_datafile();

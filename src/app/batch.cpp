@@ -27,7 +27,7 @@
 #include "model/project.h"
 #include "platform/files.h"
 #include "ui/draw.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 
 #ifndef NOVANIM_VERSION
 #define NOVANIM_VERSION "1.0.0"

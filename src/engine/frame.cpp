@@ -21,7 +21,7 @@
 #include "render/ring.h"
 #include "ui/draw.h"
 #include "ui/input.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 #include "ui/windows.h"
 
 BITMAP* frame_image{};          // created by create_frame_image at start-up

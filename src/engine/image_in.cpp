@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "render/surface_map.h"
 #include "ui/draw.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 
 char picture_name[128]{};   // full name of the file being loaded; set by build_picture_name
 BITMAP* picture{};          // the picture last loaded by load_bitmap; owned here

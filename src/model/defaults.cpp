@@ -16,7 +16,7 @@
 #include "ui/draw.h"
 #include "ui/list_panel.h"
 #include "ui/menu.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 #include "ui/windows.h"
 
 uint8_t defaults_map_palette[256][3]{};

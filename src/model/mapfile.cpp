@@ -10,7 +10,7 @@
 #include "model/data_files.h"
 #include "platform/file_cache.h"
 #include "render/surface_map.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 
 char map_file_name[64]{};
 int planet_map_count{};

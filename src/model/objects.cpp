@@ -12,7 +12,7 @@
 #include "model/params.h"
 #include "render/angles.h"
 #include "render/planet.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 
 ObjectTable objects{};
 

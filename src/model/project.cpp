@@ -19,7 +19,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "platform/files.h"
-#include "ui/msgbox.h"
+#include "platform/report.h"
 
 // Everything of a project file before the object part.
 struct ProjectHead {

@@ -1,5 +1,5 @@
-// msgbox.cpp -- the four modal message boxes, all in window 3; the only code that asks the user
-// a yes/no question.
+// msgbox.cpp -- the interface's drawing of the four message boxes, all modal in window 3; the only
+// code that asks the user a yes/no question on the screen.
 #include "msgbox.h"
 
 #include <cctype>
@@ -7,8 +7,6 @@
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/windows.h"
-
-int (*message_box_hook)(int kind, int n, const char* const* lines) = nullptr;
 
 static const char PRESS_ANY_KEY[] = "Press any key to continue.";
 
@@ -83,10 +81,8 @@ static int box_key(const BoxState& state, bool until_key)
     return key;
 }
 
-int ok_box(int n, const char* const* lines)
+static int drawn_ok_box(int n, const char* const* lines)
 {
-    if (message_box_hook)
-        return message_box_hook(BOX_OK, n, lines);
     BoxState state = open_box(-1);
     const WindowRecord& w = window_table[WINDOW_BOX];
     int text = colour_table[P_WINDOW_TEXT];
@@ -102,10 +98,8 @@ int ok_box(int n, const char* const* lines)
     return key;
 }
 
-int yes_no_box(const char* question)
+static int drawn_yes_no_box(const char* question)
 {
-    if (message_box_hook)
-        return message_box_hook(BOX_YES_NO, 1, &question);
     BoxState state = open_box(220);
     const WindowRecord& w = window_table[WINDOW_BOX];
     draw_labelled_slot(SLOT_DIALOG_YES, 1, "YES");
@@ -123,10 +117,8 @@ int yes_no_box(const char* question)
 
 // notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
 // the "OKay" button.
-static int notice_like(int kind, const char* text, int second_line_y, bool until_key, bool enter_is_yes)
+static int notice_like(const char* text, int second_line_y, bool until_key, bool enter_is_yes)
 {
-    if (message_box_hook)
-        return message_box_hook(kind, 1, &text);
     BoxState state = open_box(190);
     const WindowRecord& w = window_table[WINDOW_BOX];
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
@@ -139,12 +131,17 @@ static int notice_like(int kind, const char* text, int second_line_y, bool until
     return letter_code(key);
 }
 
-int notice_box(const char* text)
+int draw_message_box(int kind, int n, const char* const* lines)
 {
-    return notice_like(BOX_NOTICE, text, 13 + 3 * cell_height, true, true);
-}
-
-int error_box(const char* text)
-{
-    return notice_like(BOX_ERROR, text, 49, false, false);
+    const char* first = n > 0 && lines ? lines[0] : "";
+    switch (kind) {
+    case BOX_OK:
+        return drawn_ok_box(n, lines);
+    case BOX_YES_NO:
+        return drawn_yes_no_box(first);
+    case BOX_NOTICE:
+        return notice_like(first, 13 + 3 * cell_height, true, true);
+    default:
+        return notice_like(first, 49, false, false);
+    }
 }

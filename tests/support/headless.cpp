@@ -11,6 +11,7 @@
 #include "render/surface_map.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/msgbox.h"
 #include "ui/windows.h"
 
 static BITMAP* fake_screen = nullptr;   // the memory bitmap that stands in for the screen
@@ -30,6 +31,7 @@ void headless_start(int width, int depth)
     clear_bitmap(fake_screen);
     set_cell_size(width);
     set_draw_target(fake_screen);
+    message_box_hook = draw_message_box;   // as the program's start-up
     if (!resource_data) {
         std::string fonts = data_path("nvrs.dat");
         resource_data = load_datafile(fonts.c_str());

@@ -8,7 +8,8 @@
 // Starts the library without a display (once per process), sets the colour depth, points the
 // draw target at a fresh memory bitmap of width x (3/4 width), loads the fonts from the build's
 // data folder when they are there, sets the cell size and builds the palette and colour table.
-// Sets up the window table (no window open, hit map -1, menu bar with no menu open).
+// Sets up the window table (no window open, hit map -1, menu bar with no menu open) and registers
+// the drawn message boxes, as the program's start-up does.
 // Also resets the parameter set and the object list, and creates the frame image and map store.
 void headless_start(int width = 640, int depth = 8);
 
