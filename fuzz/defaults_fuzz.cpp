@@ -9,7 +9,7 @@
 #include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

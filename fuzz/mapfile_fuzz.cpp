@@ -8,7 +8,7 @@
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 
 static void check_store()
 {

@@ -8,7 +8,7 @@
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 
 constexpr long CELL_BUDGET = 64 * 64 * 6;   // larger lists are only parsed: scaling and quantising
                                             // a 640 x 256 map takes the tool a second

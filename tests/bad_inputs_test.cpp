@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/startup.h"
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/stars.h"

@@ -6,6 +6,7 @@
 
 #include "engine/background.h"
 #include "engine/frame.h"
+#include "model/defaults.h"
 #include "model/params.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"

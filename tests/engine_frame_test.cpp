@@ -12,6 +12,7 @@
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/stars.h"
+#include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "support/headless.h"

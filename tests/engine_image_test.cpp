@@ -15,10 +15,11 @@
 #include "engine/image_in.h"
 #include "engine/image_out.h"
 #include "model/params.h"
+#include "model/surface_map.h"
 #include "platform/file_cache.h"
-#include "render/surface_map.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
+#include "ui/draw.h"
 #include "ui/msgbox.h"
 
 namespace {

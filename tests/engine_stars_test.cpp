@@ -10,9 +10,10 @@
 
 #include "engine/frame.h"
 #include "engine/stars.h"
+#include "model/angles.h"
+#include "model/objects.h"
 #include "model/params.h"
 #include "platform/file_cache.h"
-#include "render/angles.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
 

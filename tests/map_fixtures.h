@@ -12,8 +12,9 @@
 #include "engine/frame.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
 

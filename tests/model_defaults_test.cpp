@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "app/startup.h"
 #include "engine/frame.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/params.h"
 #include "model_fixtures.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 

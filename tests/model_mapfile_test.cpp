@@ -12,7 +12,7 @@
 #include "model/mapfile.h"
 #include "platform/file_cache.h"
 #include "model_fixtures.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 #include "support/headless.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/map_entries.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model_fixtures.h"
@@ -105,30 +106,24 @@ TEST_F(ModelObjects, NextAndPreviousStopAtTheEnds)
     EXPECT_EQ(current_row(), 0);
 }
 
-TEST_F(ModelObjects, DeleteAsksAndClampsTheCurrentRow)
+TEST_F(ModelObjects, DeleteEmptiesTheCurrentRowWithoutAskingAndClampsIt)
 {
-    add(KIND_RING, 10);
+    int first = add(KIND_RING, 10);
     int last = add(KIND_COMET, 5);
     objects.current_object = 1;
-
-    capture_boxes({'N'});
-    delete_current_object();
-    EXPECT_EQ(objects.object_count, 2);
-    ASSERT_EQ(captured_boxes.size(), 1u);
-    EXPECT_EQ(captured_boxes[0].text, "Delete Coma?");
-
-    capture_boxes({ANSWER_YES});
-    delete_current_object();
-    EXPECT_EQ(objects.object_count, 1);
-    EXPECT_EQ(objects.object_slots[last].kind, KIND_EMPTY);
-    EXPECT_STREQ(objects.object_slots[last].name, "empty");
-    EXPECT_EQ(objects.current_object, 1);  // the empty row after the one object left
 
     capture_boxes();
     delete_current_object();
     EXPECT_EQ(objects.object_count, 1);
-    ASSERT_EQ(captured_boxes.size(), 1u);
-    EXPECT_EQ(captured_boxes[0].text, "Nothing to delete!");
+    EXPECT_EQ(objects.object_slots[last].kind, KIND_EMPTY);
+    EXPECT_STREQ(objects.object_slots[last].name, "empty");
+    EXPECT_EQ(objects.object_slots[first].kind, KIND_RING);
+    EXPECT_EQ(objects.current_object, 1);  // the empty row after the one object left
+
+    // On the empty row there is nothing to delete.
+    delete_current_object();
+    EXPECT_EQ(objects.object_count, 1);
+    EXPECT_TRUE(captured_boxes.empty()) << "the menu asks, not the object list";
     EXPECT_EQ(check_objects_state(), 0);
 }
 

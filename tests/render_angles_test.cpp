@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "model/angles.h"
 #include "model/params.h"
-#include "render/angles.h"
 
 TEST(Angles, ConstantsAreTheProgramsOwn)
 {

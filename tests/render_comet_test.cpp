@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "model/angles.h"
+#include "model/defaults.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/angles.h"
 #include "render/comet.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"

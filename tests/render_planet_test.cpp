@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "map_fixtures.h"
-#include "render/angles.h"
+#include "model/angles.h"
+#include "model/map_entries.h"
 #include "render/planet.h"
 #include "ui/draw.h"
 

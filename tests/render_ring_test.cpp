@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "map_fixtures.h"
-#include "render/angles.h"
+#include "model/angles.h"
+#include "model/objects.h"
 #include "render/planet.h"
 #include "render/ring.h"
 

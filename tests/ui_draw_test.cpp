@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "model/defaults.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 

@@ -230,6 +230,21 @@ TEST_F(MenuDriver, DeleteRedrawsTheListMenuWithItsRememberedHighlight)
     EXPECT_EQ(remembered_item[MENU_LIST], 1);
 }
 
+TEST_F(MenuDriver, DeleteAsksFirstAndSaysWhenThereIsNothing)
+{
+    insert_object(MENU_COMET);
+    objects.current_object = 0;
+    box_answer = 'N';
+    run(MENU_LIST, {DEL});
+    EXPECT_EQ(objects.object_count, 1);
+    box_answer = 89;
+    run(MENU_LIST, {DEL});
+    EXPECT_EQ(objects.object_count, 0);
+    run(MENU_LIST, {DEL});   // the empty row: a notice, and nothing changes
+    EXPECT_EQ(objects.object_count, 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Delete Coma?", "Delete Coma?", "Nothing to delete!"}));
+}
+
 TEST_F(MenuDriver, F2PreviewsOnlyInTheObjectMenus)
 {
     // The preview waits for a key: in menus 1 to 5 it takes the Down that follows F2.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/objects.h"

@@ -7,6 +7,7 @@
 #include "support/headless.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/msgbox.h"
 #include "ui/windows.h"
 
 namespace {

@@ -13,12 +13,13 @@
 #include <unistd.h>
 
 #include "app/batch.h"
+#include "app/startup.h"
 #include "engine/frame.h"
 #include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/surface_map.h"
 #include "platform/data_dirs.h"
-#include "render/surface_map.h"
 #include "ui/draw.h"
 #include "ui/msgbox.h"
 #include "ui/windows.h"

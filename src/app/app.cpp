@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/defaults.h"
+#include "app/startup.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/startup.h"
 #include "engine/frame.h"
 #include "engine/image_out.h"
 #include "engine/stars.h"
@@ -26,8 +27,8 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/files.h"
-#include "ui/draw.h"
 #include "platform/report.h"
+#include "ui/draw.h"
 
 #ifndef NOVANIM_VERSION
 #define NOVANIM_VERSION "1.0.0"

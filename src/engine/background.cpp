@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/frame.h"
+#include "model/angles.h"
+#include "model/defaults.h"
 #include "model/params.h"
-#include "render/angles.h"
-#include "ui/draw.h"
+#include "platform/frame_image.h"
 
 // Ordered dither of the band edges, by row mod 4 and column mod 8: 1 takes the band's new colour,
 // 0 the previous band's.
@@ -45,7 +45,7 @@ static void put(int x, int y, const Rgb& c, int flags)
 {
     plot_frame_pixel(x, y, c.r, c.g, c.b);
     if (flags & RENDER_TO_DISPLAY)
-        preview_pixel(x, y, c.r, c.g, c.b);
+        preview_pixel(x, y, c.r, c.g, c.b, T(T_PREVIEW_RGB) != 0);
 }
 
 // Vertical fade from c1 at row y0 to c2 at row y1, in bands of 4 rows that start at rows divisible

@@ -1,6 +1,6 @@
-// frame.cpp -- the frame generation driver and the only owner of the FrameImage: clears it, lays
-// the backdrop, draws the objects far to near through their renderers and writes the frame files;
-// also the PREVIEW, F2 and PREVIEW DEBUG screens.
+// frame.cpp -- the frame generation driver: clears the FrameImage, lays the backdrop, draws the
+// objects far to near through their renderers and writes the frame files; also what PREVIEW, F2
+// and PREVIEW DEBUG draw.
 #include "frame.h"
 
 #include <algorithm>
@@ -11,24 +11,16 @@
 #include "engine/image_in.h"
 #include "engine/image_out.h"
 #include "engine/stars.h"
+#include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
-#include "render/angles.h"
+#include "platform/report.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/ring.h"
-#include "ui/draw.h"
-#include "ui/input.h"
-#include "platform/report.h"
-#include "ui/windows.h"
 
-BITMAP* frame_image{};          // created by create_frame_image at start-up
-int max_frame_width{};          // set by create_frame_image
-int max_frame_height{};         // set by create_frame_image
-int object_start_frame{};       // START FRAME of the object being drawn; set by the driver
-int object_end_frame{};         // END FRAME of the object being drawn; set by the driver
 char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
 char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
 int32_t locked_ring_slots[64]{};// rings locked to the planet being drawn; set by locked_rings
@@ -46,58 +38,6 @@ static struct {
     char first[128];     // full name of the first of them
 } write_failures;
 
-int create_frame_image(int screen_width)
-{
-    if (frame_image) {
-        destroy_bitmap(frame_image);
-        frame_image = nullptr;
-    }
-    const int w = screen_width;
-    const int h = (3 * screen_width) / 4;
-    frame_image = create_bitmap_ex(24, w, h);
-    if (!frame_image) {
-        max_frame_width = max_frame_height = 0;
-        return -1;
-    }
-    clear_to_color(frame_image, 0);
-    // The FrameImage keeps blue, green, red bytes, and the library's 24-bit converters (the TGA
-    // writer, the reduction to 8 bits, 24-bit picture loaders) must read it the same way.  Their
-    // built-in layout puts red first; a 24-bit screen mode brings its own (blue first on a PC),
-    // so the layout is set here only when the screen is not 24-bit.
-    if (!screen || bitmap_color_depth(screen) != 24) {
-        _rgb_r_shift_24 = 16;
-        _rgb_g_shift_24 = 8;
-        _rgb_b_shift_24 = 0;
-    }
-    max_frame_width = w;
-    max_frame_height = h;
-    params.int_max[I_WIDTH] = w;  // a frame always fits the image
-    params.int_max[I_HEIGHT] = h;
-    return 0;
-}
-
-int frame_width()
-{
-    return frame_image ? std::clamp<int>(I(I_WIDTH), 0, frame_image->w) : 0;
-}
-
-int frame_height()
-{
-    return frame_image ? std::clamp<int>(I(I_HEIGHT), 0, frame_image->h) : 0;
-}
-
-void preview_pixel(int x, int y, int r, int g, int b)
-{
-    if (!draw_target)
-        return;
-    if (T(T_PREVIEW_RGB)) {
-        plot_pixel(x, y, makecol(r, g, b));
-    } else {
-        const int v = (r + g + b) / 3;
-        plot_pixel(x, y, makecol(v, v, v));
-    }
-}
-
 void make_output_names()
 {
     char prefix[6] = {};
@@ -108,15 +48,15 @@ void make_output_names()
 
 static void clear_screen_target()
 {
-    if (draw_target)
-        clear_to_color(draw_target, 0);
+    if (preview_sink)
+        preview_sink->clear();
 }
 
 // The progress text of the frame being drawn; a run that only writes the image (headless) leaves
 // the screen alone.
 static void progress_text(int flags)
 {
-    if (frame_progress_hook || !draw_target || !(flags & RENDER_TO_DISPLAY))
+    if (frame_progress_hook || !preview_sink || !(flags & RENDER_TO_DISPLAY))
         return;
     char text[80];
     if (T(T_SAVE_AS_TGA))
@@ -125,7 +65,7 @@ static void progress_text(int flags)
         std::snprintf(text, sizeof text, "%s", bmp_name);
     else
         std::snprintf(text, sizeof text, "Frame %d", (int)I(I_THIS_FRAME));
-    draw_text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
+    preview_sink->text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
 }
 
 // A planet with the rings locked to it: the rings' far halves, the planet, then their near halves,
@@ -291,23 +231,16 @@ int preview_scene(int flags)
     return draw_scene(flags, true);
 }
 
-static void wait_and_restore()
+bool can_preview_object(int kind)
 {
-    if (mouse_present)
-        show_pointer();
-    wait_key();
-    if (mouse_present)
-        hide_pointer();
-    reset_palette();
-    restore_screen();
+    return kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP && frame_image;
 }
 
 void preview_object(int kind)
 {
-    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP || !frame_image)
+    if (!can_preview_object(kind))
         return;
     const int flags = RENDER_TO_DISPLAY;
-    save_screen();
     clear_screen_target();
     clear_to_color(frame_image, 0);
     object_start_frame = params.frame_ranges[kind].start;
@@ -327,8 +260,8 @@ void preview_object(int kind)
         paint_background(flags);
         if (I(I_STARS_ENABLE) != 0)
             draw_stars(flags);
-        else
-            draw_text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
+        else if (preview_sink)
+            preview_sink->text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
         break;
     case KIND_PLANET:
         prepare_planet(I(I_PLANET_NUMBER));
@@ -348,7 +281,6 @@ void preview_object(int kind)
         }
         break;
     }
-    wait_and_restore();
 }
 
 void show_debug_info(int kind, int position)

@@ -15,21 +15,15 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/frame.h"
 #include "model/binary_reader.h"
 #include "model/params.h"
+#include "model/picture.h"
 #include "model/project.h"
+#include "model/surface_map.h"
 #include "platform/file_cache.h"
 #include "platform/files.h"
-#include "render/surface_map.h"
-#include "ui/draw.h"
+#include "platform/frame_image.h"
 #include "platform/report.h"
-
-char picture_name[128]{};   // full name of the file being loaded; set by build_picture_name
-BITMAP* picture{};          // the picture last loaded by load_bitmap; owned here
-int picture_width{};        // size of the last picture read, as its reader limited it
-int picture_height{};       // (its height)
-PALETTE load_palette{};     // palette filled by the last load_bitmap (6-bit components)
 
 // Largest picture side and area accepted from a header: beyond these a file is taken as broken
 // rather than allocated (a 16-bit TGA side stays below the side limit anyway).
@@ -76,27 +70,6 @@ int find_numbered_file(const char* name)
     std::fclose(f);
     std::snprintf(picture_name, sizeof picture_name, "%s", candidate.c_str());
     return 1;
-}
-
-// ---------------------------------------------------------------- palettes
-
-void palette_6_to_8(const PALETTE pal, uint8_t out[256][3])
-{
-    for (int i = 0; i < 256; ++i) {
-        out[i][0] = (uint8_t)(pal[i].r * 4);
-        out[i][1] = (uint8_t)(pal[i].g * 4);
-        out[i][2] = (uint8_t)(pal[i].b * 4);
-    }
-}
-
-void palette_8_to_6(const uint8_t in[256][3], PALETTE pal)
-{
-    for (int i = 0; i < 256; ++i) {
-        pal[i].r = (unsigned char)(in[i][0] / 4);
-        pal[i].g = (unsigned char)(in[i][1] / 4);
-        pal[i].b = (unsigned char)(in[i][2] / 4);
-        pal[i].filler = 0;
-    }
 }
 
 // ---------------------------------------------------------------- checking a picture for the library
@@ -384,13 +357,13 @@ int load_pcx_to_map_store(const char* name)
 // with PREVIEW RGB on and in grey otherwise, as the objects' previews show theirs.
 static void show_backdrop_pixel(int x, int y, int r, int g, int b)
 {
-    if (!draw_target || x >= draw_target->w || y >= draw_target->h)
+    if (!preview_sink || x >= preview_sink->width || y >= preview_sink->height)
         return;
     if (T(T_PREVIEW_RGB)) {
-        plot_pixel(x, y, makecol(r, g, b));
+        preview_sink->plot(x, y, makecol(r, g, b));
     } else {
         const int v = (r + g + b) / 3;
-        plot_pixel(x, y, makecol(v, v, v));
+        preview_sink->plot(x, y, makecol(v, v, v));
     }
 }
 
@@ -518,8 +491,8 @@ int load_backdrop(const char* file)
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
-            if (draw_target && y < draw_target->h)
-                for (long j = 0; j < cols.count && cols.offset + j < draw_target->w; ++j) {
+            if (preview_sink && y < preview_sink->height)
+                for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {
                     const uint8_t* p = first + 3 * j;
                     show_backdrop_pixel((int)(cols.offset + j), (int)y, p[2], p[1], p[0]);
                 }

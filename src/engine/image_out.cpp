@@ -1,6 +1,5 @@
-// image_out.cpp -- the only writer of pictures: frames from the FrameImage as 24-bit TGA (written
-// straight from its rows) and as 8-bit BMP reduced to the fixed 3-3-2 palette, and the F10 copy of
-// the screen.
+// image_out.cpp -- the only writer of frame files: the FrameImage as 24-bit TGA (written straight
+// from its rows) and as 8-bit BMP reduced to the fixed 3-3-2 palette.
 #include "image_out.h"
 
 #include <algorithm>
@@ -9,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "model/params.h"
 #include "platform/files.h"
-#include "ui/draw.h"
+#include "platform/frame_image.h"
 
 PALETTE startup_palette{};   // the screen palette saved at start-up (startup_load)
-
-static const char* const SCREEN_COPY_FILE = "NVNMVIEW.PCX";
 
 // The library's savers report success even when the disk took only part of the file (a full disk
 // fails the writes inside their buffered stream unnoticed), so a frame counts as written only when
@@ -119,20 +116,5 @@ int write_frame_bmp(const char* path)
         result = check_written(file, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4));
     unselect_palette();
     destroy_bitmap(reduced);
-    return result;
-}
-
-int save_screen_copy()
-{
-    // Without a screen (a headless run) there is nothing to copy.
-    if (!draw_target)
-        return -1;
-    PALETTE pal;
-    get_palette(pal);
-    BITMAP* view = create_sub_bitmap(draw_target, 0, 0, draw_target->w, draw_target->h);
-    if (!view)
-        return -1;
-    int result = save_bitmap(SCREEN_COPY_FILE, view, pal);
-    destroy_bitmap(view);
     return result;
 }

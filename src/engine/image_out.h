@@ -1,4 +1,4 @@
-// image_out.h -- writing frames (24-bit TGA, 8-bit BMP) and the screen copy.
+// image_out.h -- writing frames (24-bit TGA, 8-bit BMP).
 #pragma once
 
 #include <allegro.h>
@@ -11,4 +11,3 @@ int write_tga_24(const char* file, BITMAP* image);
 
 int write_frame_tga(const char* path);
 int write_frame_bmp(const char* path);
-int save_screen_copy();

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/frame.h"
+#include "model/angles.h"
 #include "model/binary_reader.h"
 #include "model/data_files.h"
+#include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/file_cache.h"
-#include "render/angles.h"
-#include "ui/draw.h"
+#include "platform/frame_image.h"
 
 constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
 constexpr int STAR_BLOCK_SIZE = 508;     // records per block
@@ -136,7 +136,7 @@ int draw_stars(int flags)
     const double twinkle_phase = 20.0 * I(I_THIS_FRAME);  // the frame's step along the twinkle curve
     const double brightness = R(R_STAR_BRIGHTNESS);
     const bool to_image = flags & RENDER_TO_IMAGE;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) && draw_target;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) && preview_sink;
     const bool rgb_preview = T(T_PREVIEW_RGB) != 0;
 
     // The catalogue is read once and kept while its file is unchanged; a file that cannot be kept
@@ -219,10 +219,10 @@ int draw_stars(int flags)
             if (to_display) {
                 if (rgb_preview) {
                     if (r + gr + b != 0)
-                        plot_pixel(x, y, makecol(r, gr, b));
+                        preview_sink->plot(x, y, makecol(r, gr, b));
                 } else {
                     const int v = (r + gr + b) / 3;
-                    plot_pixel(x, y, makecol(v, v, v));
+                    preview_sink->plot(x, y, makecol(v, v, v));
                 }
             }
             ++count;

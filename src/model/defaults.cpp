@@ -1,25 +1,18 @@
-// defaults.cpp -- the only reader of the defaults file novanim3.dat, and the start-up loader that
-// creates the frame image and the map store and gives the parameter set its first state.
+// defaults.cpp -- the only reader of the defaults file novanim3.dat, which gives the parameter set
+// its first values and limits, the map store its first two maps and the colour indexes their RGB.
 #include "defaults.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame.h"
-#include "engine/image_out.h"
 #include "model/binary_reader.h"
 #include "model/data_files.h"
-#include "model/mapfile.h"
 #include "model/params.h"
 #include "model/project.h"
-#include "render/surface_map.h"
-#include "ui/draw.h"
-#include "ui/list_panel.h"
-#include "ui/menu.h"
-#include "platform/report.h"
-#include "ui/windows.h"
+#include "model/surface_map.h"
 
 uint8_t defaults_map_palette[256][3]{};
+uint8_t ui_palette_rgb[256][3]{};
 char defaults_file_name[64] = "novanim3.dat";
 
 // Column of the map store where image 1 starts.
@@ -113,52 +106,4 @@ void load_defaults()
     std::memcpy(surface_map.palette, d.map_palette, sizeof d.map_palette);
     std::memcpy(defaults_map_palette, d.map_palette, sizeof d.map_palette);
     std::memcpy(ui_palette_rgb, d.colour_table, sizeof d.colour_table);
-}
-
-int startup_load(int screen_width)
-{
-    // 1. The largest frame is the screen width by three quarters of it; it is also the frame the
-    //    engine works with until the defaults say otherwise.
-    const int w = screen_width;
-    const int h = w * 3 / 4;
-    I(I_WIDTH) = w;
-    I(I_HEIGHT) = h;
-
-    // 2, 3. The two images everything is drawn into.
-    if (create_frame_image(w) != 0)
-        return -1;
-    if (create_map_store() != 0)
-        return -1;
-
-    // 4. The planet and ring map file.
-    std::snprintf(map_file_name, sizeof map_file_name, "novanim%d.top", 1);
-
-    // 5 to 8. Defaults and map directory, with their messages in this order.
-    char text[96];
-    std::snprintf(text, sizeof text, "Maximum Frame size: %d x %d\n", w, h);
-    error_box(text);
-    load_defaults();
-    std::snprintf(text, sizeof text, "Maximum input BMP image:  %d x %d\n", MAP_STORE_WIDTH,
-                  MAP_STORE_HEIGHT);
-    error_box(text);
-    if (read_map_directory()) {
-        std::snprintf(text, sizeof text, "Planet TOPology file %s loaded", map_file_name);
-        notice_box(text);
-    } else {
-        error_box("Planet TOPOLOGY file not found.");
-    }
-
-    // 9. The frame cannot be larger than the frame image.
-    params.int_max[I_WIDTH] = w;
-    params.int_max[I_HEIGHT] = h;
-
-    // 10 to 13. File lists, the palette frames are written with, white at 255, the menu bar.
-    scan_project_files();
-    rescan_image_files();
-    get_palette(startup_palette);
-    ui_palette_rgb[255][0] = 255;
-    ui_palette_rgb[255][1] = 255;
-    ui_palette_rgb[255][2] = 255;
-    draw_menu_bar(-1);
-    return 0;
 }

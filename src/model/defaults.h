@@ -1,4 +1,4 @@
-// defaults.h -- the defaults file and the start-up loader.
+// defaults.h -- the defaults file novanim3.dat.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,11 @@ extern char defaults_file_name[64];
 // take their colours from it.  Set by load_defaults.
 extern uint8_t defaults_map_palette[256][3];
 
+// 8-bit RGB of the colour indexes the engine uses (the FADE and comet colours): the interface
+// palette's colours (init_palette), then the colour table of the defaults file (load_defaults),
+// with white at 255 (the start-up).
+extern uint8_t ui_palette_rgb[256][3];
+
 // Reads novanim3.dat: values and limits, the two map images and the two palettes.  A missing or
 // malformed file is reported in a message box; the parameter values and limits are then zero.
 void load_defaults();
-// The start-up loader; 0, or -1 when the frame image or the map store cannot be created.
-int startup_load(int screen_width);

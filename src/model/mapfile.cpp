@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/image_in.h"
 #include "model/binary_reader.h"
 #include "model/data_files.h"
+#include "model/picture.h"
+#include "model/surface_map.h"
 #include "platform/file_cache.h"
-#include "render/surface_map.h"
 #include "platform/report.h"
 
 char map_file_name[64]{};

@@ -7,13 +7,15 @@
 #include <iterator>
 #include <cstring>
 
+#include "model/angles.h"
 #include "model/binary_reader.h"
+#include "model/map_entries.h"
 #include "model/object_fields.h"
 #include "model/params.h"
-#include "render/angles.h"
-#include "render/planet.h"
 #include "platform/report.h"
 
+int object_start_frame{};   // set by the frame driver
+int object_end_frame{};     // set by the frame driver
 ObjectTable objects{};
 
 // Bytes of one record in a project file: kind, 24 ints, 24 reals, draw distance, name.
@@ -248,17 +250,10 @@ void store_current_object(int menu)
 
 void delete_current_object()
 {
-    int row = objects.current_object;
-    if (objects.object_count == 0 || row < 0 || row >= objects.object_count) {
-        yes_no_box("Nothing to delete!");
+    const int row = objects.current_object;
+    if (row < 0 || row >= objects.object_count)
         return;
-    }
-    int s = objects.list_order[row];
-    char question[64];
-    std::snprintf(question, sizeof question, "Delete %.*s?", OBJECT_NAME_BYTES - 1,
-                  objects.object_slots[s].name);
-    if (yes_no_box(question) == ANSWER_YES)
-        clear_slot(s);
+    clear_slot(objects.list_order[row]);
     rebuild_order();
 }
 

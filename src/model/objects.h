@@ -42,6 +42,11 @@ struct ObjectTable {
 
 extern ObjectTable objects;
 
+// The frame range of the object being drawn: START FRAME and END FRAME of its kind's menu, set by
+// the frame driver once its record is loaded; the renderers measure travel and fades from them.
+extern int object_start_frame;
+extern int object_end_frame;
+
 void clear_objects();
 void clear_slot(int slot);
 void store_object(int slot, int kind);
@@ -50,7 +55,7 @@ int rebuild_order();
 int first_free_slot();
 void insert_object(int menu);
 void store_current_object(int menu);
-void delete_current_object();
+void delete_current_object();   // empties the current row's slot; asks nothing (the menu asks)
 int next_object();
 int previous_object();
 int current_row();

@@ -2,12 +2,12 @@
 // choice lists, frame ranges and every menu item with what it edits.
 #include "params.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "model/key_codes.h"
-
-#include "model/key_codes.h"
+#include "platform/frame_image.h"
 
 ParameterSet params{};
 
@@ -275,6 +275,16 @@ void cycle_choice(int list)
         c.current = 0;
     if (c.target >= 0 && c.target < INT_PARAM_COUNT)
         params.int_params[c.target] = c.current;
+}
+
+int frame_width()
+{
+    return frame_image ? std::clamp<int>(I(I_WIDTH), 0, frame_image->w) : 0;
+}
+
+int frame_height()
+{
+    return frame_image ? std::clamp<int>(I(I_HEIGHT), 0, frame_image->h) : 0;
 }
 
 void flip_toggle(int n)

@@ -250,6 +250,12 @@ inline int32_t& I(int n) { return params.int_params[n]; }
 inline int32_t& T(int n) { return params.toggles[n]; }
 inline char* S(int n) { return params.string_params[n]; }
 
+// The frame size every renderer clips against: WIDTH (I4) and HEIGHT (I5), held inside the
+// FrameImage (a project file may carry any value; only the dialogs enforce the limits) and at
+// least 0; 0 while there is no FrameImage.
+int frame_width();
+int frame_height();
+
 // Restore the state the program starts with: initial strings, string lengths, choice lists and
 // frame ranges; all values, toggles and limits zero.
 void params_reset_initial();

@@ -14,11 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/frame.h"
 #include "model/binary_reader.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "platform/files.h"
+#include "platform/frame_image.h"
 #include "platform/report.h"
 
 // Everything of a project file before the object part.

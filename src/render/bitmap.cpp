@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/frame.h"
-#include "engine/image_in.h"
+#include "model/angles.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/angles.h"
+#include "model/picture.h"
+#include "platform/frame_image.h"
 #include "render/box.h"
-#include "ui/draw.h"
 
 int bitmap_plot_width{};                          // (int) scaled width; place_bitmap
 int bitmap_plot_height{};                         // (int) scaled height; place_bitmap
@@ -34,6 +34,7 @@ static struct {
     double fade_floor;     // transparency the fade sets (0 without a fade)
     int skip_black;        // not PLOT BLACK
     int flags;             // RenderFlags
+    bool preview_rgb;      // PREVIEW RGB: the preview in colour, else in grey
     int depth;             // colour depth of the picture
     int trans_function;    // TRANS FUNCTION
     double transparency;   // TRANSPARENCY, for the Flat ramp
@@ -241,7 +242,7 @@ void compose_bitmap_pixel(int left, int top, int column, int row)
     if (draw.flags & RENDER_TO_IMAGE)
         plot_frame_pixel((int)x, (int)y, red, green, blue);
     if (draw.flags & RENDER_TO_DISPLAY)
-        preview_pixel((int)x, (int)y, red, green, blue);
+        preview_pixel((int)x, (int)y, red, green, blue, draw.preview_rgb);
 }
 
 int render_bitmap(int skip_black, int flags)
@@ -267,6 +268,7 @@ int render_bitmap(int skip_black, int flags)
     draw.frame_h = frame_height();
     draw.skip_black = skip_black;
     draw.flags = flags;
+    draw.preview_rgb = T(T_PREVIEW_RGB) != 0;
     draw.depth = bitmap_color_depth(picture);
     draw.trans_function = I(I_BITMAP_TRANS_FUNCTION);
     draw.transparency = R(R_BITMAP_TRANSPARENCY);

@@ -45,7 +45,7 @@ extern ColumnSums bitmap_columns[BITMAP_MAX_COLUMNS];
 void place_bitmap();
 
 // Draws the placed picture: with RENDER_TO_IMAGE into the frame image, with RENDER_TO_DISPLAY
-// on the draw_target.  skip_black (not PLOT BLACK) leaves pixels that come out black undrawn.
+// on the preview.  skip_black (not PLOT BLACK) leaves pixels that come out black undrawn.
 // Returns 0; 1 when nothing could be drawn (no picture, no usable placement).
 int render_bitmap(int skip_black, int flags);
 

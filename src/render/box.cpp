@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "render/angles.h"
+#include "model/angles.h"
 
 int turned_box(double half_w, double half_h, double turn_deg, double asp, double limit,
                long long* width, long long* height)

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/frame.h"
+#include "model/angles.h"
+#include "model/defaults.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/angles.h"
+#include "platform/frame_image.h"
 #include "render/box.h"
-#include "ui/draw.h"
 
 int comet_plot_width{};          // integer width of the last placement; place_comet
 int comet_plot_height{};         // integer height of the last placement; place_comet
@@ -167,6 +168,7 @@ int render_comet(int flags)
     const double hh = hc / 2.0;          // head radius of the tail types
     const double tail_len = wc - hh;     // tail half-axis along the comet
     const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
 
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
@@ -229,7 +231,7 @@ int render_comet(int flags)
             plot_frame_pixel(x, y, out_r, out_g, out_b);
 
             if (preview)
-                preview_pixel(x, y, out_r, out_g, out_b);
+                preview_pixel(x, y, out_r, out_g, out_b, preview_rgb);
         }
     }
     return 0;

@@ -27,5 +27,5 @@ extern CometPlacement comet_place;
 void place_comet();
 
 // Draws the placed comet into the frame image (always) and, with RENDER_TO_DISPLAY, on the
-// draw_target.  Returns 0; 1 when nothing could be drawn (no valid size or screen aspect).
+// preview.  Returns 0; 1 when nothing could be drawn (no valid size or screen aspect).
 int render_comet(int flags);

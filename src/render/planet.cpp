@@ -7,18 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/frame.h"
+#include "model/angles.h"
 #include "model/defaults.h"
+#include "model/map_entries.h"
 #include "model/mapfile.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/map_entries.h"
-#include "render/angles.h"
+#include "model/surface_map.h"
+#include "platform/frame_image.h"
 #include "render/box.h"
 #include "render/distance.h"
-#include "render/surface_map.h"
-#include "ui/draw.h"
 
-char planet_label[32]{};
 int planet_plot_width{};
 int planet_plot_height{};
 double eq_diam{};
@@ -83,20 +82,6 @@ void make_plain_map(int colour_index)
     surface_map.height = 256;
     std::memcpy(surface_map.palette, defaults_map_palette, sizeof surface_map.palette);
     surface_map.full_globe = 1;
-}
-
-void make_planet_label(int number, char* out, int size)
-{
-    if (!out || size <= 0)
-        return;
-    const int limit = map_entry_limit();
-    if (number >= limit) {
-        // long long: NUMBER minus the limit cannot overflow however large NUMBER is
-        std::snprintf(out, size, "Colour %lld", (long long)number - limit);
-        return;
-    }
-    int n = number < 0 ? 0 : number;
-    std::snprintf(out, size, "P%d %s", number, map_entry_name(n));
 }
 
 // ---- the set-up
@@ -260,7 +245,7 @@ int render_planet(int flags)
     const int W = frame_width();
     const int H = frame_height();
     const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
     const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
     const bool full = surface_map.full_globe != 0;
 
@@ -436,7 +421,7 @@ int render_planet(int flags)
                     colour = sum == 0 ? 0 : makecol(ch[0], ch[1], ch[2]);
                 else
                     colour = makecol(sum / 3, sum / 3, sum / 3);
-                plot_pixel(x, y, colour);
+                preview_sink->plot(x, y, colour);
             }
         }
     }

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/frame.h"
+#include "model/angles.h"
+#include "model/map_entries.h"
+#include "model/objects.h"
 #include "model/params.h"
-#include "render/angles.h"
+#include "model/surface_map.h"
+#include "platform/frame_image.h"
 #include "render/box.h"
 #include "render/distance.h"
-#include "render/map_entries.h"
 #include "render/planet.h"
-#include "render/surface_map.h"
-#include "ui/draw.h"
 
 int ring_half_toggle{};
 
@@ -96,7 +96,7 @@ int render_ring(int flags, int lock)
     const double asp = R(R_ASPECT_RATIO);
     const int W = frame_width();
     const int H = frame_height();
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && draw_target;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
     const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
     const bool shadow_on = T(T_PLANET_SHADOW) != 0;
     const bool subpixel = T(T_SUBPIXELLATION) != 0;
@@ -431,7 +431,7 @@ int render_ring(int flags, int lock)
                     colour = grey == 0 ? 0 : makecol(out[0], out[1], out[2]);
                 else
                     colour = makecol(grey, grey, grey);
-                plot_pixel(x, y, colour);
+                preview_sink->plot(x, y, colour);
             }
         }
     }

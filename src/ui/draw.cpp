@@ -1,9 +1,13 @@
 // draw.cpp -- the only owner of the interface palette, the colour table and the current font;
-// every interface primitive draws through here onto draw_target.
+// every interface primitive draws through here onto draw_target, and so do the renderers'
+// preview and the F10 screen copy.
 #include "draw.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "model/defaults.h"
+#include "platform/frame_image.h"
 
 BITMAP* draw_target = nullptr;
 int cell_width = 8;
@@ -12,7 +16,6 @@ int screen_w = 0;
 int screen_h = 0;
 PALETTE ui_palette{};
 int colour_table[COLOUR_TABLE_SIZE]{};
-uint8_t ui_palette_rgb[PALETTE_SIZE][3]{};
 DATAFILE* resource_data = nullptr;
 FONT* default_font = nullptr;
 int ui_font_index = FONT_INTERFACE;
@@ -62,10 +65,27 @@ bool resource_fonts_complete(const DATAFILE* data)
     return true;
 }
 
+// The renderers' preview goes where the interface draws.
+static void preview_plot(int x, int y, int colour)
+{
+    plot_pixel(x, y, colour);
+}
+
+static void preview_clear()
+{
+    clear_to_color(draw_target, 0);
+}
+
+static PreviewSink screen_preview = {preview_plot, preview_clear, draw_text, 0, 0};
+
+// Whenever the target changes: its size, and the renderers' preview sink (none without a target).
 static void set_target_size()
 {
     screen_w = draw_target ? draw_target->w : 0;
     screen_h = draw_target ? draw_target->h : 0;
+    screen_preview.width = screen_w;
+    screen_preview.height = screen_h;
+    preview_sink = draw_target ? &screen_preview : nullptr;
 }
 
 void set_cell_size(int width)
@@ -257,4 +277,22 @@ void sunken_field(int x, int y, int w, int h)
     rectfill(draw_target, x, y + 1, x, y + h - 2, colour_table[P_BEVEL_DARK]);
     rectfill(draw_target, x, y + h - 1, x + w - 1, y + h - 1, colour_table[P_BEVEL_LIGHT]);
     rectfill(draw_target, x + w - 1, y + 1, x + w - 1, y + h - 2, colour_table[P_BEVEL_LIGHT]);
+}
+
+// The F10 copy of the screen, a PCX picture in the working folder.
+static const char* const SCREEN_COPY_FILE = "NVNMVIEW.PCX";
+
+int save_screen_copy()
+{
+    // Without a screen (a headless run) there is nothing to copy.
+    if (!draw_target)
+        return -1;
+    PALETTE pal;
+    get_palette(pal);
+    BITMAP* view = create_sub_bitmap(draw_target, 0, 0, draw_target->w, draw_target->h);
+    if (!view)
+        return -1;
+    int result = save_bitmap(SCREEN_COPY_FILE, view, pal);
+    destroy_bitmap(view);
+    return result;
 }

@@ -4,7 +4,8 @@
 // Everything the interface draws goes to `draw_target`, which is the screen in the program and a
 // memory bitmap in tests.  Colours are palette indexes turned into screen values by colour_table,
 // so the interface looks the same in every colour depth.  Every primitive does nothing while
-// draw_target is null (the batch renderer runs the engine without a screen).
+// draw_target is null (the batch renderer runs the engine without a screen).  The renderers' preview
+// sink (platform/frame_image.h) follows draw_target: their pixels go where the interface draws.
 #pragma once
 
 #include <allegro.h>
@@ -18,7 +19,6 @@ extern int screen_h;             // height of the draw target in pixels (480, 60
 
 extern PALETTE ui_palette;               // the interface palette, components 0..63; built by init_palette
 extern int colour_table[257];            // screen value of palette entry i; [256] = mask colour
-extern uint8_t ui_palette_rgb[256][3];   // 8-bit RGB of the colour indexes the engine uses
 
 extern DATAFILE* resource_data;  // the loaded "nvrs.dat"; null until start_up loads it
 extern FONT* default_font;       // the library's built-in font, remembered at start-up
@@ -92,3 +92,6 @@ void plot_pixel(int x, int y, int colour);
 void raised_box(int x, int y, int w, int h);
 void pressed_box(int x, int y, int w, int h);
 void sunken_field(int x, int y, int w, int h);
+
+// Copies the draw target to "NVNMVIEW.PCX" (F10); the library's result, -1 without a target.
+int save_screen_copy();

@@ -15,9 +15,6 @@
 
 bool mouse_present = false;
 int key_throttle = 0;
-int list_row_keys[LIST_ROW_KEYS];   // filled with -1 by setup_windows and every window open and close
-int list_top = 0;
-int list_row_height = 16;
 
 constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during which keys are dropped
 constexpr int POLL_SLEEP_MS = 4;      // rest between two polls of an idle wait, so no core spins

@@ -14,10 +14,6 @@
 
 extern bool mouse_present;        // true when the mouse driver installed (set by program start-up)
 extern int key_throttle;          // polls during which a newly pressed key is still dropped
-constexpr int LIST_ROW_KEYS = 60;  // a small list font fits up to 60 rows on a page
-extern int list_row_keys[LIST_ROW_KEYS]; // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
-extern int list_top;              // pixel y where the list panel's rows start
-extern int list_row_height;       // pixel height of one list row
 
 // Maps a readkey() value (library scan code * 256 + ASCII) with the shift flags (key_shifts) to
 // a KeyCode: the library's scan codes become PC scan codes (set 1), and ALT with a letter or digit

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/input.h"
-#include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/windows.h"
 
@@ -397,4 +398,36 @@ int check_list_panel_state()
     for (int l = 0; l < LIST_COUNT; ++l)
         broken += first_row[l] < 0;
     return broken;
+}
+
+// ---- the directory scans -------------------------------------------------------------------
+
+// Appends the names matching `pattern` to a file list from entry `start`; a name too long for an
+// entry names no file the program could open again and is left out.
+static int append_matches(char (*list)[FILE_NAME_BYTES], int start, const char* pattern)
+{
+    int count = start < 0 ? 0 : start > FILE_LIST_ENTRIES ? FILE_LIST_ENTRIES : start;
+    if (count >= FILE_LIST_ENTRIES)
+        return count;
+    for (const std::string& name : find_files(pattern)) {
+        if (count >= FILE_LIST_ENTRIES)
+            break;
+        if (name.size() >= FILE_NAME_BYTES)
+            continue;
+        memset(list[count], 0, FILE_NAME_BYTES);
+        memcpy(list[count], name.c_str(), name.size());
+        ++count;
+    }
+    return count;
+}
+
+int scan_project_files()
+{
+    project_file_count = append_matches(project_files, 0, "*.CFG");
+    return project_file_count;
+}
+
+int scan_files(int start, const char* pattern)
+{
+    return append_matches(image_files, start, pattern ? pattern : "");
 }

@@ -33,6 +33,10 @@ extern const char row_letters[];
 // Handles one key (0 = none) for list `list` and redraws the panel; 1 when a row was picked.
 int list_panel(int list, int key);
 int rescan_image_files();
+// Refills the project-file list from "*.CFG" in the working directory; returns the count.
+int scan_project_files();
+// Appends the names matching `pattern` to the image-file list from entry `start`; the new count.
+int scan_files(int start, const char* pattern);
 void colour_grid();
 
 // Walks the panel's tables: counts within 0..48, every listed name and line terminated, no first

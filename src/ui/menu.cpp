@@ -1,7 +1,6 @@
 // menu.cpp -- the menu driver: the only loop that runs while a menu is open.  It draws the open
 // menu with its values, moves the highlight, carries out Enter on every item kind, switches menus
-// on their hot keys, and hands list keys to the side panel.  Also the two directory scans that
-// fill the panel's file lists.
+// on their hot keys, and hands list keys to the side panel.
 #include "ui/menu.h"
 
 #include <cstdio>
@@ -9,11 +8,9 @@
 #include <iterator>
 
 #include "engine/frame.h"
-#include "engine/image_out.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
-#include "platform/files.h"
 #include "ui/draw.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -164,6 +161,33 @@ static void wait_one_key()
         hide_pointer();
 }
 
+// F2: the object being edited, on its own, until a key.
+static void show_object_preview(int kind)
+{
+    if (!can_preview_object(kind))
+        return;
+    save_screen();
+    preview_object(kind);
+    wait_one_key();
+    reset_palette();
+    restore_screen();
+}
+
+// Delete (the key and the LIST item): asks about the current object, then deletes it.
+static void ask_and_delete_object()
+{
+    const int row = objects.current_object;
+    if (objects.object_count == 0 || row < 0 || row >= objects.object_count) {
+        yes_no_box("Nothing to delete!");
+        return;
+    }
+    char question[64];
+    snprintf(question, sizeof question, "Delete %.*s?", OBJECT_NAME_BYTES - 1,
+             objects.object_slots[objects.list_order[row]].name);
+    if (yes_no_box(question) == ANSWER_YES)
+        delete_current_object();
+}
+
 // The hot key of menu m: pressing it on the next pass redraws that menu from scratch.
 static int hot_key_of(int m)
 {
@@ -231,7 +255,7 @@ static int carry_out_item(int key)
         previous_object();
         break;
     case ITEM_DELETE_OBJECT:
-        delete_current_object();
+        ask_and_delete_object();
         key = hot_key_of(current_menu);
         break;
     case ITEM_CLEAR_OBJECTS:
@@ -352,11 +376,11 @@ int run_menu(int m)
             driver.drawn_item = -1;
         }
         if (key == KEY_CODE_DELETE && menu_has_object_key(menu, OBJECT_KEY_DELETE)) {
-            delete_current_object();
+            ask_and_delete_object();
             key = hot_key_of(menu);
         }
         if (key == KEY_CODE_F2 && menu_object_keys[menu][0] == OBJECT_KEY_PREVIEW)
-            preview_object(menu);
+            show_object_preview(menu);
 
         // The highlight wraps within the items drawn.
         if (current_item < 0)
@@ -393,36 +417,4 @@ int run_menu(int m)
     current_menu = -1;
     draw_menu_bar(-1);
     return KEY_CODE_ESC;
-}
-
-// ---- the directory scans -------------------------------------------------------------------
-
-// Appends the names matching `pattern` to a file list from entry `start`; a name too long for an
-// entry names no file the program could open again and is left out.
-static int append_matches(char (*list)[FILE_NAME_BYTES], int start, const char* pattern)
-{
-    int count = start < 0 ? 0 : start > FILE_LIST_ENTRIES ? FILE_LIST_ENTRIES : start;
-    if (count >= FILE_LIST_ENTRIES)
-        return count;
-    for (const std::string& name : find_files(pattern)) {
-        if (count >= FILE_LIST_ENTRIES)
-            break;
-        if (name.size() >= FILE_NAME_BYTES)
-            continue;
-        memset(list[count], 0, FILE_NAME_BYTES);
-        memcpy(list[count], name.c_str(), name.size());
-        ++count;
-    }
-    return count;
-}
-
-int scan_project_files()
-{
-    project_file_count = append_matches(project_files, 0, "*.CFG");
-    return project_file_count;
-}
-
-int scan_files(int start, const char* pattern)
-{
-    return append_matches(image_files, start, pattern ? pattern : "");
 }

@@ -10,7 +10,3 @@ extern int item_count;                   // items the last draw_menu drew; the h
 int run_menu(int menu);
 // Draws the open menu (current_menu) with its values, side panel, status line and buttons.
 int draw_menu();
-// Refills the project-file list from "*.CFG" in the working directory; returns the count.
-int scan_project_files();
-// Appends the names matching `pattern` to the image-file list from entry `start`; the new count.
-int scan_files(int start, const char* pattern);

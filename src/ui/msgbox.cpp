@@ -1,5 +1,6 @@
-// msgbox.cpp -- the interface's drawing of the four message boxes, all modal in window 3; the only
-// code that asks the user a yes/no question on the screen.
+// msgbox.cpp -- the interface's drawing of the four message boxes, all modal in window 3 (the only
+// code that asks the user a yes/no question on the screen), and the title screen that waits for
+// a key the same way.
 #include "msgbox.h"
 
 #include <cctype>
@@ -144,4 +145,27 @@ int draw_message_box(int kind, int n, const char* const* lines)
     default:
         return notice_like(first, 49, false, false);
     }
+}
+
+void title_screen()
+{
+    open_window(WINDOW_TITLE);
+    fill_gradient(220);
+    use_builtin_font(1);
+    const WindowRecord& w = window_table[WINDOW_TITLE];
+    int x = w.x + cell_width;
+    int y = w.y + cell_height;
+    draw_text(x + 4, y + 3, colour_table[P_BANNER_SHADOW], version_banner);
+    draw_text(x + 3, y + 2, colour_table[P_BANNER], version_banner);
+    draw_text(x + 24, y + 33, colour_table[P_BANNER_SHADOW], notice_line);
+    draw_text(x + 23, y + 32, colour_table[2], notice_line);
+    draw_text(x + 24, y + 109, colour_table[166], "Press any key to continue.");
+    draw_text(x + 23, y + 108, colour_table[P_BANNER], "Press any key to continue.");
+    select_font(FONT_INTERFACE);
+    if (mouse_present)
+        show_pointer();
+    wait_key();
+    if (mouse_present)
+        hide_pointer();
+    close_window(WINDOW_TITLE);
 }

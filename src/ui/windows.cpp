@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/key_codes.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "ui/draw.h"
-#include "ui/input.h"
 
 int hit_map[HIT_ROWS][HIT_COLUMNS];
 int current_menu = -1;
@@ -20,6 +20,9 @@ ScreenPoint window_origin{0, 0};
 char title_text[64] = "";
 char status_message[64] = "";
 
+int list_row_keys[LIST_ROW_KEYS];   // filled with -1 by setup_windows and every window open and close
+int list_top = 0;
+int list_row_height = 16;
 const char version_banner[] = "NOVANIM Ver 3.0 Alpha 11 ";
 const char notice_line[] = "Space animations";
 static_assert(sizeof notice_line == 16 + 1, "the notice line is 16 characters");
@@ -519,29 +522,6 @@ void draw_status_line()
         std::snprintf(text, sizeof text, "FR: -, OBJ %d, %s", row + 1, object_name);
     }
     status_field(50, 78, colour, text);
-}
-
-void title_screen()
-{
-    open_window(WINDOW_TITLE);
-    fill_gradient(220);
-    use_builtin_font(1);
-    const WindowRecord& w = window_table[WINDOW_TITLE];
-    int x = w.x + cell_width;
-    int y = w.y + cell_height;
-    draw_text(x + 4, y + 3, colour_table[P_BANNER_SHADOW], version_banner);
-    draw_text(x + 3, y + 2, colour_table[P_BANNER], version_banner);
-    draw_text(x + 24, y + 33, colour_table[P_BANNER_SHADOW], notice_line);
-    draw_text(x + 23, y + 32, colour_table[2], notice_line);
-    draw_text(x + 24, y + 109, colour_table[166], "Press any key to continue.");
-    draw_text(x + 23, y + 108, colour_table[P_BANNER], "Press any key to continue.");
-    select_font(FONT_INTERFACE);
-    if (mouse_present)
-        show_pointer();
-    wait_key();
-    if (mouse_present)
-        hide_pointer();
-    close_window(WINDOW_TITLE);
 }
 
 int layout_key_code(int hit)

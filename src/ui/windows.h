@@ -104,6 +104,12 @@ struct MenuBarEntry {
 constexpr int MENU_BAR_ENTRIES = 10;
 extern const MenuBarEntry menu_bar[MENU_BAR_ENTRIES];
 
+// The list panel's rows as hit cells: a click on a row's key box gives the row's key.
+constexpr int LIST_ROW_KEYS = 60;  // a small list font fits up to 60 rows on a page
+extern int list_row_keys[LIST_ROW_KEYS]; // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
+extern int list_top;              // pixel y where the list panel's rows start
+extern int list_row_height;       // pixel height of one list row
+
 // ---- texts
 extern const char version_banner[];      // "NOVANIM Ver 3.0 Alpha 11 "
 extern const char notice_line[];         // 16 characters shown under the banner
@@ -117,7 +123,6 @@ int register_hit_cells(int set);
 
 void draw_title_bar();
 void draw_status_line();
-void title_screen();
 void draw_menu_bar(int open_menu);
 
 // Returns the KeyCode of layout slot `hit` (0..55), 0 outside the table.

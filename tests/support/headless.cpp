@@ -8,7 +8,7 @@
 #include "engine/frame.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "render/surface_map.h"
+#include "model/surface_map.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
@@ -55,6 +55,8 @@ void headless_start(int width, int depth)
         frame_image = nullptr;
     }
     create_frame_image(width);
+    params.int_max[I_WIDTH] = max_frame_width;   // a frame always fits the image, as after start-up
+    params.int_max[I_HEIGHT] = max_frame_height;
     if (!surface_map.store)
         create_map_store();
 }

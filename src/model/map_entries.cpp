@@ -1,8 +1,12 @@
 // map_entries.cpp -- the renderers' view of the map file's directory: every read is bounded, so
 // no NUMBER or ring number can index past the directory's tables.
-#include "render/map_entries.h"
+#include "model/map_entries.h"
+
+#include <cstdio>
 
 #include "model/mapfile.h"
+
+char planet_label[32]{};   // set by prepare_planet and load_object
 
 static bool described(int n)
 {
@@ -63,4 +67,18 @@ int map_ring_entry(int ring)
     if (ring < 0 || ring >= MAP_ENTRIES_MAX)
         return 0;
     return map_directory.ring_table[ring];
+}
+
+void make_planet_label(int number, char* out, int size)
+{
+    if (!out || size <= 0)
+        return;
+    const int limit = map_entry_limit();
+    if (number >= limit) {
+        // long long: NUMBER minus the limit cannot overflow however large NUMBER is
+        std::snprintf(out, size, "Colour %lld", (long long)number - limit);
+        return;
+    }
+    int n = number < 0 ? 0 : number;
+    std::snprintf(out, size, "P%d %s", number, map_entry_name(n));
 }

@@ -1,0 +1,35 @@
+// frame_image.cpp -- the only owner of the FrameImage and of the preview sink pointer.
+#include "frame_image.h"
+
+BITMAP* frame_image{};                 // created by create_frame_image at start-up
+int max_frame_width{};                 // set by create_frame_image
+int max_frame_height{};                // set by create_frame_image
+const PreviewSink* preview_sink{};     // set by the interface's drawing layer
+
+int create_frame_image(int screen_width)
+{
+    if (frame_image) {
+        destroy_bitmap(frame_image);
+        frame_image = nullptr;
+    }
+    const int w = screen_width;
+    const int h = (3 * screen_width) / 4;
+    frame_image = create_bitmap_ex(24, w, h);
+    if (!frame_image) {
+        max_frame_width = max_frame_height = 0;
+        return -1;
+    }
+    clear_to_color(frame_image, 0);
+    // The FrameImage keeps blue, green, red bytes, and the library's 24-bit converters (the TGA
+    // writer, the reduction to 8 bits, 24-bit picture loaders) must read it the same way.  Their
+    // built-in layout puts red first; a 24-bit screen mode brings its own (blue first on a PC),
+    // so the layout is set here only when the screen is not 24-bit.
+    if (!screen || bitmap_color_depth(screen) != 24) {
+        _rgb_r_shift_24 = 16;
+        _rgb_g_shift_24 = 8;
+        _rgb_b_shift_24 = 0;
+    }
+    max_frame_width = w;
+    max_frame_height = h;
+    return 0;
+}
