@@ -105,7 +105,7 @@ protected:
     void TearDown() override
     {
         data_dirs_enabled = true;
-        message_box_hook = nullptr;
+        message_box_hook = draw_message_box;
         input_script_clear();
         std::snprintf(defaults_file_name, sizeof defaults_file_name, "novanim3.dat");
     }
