@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // lacks; the tool then needs 12 bytes a pixel, as it must for a real picture that large (the
     // NASA maps are 20000 pixels wide).  Pictures claimed above 4 million pixels are left out
     // here: they test only the machine's memory.
-    int w = 0, h = 0, n = 0;
-    if (stbi_info_from_memory(data, (int)size, &w, &h, &n) && (long long)w * h > (1LL << 22))
+    int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(data, (int)size, &w, &h, &channels) && (long long)w * h > (1LL << 22))
         return 0;
     fuzz_write("in.pic", data, size);
     std::remove("picture.top");

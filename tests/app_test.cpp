@@ -64,7 +64,7 @@ static std::vector<int> tried;
 static int refused_above = 0;   // widths above this are refused by the stand-in
 static int refuse_all = 0;
 
-static int fake_set_mode(int card, int w, int h, int, int)
+static int fake_set_mode(int, int w, int h, int, int)
 {
     tried.push_back(w);
     EXPECT_EQ(h, w * 3 / 4);
@@ -102,7 +102,7 @@ TEST(ModeChain, FallsFrom1024To800To640)
 
 static std::vector<std::string> questions;
 static std::vector<int> answers;
-static int answer_box(int kind, int n, const char* const* lines)
+static int answer_box(int kind, int, const char* const* lines)
 {
     if (kind == BOX_YES_NO)
         questions.push_back(lines[0]);

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> boxes;   // first line of every message box, in order
 int box_answer = 27;              // what the recording hook answers (Escape: stop, as a user would)
 
-int record_box(int kind, int n, const char* const* lines)
+int record_box(int, int n, const char* const* lines)
 {
     boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
     return box_answer;
@@ -427,8 +427,9 @@ TEST_F(BadInputs, ASaveThroughALinkWritesTheLinkedProjectAndKeepsItsMode)
         }
         struct stat st;
         ASSERT_EQ(stat(c.real, &st), 0);
-        if (c.mode)
+        if (c.mode) {
             EXPECT_EQ(st.st_mode & 07777, c.mode) << c.project << " keeps its mode";
+        }
         EXPECT_FALSE(fs::exists(std::string(c.real) + ".new")) << c.project;
         EXPECT_FALSE(fs::exists(std::string(c.project) + ".CFG.new")) << c.project;
 

@@ -23,12 +23,13 @@ namespace fs = std::filesystem;
 
 // ---- command line
 
+// A refused command line gives only its arguments and the result; the rest is not compared.
 struct ArgsCase {
-    std::vector<const char*> args;
-    int result;
-    const char* project;
-    int first, last, jobs;
-    const char* output_dir;
+    std::vector<const char*> args;     // the arguments after the program name
+    int result;                        // what parse_batch_args returns
+    const char* project = nullptr;     // the options it fills in when it accepts them
+    int first = -1, last = -1, jobs = 1;
+    const char* output_dir = nullptr;
 };
 
 TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
@@ -89,7 +90,7 @@ TEST(BatchArgs, HelpAndVersionNeedNoProject)
 
 TEST(BatchArgs, FrameRanges)
 {
-    struct { const char* text; int result, first, last; } cases[] = {
+    struct { const char* text; int result, first = 0, last = 0; } cases[] = {
         {"0-999", 0, 0, 999}, {"5", 0, 5, 5}, {"12-12", 0, 12, 12},
         {"", -1}, {"-5", -1}, {"5-", -1}, {"a-b", -1}, {"3-2", -1}, {"1000", -1}, {"1--2", -1},
     };
@@ -237,8 +238,9 @@ TEST_F(BatchRun, SeveralWorkersAndLaterStartsWriteTheSameBytesAsOneProcess)
             std::vector<char> one = read_file(dir / "one" / name);
             ASSERT_FALSE(one.empty()) << name;
             EXPECT_EQ(one, read_file(dir / "three" / name)) << name << " with 3 workers";
-            if (f >= 5)
+            if (f >= 5) {
                 EXPECT_EQ(one, read_file(dir / "late" / name)) << name << " from --frames 5-7";
+            }
         }
     }
     char tga[32];

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> shown;   // first line of every message box
 int answer = 27;                  // what every box answers
-int record_box(int kind, int n, const char* const* lines)
+int record_box(int, int n, const char* const* lines)
 {
     shown.push_back(n > 0 ? lines[0] : "");
     return answer;

@@ -117,7 +117,7 @@ void let_settle()
 // Messages the boxes would have shown, and the answer every box gets.
 std::vector<std::string> shown;
 int answer = 27;
-int record_box(int kind, int n, const char* const* lines)
+int record_box(int, int n, const char* const* lines)
 {
     shown.push_back(n > 0 ? lines[0] : "");
     return answer;

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> boxes;   // first line of every message box, in order
 int box_answer = ANSWER_YES;      // what the recording hook answers
 
-int record_box(int kind, int n, const char* const* lines)
+int record_box(int, int n, const char* const* lines)
 {
     boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
     return box_answer;

@@ -172,8 +172,9 @@ TEST_F(ModelDefaults, BuiltDefaultsFileIsCompleteAndWithinItsLimits)
     // over a linear fade would draw what the menu denies.  List 4 (I25) has no menu item.
     for (int l = 0; l < CHOICE_LIST_COUNT; ++l) {
         const ChoiceList& c = params.choice_lists[l];
-        if (l != 4)
+        if (l != 4) {
             EXPECT_EQ(I(c.target), c.current) << "list " << l << " shows " << c.names[c.current];
+        }
     }
     // A real Earth map: image 0 is a full globe with more than a handful of colours.
     EXPECT_GT(surface_map.width, 256);

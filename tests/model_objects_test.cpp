@@ -503,12 +503,13 @@ TEST_F(ModelObjects, EveryMappedFieldOfEveryKindIsStoredAndGivenBack)
         for (const LayoutRow& row : layout.rows) {
             if (row.direction != 'B')
                 continue;
-            if (row.array == 'r')
+            if (row.array == 'r') {
                 EXPECT_EQ(R(row.param), stored_from.real_params[row.param]) << "R" << row.param;
-            else if (row.source == 'I')
+            } else if (row.source == 'I') {
                 EXPECT_EQ(I(row.param), stored_from.int_params[row.param]) << "I" << row.param;
-            else if (row.source == 'T')
+            } else if (row.source == 'T') {
                 EXPECT_EQ(T(row.param), stored_from.toggles[row.param]) << "T" << row.param;
+            }
         }
         clear_slot(slot);
     }

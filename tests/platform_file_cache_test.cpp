@@ -122,8 +122,9 @@ TEST_F(FileCache, NothingIsKeptOfWhatIsNoReadableRegularFile)
         EXPECT_EQ(cached_file_bytes(slot, name), nullptr);
         EXPECT_TRUE(slot.path.empty());
     }
-    if (geteuid() != 0)   // root reads a file whatever its mode says
+    if (geteuid() != 0) {   // root reads a file whatever its mode says
         EXPECT_EQ(cached_file_bytes(slot, "locked.bin"), nullptr);
+    }
     const Bytes* empty = cached_file_bytes(slot, "empty.bin");
     ASSERT_NE(empty, nullptr);   // an empty file is a file
     EXPECT_TRUE(empty->empty());

@@ -205,7 +205,8 @@ TEST(RealHelp, EveryMenuItemHasItsOwnTopic)
     }
     for (int m = 0; m < MENU_COUNT; ++m)
         for (int s = 0; s < MENU_SLOTS; ++s)
-            if (menus[m].items[s].kind != ITEM_NONE)
+            if (menus[m].items[s].kind != ITEM_NONE) {
                 EXPECT_TRUE(covered[m][s]) << "no help for menu " << m << " slot " << s << " ("
                                            << menus[m].items[s].name << ")";
+            }
 }

@@ -21,7 +21,7 @@ namespace {
 
 std::vector<std::string> boxes;   // texts of the message boxes shown, first line each
 
-int record_box(int kind, int n, const char* const* lines)
+int record_box(int, int n, const char* const* lines)
 {
     boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
     return 27;
@@ -375,8 +375,9 @@ TEST_F(HelpViewer, WithoutAFileShowsTheFontSample)
             differing += getpixel(before, x, y) != getpixel(headless_screen(), x, y);
     destroy_bitmap(before);
     EXPECT_EQ(differing, 0);
-    if (resource_data)
+    if (resource_data) {
         EXPECT_GT(sample_pixels, 0);
+    }
 }
 
 // The real help file, at every screen size: every line fits the window's width, every page ends

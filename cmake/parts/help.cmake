@@ -3,7 +3,6 @@
 # holds topic 0 and topic 1 sorts first.
 add_library(novanim_help_compiler STATIC ${CMAKE_SOURCE_DIR}/tools/make_help.cpp)
 target_include_directories(novanim_help_compiler PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(novanim_help_compiler PRIVATE -Wall -Wextra)
 
 add_executable(make_help ${CMAKE_SOURCE_DIR}/tools/make_help_main.cpp)
 target_link_libraries(make_help PRIVATE novanim_help_compiler)

@@ -126,38 +126,38 @@ int start_up(int depth)
 }
 
 // Index of a menu's hot key, -1 for other keys.
-static int hot_key_menu(int key)
+static int hot_key_menu(int key_code)
 {
     for (int m = 0; m < MENU_COUNT; m++)
-        if (hot_keys[m] == key)
+        if (hot_keys[m] == key_code)
             return m;
     return -1;
 }
 
-int open_menu_by_hot_key(int key)
+int open_menu_by_hot_key(int key_code)
 {
-    for (int menu = hot_key_menu(key); menu >= 0; menu = hot_key_menu(key))
-        key = run_menu(menu);
-    return key;
+    for (int menu = hot_key_menu(key_code); menu >= 0; menu = hot_key_menu(key_code))
+        key_code = run_menu(menu);
+    return key_code;
 }
 
 void main_loop()
 {
     for (;;) {
-        int key;
+        int key_code;
         do {
             if (mouse_present)
                 show_pointer();
-            key = wait_key();
+            key_code = wait_key();
             if (mouse_present)
                 hide_pointer();
-            if (key == KEY_CODE_F1)
+            if (key_code == KEY_CODE_F1)
                 show_help();
-            if (hot_key_menu(key) >= 0) {
-                open_menu_by_hot_key(key);
-                key = 0;     // the ESC that left the menu does not ask the exit questions
+            if (hot_key_menu(key_code) >= 0) {
+                open_menu_by_hot_key(key_code);
+                key_code = 0;     // the ESC that left the menu does not ask the exit questions
             }
-        } while (key != KEY_CODE_ESC);
+        } while (key_code != KEY_CODE_ESC);
         take_close_request();   // the questions below wait for real answers
         if (yes_no_box("EXIT!! Save PROJECT file first???") == ANSWER_YES)
             save_project();

@@ -350,7 +350,7 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     return answer;
 }
 
-static void batch_frame_progress(int frame)
+static void batch_frame_progress(int)
 {
     // The interface draws "Frame %d" per object; the batch renderer reports whole frames itself.
 }

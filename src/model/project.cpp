@@ -42,8 +42,8 @@ int report_file_error(int kind, const char* file_name)
     int k = ((kind % 3) + 3) % 3;
     char text[160];
     std::snprintf(text, sizeof text, file_error_texts[k], file_name ? file_name : "");
-    int key = error_box(text);
-    return (key == 'Y' || key == 'y') ? 0 : 27;
+    int answer = error_box(text);
+    return (answer == 'Y' || answer == 'y') ? 0 : 27;
 }
 
 // Cuts `name` at its first "." or "/".

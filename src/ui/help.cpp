@@ -181,9 +181,9 @@ void load_help()
     error_box(sizes);
 }
 
-static void set_link_key(int position, int key)
+static void set_link_key(int position, int key_code)
 {
-    layout_table[HELP_LINK_SLOT + position].key = key;
+    layout_table[HELP_LINK_SLOT + position].key = key_code;
 }
 
 void draw_link_button(int link, int position)
@@ -334,29 +334,29 @@ void help_viewer(int menu, int item)
         select_font(FONT_INTERFACE);
         if (mouse_present)
             show_pointer();
-        int key = wait_key();
+        int key_code = wait_key();
         if (mouse_present)
             hide_pointer();
 
-        if (key == 0)
+        if (key_code == 0)
             break;
-        if (key == 13)
-            key = '1';
-        if (key == 27) {
+        if (key_code == 13)
+            key_code = '1';
+        if (key_code == 27) {
             t = b;
             --depth;
             b = depth > 0 ? path[depth - 1] : 0;
             if (depth < 0)
                 depth = 0;
-        } else if (key >= '1' && key <= '3') {
+        } else if (key_code >= '1' && key_code <= '3') {
             if (depth == PATH_DEPTH) {   // a very long walk forgets its oldest steps
                 std::memmove(path, path + 1, sizeof(int) * (PATH_DEPTH - 1));
                 --depth;
             }
             path[depth++] = t;
             b = t;
-            t = help_topics[t].links[key - '1'];
-        } else if (key == 315) {
+            t = help_topics[t].links[key_code - '1'];
+        } else if (key_code == 315) {
             break;
         }
     }

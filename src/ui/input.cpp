@@ -232,9 +232,9 @@ static int scripted_key()
             return v;
         // a scripted click: x in bits 0-11, y in bits 12-23, buttons above
         int code = -v - 1;
-        int key = click_key_code(code & 0xFFF, (code >> 12) & 0xFFF, (code >> 24) & 3);
-        if (key > 0)
-            return key;
+        int key_code = click_key_code(code & 0xFFF, (code >> 12) & 0xFFF, (code >> 24) & 3);
+        if (key_code > 0)
+            return key_code;
     }
     return 27;
 }
@@ -263,9 +263,9 @@ int wait_key()
     for (;;) {
         if (close_pending.load())
             return KEY_CODE_ESC;
-        int key = poll_keyboard();
-        if (key > 0)
-            return key;
+        int key_code = poll_keyboard();
+        if (key_code > 0)
+            return key_code;
         if (mouse_present) {
             int buttons = mouse_b;
             int x = mouse_x;
@@ -282,10 +282,10 @@ int wait_key()
             }
             if (buttons & 1) {
                 // the key is the one under the press; it is given on the release
-                key = click_key_code(x, y, 1);
+                key_code = click_key_code(x, y, 1);
                 wait_button_release();
-                if (key > 0)
-                    return key;
+                if (key_code > 0)
+                    return key_code;
             }
         }
         idle_pause();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <allegro.h>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -46,6 +47,15 @@ constexpr int P_SELECTED = 10;
 constexpr int DEFAULT_LIST_FONT = 1;
 
 static const char NOTES_FILE[] = "notes.txt";
+
+// A panel header: a text longer than the line is cut at the line's end, as the panel shows it.
+[[gnu::format(printf, 2, 3)]] static void format_header(char* header, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(header, TEXT_BYTES, format, args);
+    va_end(args);
+}
 
 
 // ---- the map directory as the two map lists see it ------------------------------------------
@@ -127,15 +137,15 @@ static void pick_entry(int list, int entry)
 }
 
 // New first row after a paging key, for a list of `total` entries shown `rows` at a time.
-static int page_first_row(int first, int key, int total, int rows)
+static int page_first_row(int first, int key_code, int total, int rows)
 {
-    if (key == KEY_CODE_PGDN)
+    if (key_code == KEY_CODE_PGDN)
         first += rows;
-    else if (key == KEY_CODE_PGUP)
+    else if (key_code == KEY_CODE_PGUP)
         first -= rows;
-    else if (key == KEY_CODE_HOME)
+    else if (key_code == KEY_CODE_HOME)
         first = 0;
-    else if (key == KEY_CODE_END)
+    else if (key_code == KEY_CODE_END)
         first = -1;
     if (total <= 0)
         return 0;
@@ -161,7 +171,7 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
 
     switch (list) {
     case LIST_PROJECTS:
-        snprintf(header, TEXT_BYTES, "PROJECT Config. Files (%d on file) Page %d/%d ", total, page, pages);
+        format_header(header, "PROJECT Config. Files (%d on file) Page %d/%d ", total, page, pages);
         snprintf(title, TEXT_BYTES, "Filename");
         for (int i = 0; i < shown; ++i) {
             const int e = first + i;
@@ -171,7 +181,8 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         }
         break;
     case LIST_PLANETS:
-        snprintf(header, TEXT_BYTES, "PLANETS in %.20s file (%d on file) Page %d/%d ", map_file_name, total, page, pages);
+        format_header(header, "PLANETS in %.20s file (%d on file) Page %d/%d ", map_file_name, total,
+                      page, pages);
         snprintf(title, TEXT_BYTES, "Planet  ( Full map WHITE, Half map BLUE )");
         for (int i = 0; i < shown; ++i) {
             const int e = first + i;
@@ -185,7 +196,8 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         // The header and the lines count the rings the map scan finds; paging uses the file's
         // own ring count.
         const int rings = std::clamp(build_ring_table(), 0, FILE_LIST_ENTRIES);
-        snprintf(header, TEXT_BYTES, "RINGS in %.20s file (%d on file) Page %d/%d ", map_file_name, rings, page, pages);
+        format_header(header, "RINGS in %.20s file (%d on file) Page %d/%d ", map_file_name, rings,
+                      page, pages);
         snprintf(title, TEXT_BYTES, "Ring Images");
         lines = std::clamp(rings - first, 0, shown);
         for (int i = 0; i < lines; ++i) {
@@ -198,7 +210,8 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         break;
     }
     case LIST_IMAGES:
-        snprintf(header, TEXT_BYTES, "Image files and bitmaps (%d on file) Page %d/%d ", total, page, pages);
+        format_header(header, "Image files and bitmaps (%d on file) Page %d/%d ", total, page,
+                      pages);
         snprintf(title, TEXT_BYTES, "No. Filename");
         for (int i = 0; i < shown; ++i) {
             const int e = first + i;
@@ -222,7 +235,7 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
             if (row == selected)
                 panel_lines[2 + i][MARK_SELECTED] = 'A';
         }
-        snprintf(header, TEXT_BYTES, "Project OBJECT List (%d defined) Page %d/%d ", total, page, pages);
+        format_header(header, "Project OBJECT List (%d defined) Page %d/%d ", total, page, pages);
         snprintf(title, TEXT_BYTES, "Object Name");
         break;
     }
@@ -249,7 +262,7 @@ static void append_notes(int entry_lines)
     fclose(f);
 }
 
-int list_panel(int list, int key)
+int list_panel(int list, int key_code)
 {
     if (list < 0 || list >= LIST_COUNT)
         return 0;
@@ -264,7 +277,7 @@ int list_panel(int list, int key)
 
     // Paging.
     const int total = list_total(list);
-    const int first = page_first_row(first_row[list], key, total, rows);
+    const int first = page_first_row(first_row[list], key_code, total, rows);
     first_row[list] = first;
 
     // The panel box.
@@ -275,7 +288,7 @@ int list_panel(int list, int key)
     const int shown = std::clamp(total - first, 0, rows);
     int picked = 0;
     for (int i = 0; i < shown; ++i) {
-        if (key == row_letters[i]) {
+        if (key_code == row_letters[i]) {
             pick_entry(list, first + i);
             picked = 1;
             break;
@@ -304,7 +317,7 @@ int list_panel(int list, int key)
     list_top = 4 * ch + 2 * spacing;
     list_row_height = spacing;
 
-    if (key == KEY_CODE_F9)
+    if (key_code == KEY_CODE_F9)
         append_notes(entry_lines);
 
     select_font(FONT_INTERFACE);

@@ -196,10 +196,10 @@ static int hot_key_of(int m)
 
 // Carries out Enter on the highlighted item; returns the key for the next pass (unchanged, or a
 // hot key that reopens a menu).
-static int carry_out_item(int key)
+static int carry_out_item(int key_code)
 {
     if (!valid_menu(current_menu) || current_item < 0 || current_item >= MENU_SLOTS)
-        return key;
+        return key_code;
     const MenuItem& item = menus[current_menu].items[current_item];
     char text[80];
 
@@ -256,11 +256,11 @@ static int carry_out_item(int key)
         break;
     case ITEM_DELETE_OBJECT:
         ask_and_delete_object();
-        key = hot_key_of(current_menu);
+        key_code = hot_key_of(current_menu);
         break;
     case ITEM_CLEAR_OBJECTS:
         if (yes_no_box("Erase ALL objects?") == ANSWER_YES) {
-            key = hot_key_of(current_menu);
+            key_code = hot_key_of(current_menu);
             clear_objects();
         }
         break;
@@ -273,7 +273,7 @@ static int carry_out_item(int key)
         } else {
             edit_row(row);
             if (valid_menu(kind))
-                key = hot_keys[kind];
+                key_code = hot_keys[kind];
         }
         break;
     }
@@ -293,15 +293,15 @@ static int carry_out_item(int key)
         scan_project_files();
     else if (item.after_action == AFTER_RESCAN_IMAGES)
         rescan_image_files();
-    return key;
+    return key_code;
 }
 
 // ---- the menu loop -------------------------------------------------------------------------
 
-static int hot_key_menu(int key)
+static int hot_key_menu(int key_code)
 {
     for (int i = 0; i < MENU_COUNT; ++i)
-        if (hot_keys[i] == key)
+        if (hot_keys[i] == key_code)
             return i;
     return -1;
 }
@@ -314,10 +314,10 @@ static bool menu_has_object_key(int m, int code)
     return false;
 }
 
-static bool is_list_key(int key)
+static bool is_list_key(int key_code)
 {
-    return key == KEY_CODE_PGDN || key == KEY_CODE_PGUP || key == KEY_CODE_F9 || key == KEY_CODE_F10 ||
-           key == KEY_CODE_HOME || key == KEY_CODE_END || key <= 122;
+    return key_code == KEY_CODE_PGDN || key_code == KEY_CODE_PGUP || key_code == KEY_CODE_F9 || key_code == KEY_CODE_F10 ||
+           key_code == KEY_CODE_HOME || key_code == KEY_CODE_END || key_code <= 122;
 }
 
 int run_menu(int m)
@@ -332,11 +332,11 @@ int run_menu(int m)
     current_menu = m;
     current_item = remembered_item[m];
     driver.drawn_item = -1;
-    int key = 1;
+    int key_code = 1;
 
     do {
         // Menu switch on a hot key (the open menu's own key redraws it).
-        const int target = hot_key_menu(key);
+        const int target = hot_key_menu(key_code);
         if (target >= 0) {
             if (target != current_menu)
                 remembered_item[current_menu] = current_item;
@@ -356,30 +356,30 @@ int run_menu(int m)
 
         if (mouse_present)
             show_pointer();
-        key = wait_key();
+        key_code = wait_key();
         if (mouse_present)
             hide_pointer();
 
         const int menu = current_menu;
-        if (key == KEY_CODE_UP)
+        if (key_code == KEY_CODE_UP)
             --current_item;
-        if (key == KEY_CODE_DOWN)
+        if (key_code == KEY_CODE_DOWN)
             ++current_item;
-        if (key == KEY_CODE_F1)
+        if (key_code == KEY_CODE_F1)
             show_help();
-        if (key == KEY_CODE_F4 && menu_has_object_key(menu, OBJECT_KEY_STORE)) {
+        if (key_code == KEY_CODE_F4 && menu_has_object_key(menu, OBJECT_KEY_STORE)) {
             store_current_object(menu);
             driver.drawn_item = -1;
         }
-        if (key == KEY_CODE_INSERT && menu_has_object_key(menu, OBJECT_KEY_INSERT)) {
+        if (key_code == KEY_CODE_INSERT && menu_has_object_key(menu, OBJECT_KEY_INSERT)) {
             insert_object(menu);
             driver.drawn_item = -1;
         }
-        if (key == KEY_CODE_DELETE && menu_has_object_key(menu, OBJECT_KEY_DELETE)) {
+        if (key_code == KEY_CODE_DELETE && menu_has_object_key(menu, OBJECT_KEY_DELETE)) {
             ask_and_delete_object();
-            key = hot_key_of(menu);
+            key_code = hot_key_of(menu);
         }
-        if (key == KEY_CODE_F2 && menu_object_keys[menu][0] == OBJECT_KEY_PREVIEW)
+        if (key_code == KEY_CODE_F2 && menu_object_keys[menu][0] == OBJECT_KEY_PREVIEW)
             show_object_preview(menu);
 
         // The highlight wraps within the items drawn.
@@ -397,20 +397,20 @@ int run_menu(int m)
             driver.pressed_look = false;
         }
 
-        if (key == KEY_CODE_F10) {
+        if (key_code == KEY_CODE_F10) {
             char text[48];
             snprintf(text, sizeof text, "Save View returned %d", save_screen_copy());
             notice_box(text);
         }
 
-        if (key == KEY_CODE_ENTER) {
-            key = carry_out_item(key);
+        if (key_code == KEY_CODE_ENTER) {
+            key_code = carry_out_item(key_code);
             driver.drawn_item = -1;
-        } else if (is_list_key(key) && menu_list[current_menu] >= 0) {
-            if (list_panel(menu_list[current_menu], key))
+        } else if (is_list_key(key_code) && menu_list[current_menu] >= 0) {
+            if (list_panel(menu_list[current_menu], key_code))
                 driver.drawn_item = -1;
         }
-    } while (key != KEY_CODE_ESC);
+    } while (key_code != KEY_CODE_ESC);
 
     remembered_item[current_menu] = current_item;
     close_window(1);

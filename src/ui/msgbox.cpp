@@ -12,9 +12,9 @@
 static const char PRESS_ANY_KEY[] = "Press any key to continue.";
 
 // Upper-case letter code of a key: the upper case of its low byte.
-static int letter_code(int key)
+static int letter_code(int key_code)
 {
-    return std::toupper(key & 0xFF);
+    return std::toupper(key_code & 0xFF);
 }
 
 // What a box did on opening, to undo on closing.
@@ -74,12 +74,12 @@ static int box_key(const BoxState& state, bool until_key)
     end_box_drawing(state);
     if (mouse_present)
         show_pointer();
-    int key = wait_key();
-    while (until_key && key == 0)
-        key = wait_key();
+    int key_code = wait_key();
+    while (until_key && key_code == 0)
+        key_code = wait_key();
     if (mouse_present)
         hide_pointer();
-    return key;
+    return key_code;
 }
 
 static int drawn_ok_box(int n, const char* const* lines)
@@ -94,9 +94,9 @@ static int drawn_ok_box(int n, const char* const* lines)
     if (n <= 3)
         draw_text(w.x + 3, w.y + 3 + 3 * cell_height, text, PRESS_ANY_KEY);
     draw_okay_button();
-    int key = box_key(state, true);
+    int key_code = box_key(state, true);
     close_box(state);
-    return key;
+    return key_code;
 }
 
 static int drawn_yes_no_box(const char* question)
@@ -107,13 +107,13 @@ static int drawn_yes_no_box(const char* question)
     draw_labelled_slot(SLOT_DIALOG_NO, 0, "NO");
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], question);
     draw_text(w.x + 13, w.y + 49, colour_table[P_WINDOW_TEXT], " YES! or NO?");
-    int key = box_key(state, false);
-    if (key == 13)
-        key = 'y';
-    else if (key == 27)
-        key = 'n';
+    int key_code = box_key(state, false);
+    if (key_code == 13)
+        key_code = 'y';
+    else if (key_code == 27)
+        key_code = 'n';
     close_box(state);
-    return letter_code(key);
+    return letter_code(key_code);
 }
 
 // notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
@@ -125,11 +125,11 @@ static int notice_like(const char* text, int second_line_y, bool until_key, bool
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
     draw_text(w.x + 13, w.y + second_line_y, colour_table[P_WINDOW_TEXT], PRESS_ANY_KEY);
     draw_okay_button();
-    int key = box_key(state, until_key);
-    if (enter_is_yes && key == 13)
-        key = 'y';
+    int key_code = box_key(state, until_key);
+    if (enter_is_yes && key_code == 13)
+        key_code = 'y';
     close_box(state);
-    return letter_code(key);
+    return letter_code(key_code);
 }
 
 int draw_message_box(int kind, int n, const char* const* lines)

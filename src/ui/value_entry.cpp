@@ -198,24 +198,24 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
     bool insert = false;
     // What the field showed last, for the final drawing after Escape or F3 has emptied the text.
     char shown[FIELD_BYTES];
-    int key = 0;
+    int key_code = 0;
 
     for (;;) {
         memcpy(shown, text, length + 1);
         draw_edit_field(row, column, text, m, cursor, insert);
         if (mouse_present)
             show_pointer();
-        key = wait_key();
+        key_code = wait_key();
         if (mouse_present)
             hide_pointer();
 
-        if (key == KEY_CODE_ENTER)
+        if (key_code == KEY_CODE_ENTER)
             break;
-        if (key == KEY_CODE_ESC || key == KEY_CODE_F3) {
+        if (key_code == KEY_CODE_ESC || key_code == KEY_CODE_F3) {
             text[0] = '\0';
             break;
         }
-        switch (key) {
+        switch (key_code) {
         case KEY_CODE_F1: {
             const char* lines[PROMPT_LINES] = {entry.f1_lines[0], entry.f1_lines[1], entry.f1_lines[2]};
             ok_box(PROMPT_LINES, lines);
@@ -256,15 +256,15 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
             break;
         default: {
             // A typed character: printable, in the allowed set, and only while the field has room.
-            if (key < 32 || key > 126 || length >= m)
+            if (key_code < 32 || key_code > 126 || length >= m)
                 break;
-            if (allowed && *allowed && !strchr(allowed, key))
+            if (allowed && *allowed && !strchr(allowed, key_code))
                 break;
             if (insert || cursor == length) {
                 memmove(text + cursor + 1, text + cursor, length - cursor + 1);
                 ++length;
             }
-            text[cursor] = (char)key;
+            text[cursor] = (char)key_code;
             if (cursor < m - 1)
                 ++cursor;
             break;
@@ -274,7 +274,7 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
 
     draw_edit_field(row, column, shown, m, -1, insert);
     select_font(FONT_INTERFACE);
-    return key == KEY_CODE_ENTER ? 0 : key;
+    return key_code == KEY_CODE_ENTER ? 0 : key_code;
 }
 
 // ---- the dialogs ---------------------------------------------------------------------------
