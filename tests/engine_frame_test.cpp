@@ -246,15 +246,17 @@ std::vector<int> screen_pixels()
 
 TEST_F(Frames, ObjectPreviewShowsTheStarsByTheStarFieldsFrameRange)
 {
-    I(4) = 640, I(5) = 480;
-    I(9) = 1;                                   // North
-    I(26) = 0, I(28) = 0, I(27) = 640, I(29) = 480;
-    R(0) = 1.0, R(6) = 10.0, R(1) = 1.0, R(8) = 0.0;
-    R(2) = 84.0, R(3) = 0.0, R(4) = 2.0, R(5) = 0.0;   // two degrees a frame: 20 pixels
-    I(3) = 40;
+    I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
+    I(I_STARS_ENABLE) = 1;                      // North
+    I(I_SKY_START_X) = 0, I(I_SKY_START_Y) = 0, I(I_SKY_END_X) = 640, I(I_SKY_END_Y) = 480;
+    R(R_ASPECT_RATIO) = 1.0, R(R_PIXELS_PER_DEGREE) = 10.0;
+    R(R_STAR_BRIGHTNESS) = 1.0, R(R_STAR_TWINKLE) = 0.0;
+    R(R_STAR_LONGITUDE) = 84.0, R(R_STAR_LATITUDE) = 0.0;
+    R(R_STAR_LONG_INC) = 2.0, R(R_STAR_LAT_INC) = 0.0;   // two degrees a frame: 20 pixels
+    I(I_THIS_FRAME) = 40;
     params.frame_ranges[MENU_SKY] = {0, 99};
     params.frame_ranges[MENU_BITMAP] = {40, 99};
-    std::strcpy(S(2), "NOPE.TGA");               // the missing picture's box comes after the stars
+    std::strcpy(S(S_BITMAP_FILE), "NOPE.TGA");   // the missing picture's box comes after the stars
     message_box_hook = snapshot_screen;
     preview_object(KIND_BITMAP);
     message_box_hook = record_box;

@@ -264,7 +264,7 @@ TEST_F(Images, PcxBackdropIsTheSameInEveryDepthAndAfterAnyConversion)
     auto colour = [](int i) { return Rgb{(i / 4) * 4, (63 - i / 4) * 4, (i % 64) * 4}; };
     for (const Case& c : cases) {
         headless_start(640, c.depth);
-        I(4) = 640, I(5) = 480;
+        I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
         set_color_depth(8);
         BITMAP* b = create_bitmap(40, 30);
         set_color_depth(c.depth);
@@ -288,11 +288,11 @@ TEST_F(Images, PcxBackdropIsTheSameInEveryDepthAndAfterAnyConversion)
 TEST_F(Images, BackdropPreviewShowsEveryPixelInItsOwnColour)
 {
     headless_start(640, 24);
-    I(4) = 640, I(5) = 480;
+    I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
     BITMAP* screen_bitmap = headless_screen();
     write_file("big.tga", tga(1000, 800, 32));
     for (int rgb : {1, 0}) {
-        T(7) = rgb;
+        T(T_PREVIEW_RGB) = rgb;
         clear_to_color(screen_bitmap, makecol(1, 2, 3));
         clear_frame();
         ASSERT_EQ(load_backdrop("big.tga"), 0);
