@@ -600,14 +600,17 @@ TEST_F(BadInputs, AStarCatalogueCutShortIsReportedOnce)
         boxes.clear();
         const int first = draw_stars(RENDER_TO_IMAGE);
         draw_stars(RENDER_TO_IMAGE);
-        if (c.reported)
+        if (c.reported) {
             EXPECT_EQ(boxes, std::vector<std::string>{"Error reading starcats.bin file."}) << c.what;
-        else
+        } else {
             EXPECT_TRUE(boxes.empty()) << c.what;
-        if (c.length == 60962)
+        }
+        if (c.length == 60962) {
             EXPECT_GT(first, 0) << "the whole catalogue has stars in view";
-        if (c.length == SIZE_MAX)
+        }
+        if (c.length == SIZE_MAX) {
             EXPECT_EQ(first, 0);
+        }
     }
 }
 

@@ -186,7 +186,7 @@ TEST_P(TextFit, ListPanelHeadersInEveryListFont)
     const Box panel = {25 * cell_width, 4 * cell_height - 3, 79 * cell_width - 1, 26 * cell_height + 9};
     for (int choice = 0; choice < params.choice_lists[9].count; ++choice) {
         const int font_index = list_font_table[choice].font_index;
-        I(19) = choice;
+        I(I_LIST_FONT) = choice;
         for (int list = 0; list < LIST_COUNT; ++list) {
             list_panel(list, 0);
             char header[PANEL_LINE_BYTES];

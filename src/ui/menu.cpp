@@ -316,8 +316,9 @@ static bool menu_has_object_key(int m, int code)
 
 static bool is_list_key(int key_code)
 {
-    return key_code == KEY_CODE_PGDN || key_code == KEY_CODE_PGUP || key_code == KEY_CODE_F9 || key_code == KEY_CODE_F10 ||
-           key_code == KEY_CODE_HOME || key_code == KEY_CODE_END || key_code <= 122;
+    return key_code == KEY_CODE_PGDN || key_code == KEY_CODE_PGUP || key_code == KEY_CODE_F9 ||
+           key_code == KEY_CODE_F10 || key_code == KEY_CODE_HOME || key_code == KEY_CODE_END ||
+           key_code <= 122;
 }
 
 int run_menu(int m)
