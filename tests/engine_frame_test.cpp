@@ -187,6 +187,39 @@ TEST_F(Frames, WriteFailuresAreReportedOnceAndTheRunGoesOn)
     EXPECT_TRUE(shown.empty());
 }
 
+// The two steps every frame run shares: the files go into the folder asked for (before OUTPUT
+// PATH), BMP before TGA, and the caller decides whether a failed file stops the rest.
+std::vector<std::string> failed_files;
+bool go_on(const char* path, int) { failed_files.push_back(path); return true; }
+bool stop(const char* path, int) { failed_files.push_back(path); return false; }
+
+TEST_F(Frames, FrameFilesGoToTheFolderAskedForAndTheCallerDecidesOnAFailure)
+{
+    fs::create_directory("OUT");
+    fs::create_directory("OUT/ABCDE003.bmp");   // in the way of the BMP: it cannot be written
+    T(T_SAVE_AS_BMP) = 1;
+    T(T_PATH_ENABLE) = 1;
+    std::strcpy(S(S_OUTPUT_PATH), "NODIR\\");   // not used when a folder is given
+    I(I_THIS_FRAME) = 3;
+    ASSERT_EQ(render_frame(RENDER_TO_IMAGE), 0);
+
+    struct Case {
+        FrameFileFailed failed;
+        bool tga_written;   // the TGA after the failed BMP
+        bool result_zero;   // the result is the last file written
+    };
+    for (const Case& c : {Case{stop, false, false}, Case{go_on, true, true}}) {
+        failed_files.clear();
+        fs::remove("OUT/ABCDE003.tga");
+        const int result = write_frame_files("OUT", c.failed);
+        EXPECT_EQ(result == 0, c.result_zero);
+        EXPECT_EQ(failed_files, std::vector<std::string>{"OUT/ABCDE003.bmp"});
+        EXPECT_EQ(fs::exists("OUT/ABCDE003.tga"), c.tga_written);
+    }
+    EXPECT_EQ(frame_file_path("X.tga", nullptr), "NODIR\\X.tga");
+    EXPECT_TRUE(shown.empty()) << "writing the files raises no box of its own";
+}
+
 TEST_F(Frames, RunsWithNoScreenAtAll)
 {
     add_sky(0, 9);

@@ -18,7 +18,6 @@
 
 #include "app/startup.h"
 #include "engine/frame.h"
-#include "engine/image_out.h"
 #include "engine/stars.h"
 #include "model/data_files.h"
 #include "model/defaults.h"
@@ -478,21 +477,13 @@ static void replay_loads(int frame)
     }
 }
 
-// Full name of an output file: in the output folder when one was given, else as DOALL names it.
-static std::string output_name(const char* name, const char* output_dir)
-{
-    if (output_dir)
-        return std::string(output_dir) + "/" + name;
-    std::string prefix = T(T_PATH_ENABLE) ? std::string(S(S_OUTPUT_PATH)) : std::string();
-    return prefix + name;
-}
-
-static int write_failed(const std::string& file, int result)
+// A frame file that could not be written: one line, and the run stops there.
+static bool write_failed(const char* file, int result)
 {
     fprintf(stderr, "%snovanim-render: frame %03d: cannot write %s (result %d)\n",
             batch.bar_active && isatty(STDERR_FILENO) ? "\r\033[K" : "", batch.current_frame,
-            file.c_str(), result);
-    return BATCH_FAILED;
+            file, result);
+    return false;
 }
 
 // Renders one frame exactly as DOALL does and writes its files.  0 or BATCH_FAILED.
@@ -504,15 +495,11 @@ static int render_one(int frame, const char* output_dir)
         replay_loads(replay);
     I(I_THIS_FRAME) = frame;
 
-    // The frame is drawn with the writers off and the files written here, in DOALL's order (BMP,
-    // then TGA), so that they can go to the output folder and each failure is seen.
-    int save_bmp = T(T_SAVE_AS_BMP), save_tga = T(T_SAVE_AS_TGA);
-    T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
+    // The two steps of DOALL's frame, with the messages of the drawing looked at in between: the
+    // files go to the output folder, and the first that cannot be written stops the run.
     batch.error_boxes = 0;
     batch.data_reports = 0;
-    int result = generate_frame(RENDER_TO_IMAGE);
-    T(T_SAVE_AS_BMP) = save_bmp;
-    T(T_SAVE_AS_TGA) = save_tga;
+    int result = render_frame(RENDER_TO_IMAGE);
     batch.last_done = frame;
     if (result == ABORT_CODE) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
@@ -526,16 +513,8 @@ static int render_one(int frame, const char* output_dir)
             fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
         return BATCH_FAILED;
     }
-    if (save_bmp) {
-        std::string file = output_name(bmp_name, output_dir);
-        if (int r = write_frame_bmp(file.c_str()))
-            return write_failed(file, r);
-    }
-    if (save_tga) {
-        std::string file = output_name(tga_name, output_dir);
-        if (int r = write_frame_tga(file.c_str()))
-            return write_failed(file, r);
-    }
+    if (write_frame_files(output_dir, write_failed) != 0)
+        return BATCH_FAILED;
     batch.current_frame = -1;
     return 0;
 }
@@ -550,7 +529,7 @@ static int check_output_folder(const char* output_dir)
         std::filesystem::create_directories(output_dir, ec);
         folder = output_dir;
     } else {
-        std::string probe = resolve_path(output_name("X", nullptr).c_str());
+        std::string probe = resolve_path(frame_file_path("X", nullptr).c_str());
         size_t slash = probe.rfind('/');
         folder = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
     }

@@ -3,7 +3,7 @@
 //
 // The renderer starts the library without a display, rebuilds the state the program has after its
 // start-up and a "Load project" answered yes, and then runs the frame loop of DOALL frame by frame
-// through generate_frame with RENDER_TO_IMAGE only.  Every message box becomes a line on standard
+// through its two steps, render_frame with RENDER_TO_IMAGE only and write_frame_files.  Every message box becomes a line on standard
 // error and an answer (message_box_hook), and the on-screen progress text is replaced by a
 // progress bar on a terminal or plain lines otherwise.
 //

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/background.h"
 #include "engine/image_in.h"
@@ -151,18 +152,52 @@ static int draw_scene(int flags, bool preview)
     return 0;
 }
 
-// One frame file: OUTPUT PATH (when PATH ENABLE is on) and the name; a failure is remembered for
-// the report at the end of the run.
-static int write_frame_file(int (*writer)(const char*), const char* name)
+std::string frame_file_path(const char* name, const char* folder)
 {
-    char path[128];
-    std::snprintf(path, sizeof path, "%s%s", T(T_PATH_ENABLE) ? S(S_OUTPUT_PATH) : "", name);
-    const int result = writer(path);
-    if (result != 0) {
-        if (write_failures.failed++ == 0)
-            std::snprintf(write_failures.first, sizeof write_failures.first, "%s", path);
+    if (folder)
+        return std::string(folder) + "/" + name;
+    return std::string(T(T_PATH_ENABLE) ? S(S_OUTPUT_PATH) : "") + name;
+}
+
+int render_frame(int flags)
+{
+    if (!frame_image)
+        return -1;
+    make_output_names();
+    if (flags & RENDER_TO_DISPLAY)
+        clear_screen_target();
+    return draw_scene(flags, false);
+}
+
+int write_frame_files(const char* folder, FrameFileFailed failed)
+{
+    struct FrameFile {
+        int toggle;                      // SAVE AS BMP or SAVE AS TGA
+        int (*writer)(const char*);      // its writer
+        const char* name;                // its name for THIS FRAME
+    };
+    // BMP first, then TGA.
+    const FrameFile files[] = {{T_SAVE_AS_BMP, write_frame_bmp, bmp_name},
+                               {T_SAVE_AS_TGA, write_frame_tga, tga_name}};
+    int result = 0;
+    for (const FrameFile& file : files) {
+        if (!T(file.toggle))
+            continue;
+        const std::string path = frame_file_path(file.name, folder);
+        result = file.writer(path.c_str());
+        if (result != 0 && !failed(path.c_str(), result))
+            break;
     }
     return result;
+}
+
+// The program's way with a frame file that could not be written: remembered for the one report
+// at the end of the run, and the run goes on.
+static bool remember_write_failure(const char* path, int)
+{
+    if (write_failures.failed++ == 0)
+        std::snprintf(write_failures.first, sizeof write_failures.first, "%s", path);
+    return true;
 }
 
 // Tells the user, once, that frame files were not written: the first of them and how many.
@@ -186,16 +221,9 @@ int generate_frame(int flags)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
-    make_output_names();
-    if (flags & RENDER_TO_DISPLAY)
-        clear_screen_target();
-    if (draw_scene(flags, false) == ABORT_CODE)
+    if (render_frame(flags) == ABORT_CODE)
         return ABORT_CODE;
-    int result = 0;
-    if (T(T_SAVE_AS_BMP))
-        result = write_frame_file(write_frame_bmp, bmp_name);
-    if (T(T_SAVE_AS_TGA))
-        result = write_frame_file(write_frame_tga, tga_name);
+    const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
         report_write_failures();
     return result;

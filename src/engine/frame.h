@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/image_in.h"
 #include "platform/frame_image.h"
@@ -13,7 +14,26 @@ extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make
 extern int32_t locked_ring_slots[64]; // rings locked to the planet being drawn; set by locked_rings
 
 void make_output_names();
+
+// One frame in two steps, the same for DOFRAME, DOALL and the batch renderer.
+// render_frame draws THIS FRAME into the FrameImage (and on the preview with RENDER_TO_DISPLAY)
+// and names its files; 0, ABORT_CODE when a picture it needs was refused, -1 without a FrameImage.
+int render_frame(int flags);
+// write_frame_files writes the rendered frame's files, the BMP (SAVE AS BMP) and then the TGA
+// (SAVE AS TGA), each at frame_file_path.  A file that cannot be written is handed to `failed`
+// with its full name and the writer's result; it returns whether to go on with the next file.
+// Returns the result of the last file written, 0 when it was written.
+using FrameFileFailed = bool (*)(const char* path, int result);
+int write_frame_files(const char* folder, FrameFileFailed failed);
+// Where frame file `name` goes: into `folder` when one is given (the batch renderer's
+// --output-dir), else into OUTPUT PATH with PATH ENABLE on, else the working folder.
+std::string frame_file_path(const char* name, const char* folder);
+
+// DOFRAME: render_frame and write_frame_files; files that could not be written are reported in
+// one box at the end (of the run, within generate_all).  Returns as write_frame_files, or as
+// render_frame when the frame was not drawn.
 int generate_frame(int flags);
+// DOALL: generate_frame for START FRAME to END FRAME; 0, or ABORT_CODE when a frame was stopped.
 int generate_all(int flags);
 int preview_scene(int flags);
 // F2: the object being edited (the values of the menu of `kind`), drawn on the preview alone.
