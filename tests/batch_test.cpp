@@ -150,6 +150,29 @@ TEST(BatchReplay, ReplaysTheFrameBeforeAnyFrameThatDoesNotFollowTheLastOne)
             << c.frame << " after " << c.last_done << " from " << c.origin;
 }
 
+// Workers take contiguous runs of frames that shrink as the run goes: few replays, and the last
+// frames one at a time so that the workers finish together.
+TEST(BatchReplay, WorkersTakeShrinkingContiguousRuns)
+{
+    struct { int remaining, jobs, take; } cases[] = {
+        {0, 4, 0}, {-3, 2, 0}, {1, 4, 1}, {7, 8, 1}, {300, 15, 10}, {300, 1, 150}, {100, 0, 50},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frames_to_take(c.remaining, c.jobs), c.take) << c.remaining << " by " << c.jobs;
+
+    // A run of 300 frames over 15 workers, taken in turn: every frame once, in order, in far fewer
+    // runs (each a replay at most) than frames, the last runs single frames.
+    int next = 0, runs = 0, last_take = 0;
+    while (int take = frames_to_take(300 - next, 15)) {
+        next += take;
+        last_take = take;
+        ++runs;
+    }
+    EXPECT_EQ(next, 300);
+    EXPECT_LT(runs, 300 / 2);
+    EXPECT_EQ(last_take, 1);
+}
+
 // ---- whole runs
 
 static int answer_yes(int, int, const char* const*)

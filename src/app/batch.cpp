@@ -27,6 +27,7 @@
 #include "model/project.h"
 #include "platform/files.h"
 #include "platform/report.h"
+#include "platform/row_threads.h"
 #include "ui/draw.h"
 
 #ifndef NOVANIM_VERSION
@@ -545,24 +546,52 @@ static int check_output_folder(const char* output_dir)
     return 0;
 }
 
-// One worker process: takes frames from the shared counter until none is left or one failed,
-// telling the parent of each finished frame through the pipe.  Its messages share the terminal
-// with the parent's progress bar, so they clear the bar's line first (bar_active is inherited).
-[[noreturn]] static void run_worker(SharedRun* shared, int last, const char* output_dir, int pipe_fd)
+int frames_to_take(int remaining, int jobs)
+{
+    if (remaining <= 0)
+        return 0;
+    const int share = remaining / (2 * (jobs > 1 ? jobs : 1));
+    return share > 1 ? share : 1;
+}
+
+// The next frames no worker has taken, as one contiguous run of frames_to_take of what is left:
+// sets *first and returns how many (0 when none is left).
+static int take_frames(SharedRun* shared, int last, int jobs, int* first)
+{
+    int next = shared->next_frame.load();
+    int count;
+    do {
+        if (next > last)
+            return 0;
+        count = frames_to_take(last - next + 1, jobs);
+    } while (!shared->next_frame.compare_exchange_weak(next, next + count));
+    *first = next;
+    return count;
+}
+
+// One worker process: takes frames from the shared counter, a contiguous run at a time so that it
+// replays the loads of a frame before only at the start of each run, until none is left or one
+// failed, telling the parent of each finished frame through the pipe.  Its messages share the
+// terminal with the parent's progress bar, so they clear the bar's line first (bar_active is
+// inherited).  Its frames are drawn in this one thread: the workers already fill the cores.
+[[noreturn]] static void run_worker(SharedRun* shared, int last, int jobs, const char* output_dir,
+                                    int pipe_fd)
 {
     worker_run = shared;
+    set_row_threads(1);
     int status = 0;
-    while (!shared->failed.load()) {
-        int frame = shared->next_frame.fetch_add(1);
-        if (frame > last)
-            break;
-        if (render_one(frame, output_dir) != 0) {
-            shared->failed.store(1);
-            status = BATCH_FAILED;
-            break;
+    int first = 0;
+    for (int count; status == 0 && !shared->failed.load() &&
+                    (count = take_frames(shared, last, jobs, &first)) > 0;) {
+        for (int frame = first; frame < first + count && !shared->failed.load(); ++frame) {
+            if (render_one(frame, output_dir) != 0) {
+                shared->failed.store(1);
+                status = BATCH_FAILED;
+                break;
+            }
+            ssize_t w = write(pipe_fd, &frame, sizeof frame);
+            (void)w;
         }
-        ssize_t w = write(pipe_fd, &frame, sizeof frame);
-        (void)w;
     }
     close(pipe_fd);
     fflush(stdout);
@@ -598,7 +627,7 @@ static int render_in_workers(int first, int last, int jobs, const char* output_d
         }
         if (pid == 0) {
             close(fds[0]);
-            run_worker(shared, last, output_dir, fds[1]);
+            run_worker(shared, last, jobs, output_dir, fds[1]);
         }
         workers[started] = pid;
     }

@@ -57,6 +57,11 @@ int batch_box_answer(int kind, const char* first_line);
 // one rendered, or it is the run's first frame and nothing has been rendered.
 int frame_to_replay(int frame, int last_done, int run_origin);
 
+// How many frames a worker takes at once when `remaining` frames of the run are not yet taken and
+// `jobs` workers share them: a contiguous run of half a worker's fair share, at least 1 (0 when
+// none remain), so that the runs shrink towards the end and the workers finish together.
+int frames_to_take(int remaining, int jobs);
+
 // The whole command: prints help or version, or starts up, loads the project and renders.
 // Returns the exit status (BATCH_OK, BATCH_FAILED or BATCH_USAGE).
 int batch_main(int argc, char** argv);
