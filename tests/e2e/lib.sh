@@ -64,6 +64,13 @@ e2e_init() {
     rm -f "$fifo"
     [ -n "$number" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/.xvfb.log")"
     export DISPLAY=":$number"
+    # The server names its display before it takes clients; under load a program started at once
+    # can find no screen ("Unable to set graphics mode").  Wait until a client gets through.
+    local tries
+    for tries in $(seq 1 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        sleep 0.05
+    done
     cd "$E2E_WORK" || e2e_fail "no working folder"
 }
 
