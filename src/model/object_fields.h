@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/objects.h"
+#include "model/object_record.h"
 
 // Where a mapped value lives in the parameter set.
 enum FieldSource : uint8_t {
