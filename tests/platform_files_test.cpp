@@ -44,6 +44,13 @@ TEST_F(FileNames, WildcardsAreCaseBlind)
         {"a*b*c", "aXbYbZc", true},      {"a*b*c", "aXbYcZ", false},    {"*", "", true},
         {"", "", true},                  {"", "a", false},              {"**.tga", "x.TGA", true},
         {"*.*", "name.ext", true},       {"s???.tga", "SHIP.TGA", true}, {"s???.tga", "SHIPS.TGA", false},
+        // '[' and '\\' are plain characters in a DOS pattern, not a set or a quote.
+        {"[a].tga", "[A].TGA", true},    {"[a].tga", "a.tga", false},   {"[!a]*", "b", false},
+        {"a\\*", "A\\x", true},          {"a\\*", "a*", false},          {"a\\", "a\\", true},
+        // A leading '.' and a '/' are taken by '*' and '?' like any character.
+        {"*", ".hidden", true},          {"?x", ".x", true},            {"a*b", "a/b", true},
+        // Case-blind for A-Z only: the bytes of other letters are compared as they are.
+        {"\xC9*", "\xE9t\xE9", false},   {"\xC9*", "\xC9t", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;

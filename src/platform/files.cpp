@@ -2,10 +2,10 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,27 +122,17 @@ bool file_exists(const char* name)
 
 bool wildcard_match(const char* pattern, const char* name)
 {
-    // Iterative match with one backtrack point for the last '*'.
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' ||
-                   std::tolower((unsigned char)*pattern) == std::tolower((unsigned char)*name)) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
+    // fnmatch answers as DOS does for '*' and '?' once its own two specials are made plain: '['
+    // would open a set of characters and '\' would quote the next one, and DOS has neither.
+    // Without FNM_PATHNAME and FNM_PERIOD a '*' takes a '/' or a leading '.' like any character,
+    // as DOS's does; the program keeps the C locale, so FNM_CASEFOLD folds A-Z only.
+    std::string glob;
+    for (const char* c = pattern; *c; ++c) {
+        if (*c == '[' || *c == '\\')
+            glob += '\\';
+        glob += *c;
     }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0';
+    return fnmatch(glob.c_str(), name, FNM_CASEFOLD) == 0;
 }
 
 std::vector<std::string> find_files(const char* pattern, size_t limit)
