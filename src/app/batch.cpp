@@ -1,6 +1,7 @@
 // batch.cpp -- the only file of the batch renderer novanim-render: headless start-up, the project
 // load, the frame loop of DOALL in one or several processes, progress and message lines.
 #include "app/batch.h"
+#include "app/video.h"
 
 #include <allegro.h>
 #include <atomic>
@@ -54,6 +55,10 @@ struct BatchState {
 
 static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, {}, nullptr};
 
+// --format's words, indexed by FrameFormat.
+static const char* const FORMAT_NAMES[] = {"bmp", "tga", "png"};
+static_assert(sizeof FORMAT_NAMES / sizeof FORMAT_NAMES[0] == FRAME_FORMAT_COUNT);
+
 // What the workers of one run share (an anonymous shared mapping made before the fork).
 struct SharedRun {
     std::atomic<int> next_frame;  // next frame no worker has taken yet
@@ -68,6 +73,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "frame counter must work ac
 
 static const char usage_text[] =
     "Usage: novanim-render PROJECT.CFG [--frames A-B] [--jobs N] [--output-dir DIR]\n"
+    "                      [--format tga|bmp|png]... [--video FILE.mp4 [--fps N]]\n"
     "Renders the frames of a NOVANIM project with no display, writing the same TGA and BMP\n"
     "files as DOALL in the program.\n"
     "\n"
@@ -77,6 +83,12 @@ static const char usage_text[] =
     "                    are the same whatever N\n"
     "  --output-dir DIR  write the frame files into DIR (made when missing) instead of the\n"
     "                    project's folder or its OUTPUT PATH\n"
+    "  --format F        write the frames as F: tga (24-bit), bmp (8-bit, 3-3-2 palette) or\n"
+    "                    png (24-bit, lossless); given more than once, in each; default: the\n"
+    "                    project's SAVE AS TGA and SAVE AS BMP\n"
+    "  --video FILE      also join the frames, in order, into an H.264 video FILE (yuv420p, an\n"
+    "                    odd width or height padded to even) with the ffmpeg program\n"
+    "  --fps N           frames a second of the video (1 to 240, default 25)\n"
     "  --verbose         also show the start-up's informational messages\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
@@ -140,7 +152,8 @@ static const char* option_value(int argc, char** argv, int* i, const char* name,
 
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size)
 {
-    *options = BatchOptions{nullptr, -1, -1, 1, nullptr, 0, 0, 0};
+    *options = BatchOptions{nullptr, -1, -1, 1, nullptr, 0, 0, 0, 0, nullptr, VIDEO_DEFAULT_FPS};
+    int fps_given = 0;
     set_error(error, error_size, "", nullptr);
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
@@ -172,6 +185,31 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
                 return BATCH_USAGE;
             }
             options->output_dir = value;
+        } else if ((value = option_value(argc, argv, &i, "--format", &missing))) {
+            int f = 0;
+            while (f < FRAME_FORMAT_COUNT && (missing || strcasecmp(value, FORMAT_NAMES[f]) != 0))
+                ++f;
+            if (f == FRAME_FORMAT_COUNT) {
+                set_error(error, error_size, "--format wants tga, bmp or png",
+                          missing ? nullptr : value);
+                return BATCH_USAGE;
+            }
+            options->formats |= FORMAT_BIT((FrameFormat)f);
+        } else if ((value = option_value(argc, argv, &i, "--video", &missing))) {
+            if (missing || !*value) {
+                set_error(error, error_size, "--video wants a file name", nullptr);
+                return BATCH_USAGE;
+            }
+            options->video = value;
+        } else if ((value = option_value(argc, argv, &i, "--fps", &missing))) {
+            int fps = missing ? -1 : read_count(value);
+            if (fps < 1 || fps > VIDEO_MAX_FPS) {
+                set_error(error, error_size, "--fps wants a number from 1 to 240",
+                          missing ? nullptr : value);
+                return BATCH_USAGE;
+            }
+            options->fps = fps;
+            fps_given = 1;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             set_error(error, error_size, "unknown option", arg);
             return BATCH_USAGE;
@@ -181,6 +219,16 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
         } else {
             options->project = arg;
         }
+    }
+    if (fps_given && !options->video) {
+        set_error(error, error_size, "--fps sets the rate of a --video; no --video given", nullptr);
+        return BATCH_USAGE;
+    }
+    const int video_formats = FORMAT_BIT(FORMAT_TGA) | FORMAT_BIT(FORMAT_PNG);
+    if (options->video && options->formats && !(options->formats & video_formats)) {
+        set_error(error, error_size, "--video is made from TGA or PNG frames: add --format tga or png",
+                  nullptr);
+        return BATCH_USAGE;
     }
     if (!options->project && !options->show_help && !options->show_version) {
         set_error(error, error_size, "no project file given", nullptr);
@@ -478,6 +526,21 @@ static void replay_loads(int frame)
     }
 }
 
+void batch_set_formats(int formats)
+{
+    if (formats != 0) {
+        T(T_SAVE_AS_BMP) = (formats & FORMAT_BIT(FORMAT_BMP)) != 0;
+        T(T_SAVE_AS_TGA) = (formats & FORMAT_BIT(FORMAT_TGA)) != 0;
+    }
+    save_as_png = (formats & FORMAT_BIT(FORMAT_PNG)) != 0;
+}
+
+int batch_formats()
+{
+    return (T(T_SAVE_AS_BMP) ? FORMAT_BIT(FORMAT_BMP) : 0) |
+           (T(T_SAVE_AS_TGA) ? FORMAT_BIT(FORMAT_TGA) : 0) | (save_as_png ? FORMAT_BIT(FORMAT_PNG) : 0);
+}
+
 // A frame file that could not be written: one line, and the run stops there.
 static bool write_failed(const char* file, int result)
 {
@@ -668,7 +731,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir)
     }
     if (check_output_folder(output_dir) != 0)
         return BATCH_FAILED;
-    if (!T(T_SAVE_AS_BMP) && !T(T_SAVE_AS_TGA))
+    if (batch_formats() == 0)
         fprintf(stderr, "novanim-render: SAVE AS TGA and SAVE AS BMP are both off: the frames "
                         "are rendered but no file is written\n");
 
@@ -718,6 +781,9 @@ int batch_main(int argc, char** argv)
 
     // Relative names typed by the user are taken from the folder the command was given in, before
     // the renderer moves into the project's folder.
+    std::string video_file;
+    if (options.video)
+        video_file = std::filesystem::absolute(options.video).lexically_normal().string();
     std::string output_dir;
     if (options.output_dir)
         output_dir = std::filesystem::absolute(options.output_dir).lexically_normal().string();
@@ -735,7 +801,37 @@ int batch_main(int argc, char** argv)
         return BATCH_FAILED;
     int first = options.first_frame >= 0 ? options.first_frame : I(I_START_FRAME);
     int last = options.last_frame >= 0 ? options.last_frame : I(I_END_FRAME);
+    batch_set_formats(options.formats);
+
+    // The video is made from the PNG frames when there are some (they are read fastest), else
+    // from the TGA frames; ffmpeg is looked for before the first frame is drawn.
+    std::string ffmpeg;
+    if (options.video) {
+        if (!(batch_formats() & (FORMAT_BIT(FORMAT_TGA) | FORMAT_BIT(FORMAT_PNG)))) {
+            fprintf(stderr, "novanim-render: --video is made from TGA or PNG frames, and the project "
+                            "writes neither: add --format tga or --format png\n");
+            return BATCH_USAGE;
+        }
+        ffmpeg = find_ffmpeg();
+        if (ffmpeg.empty()) {
+            fprintf(stderr, "novanim-render: --video needs the ffmpeg program, and there is none on "
+                            "PATH (Debian: apt-get install ffmpeg)\n");
+            return BATCH_FAILED;
+        }
+        if (prepare_video_folder(video_file) != 0)
+            return BATCH_FAILED;
+    }
     int result = batch_render(first, last, options.jobs,
                               options.output_dir ? output_dir.c_str() : nullptr);
-    return result;
+    if (result != 0 || !options.video)
+        return result;
+    I(I_THIS_FRAME) = first;
+    make_output_names();
+    const char* extension = save_as_png ? ".png" : ".tga";
+    const char* first_name = save_as_png ? png_name : tga_name;
+    const std::string first_file = resolve_path(
+        frame_file_path(first_name, options.output_dir ? output_dir.c_str() : nullptr).c_str());
+    std::string stem = first_file.substr(0, first_file.size() - 7);   // less "NNN.ext"
+    VideoJob job{video_file, frame_pattern(stem, extension), first, last - first + 1, options.fps};
+    return make_video(ffmpeg, job) == 0 ? BATCH_OK : BATCH_FAILED;
 }

@@ -22,6 +22,11 @@ constexpr int BATCH_USAGE = 2;         // exit status: the command line is wrong
 constexpr int BATCH_MAX_JOBS = 256;    // most worker processes one run starts
 constexpr int BATCH_LAST_FRAME = 999;  // frame numbers run 000 to 999 (three digits in file names)
 
+// The frame file formats --format names, in the order a frame's files are written (DOALL's BMP
+// then TGA, then PNG).
+enum FrameFormat { FORMAT_BMP, FORMAT_TGA, FORMAT_PNG, FRAME_FORMAT_COUNT };
+constexpr int FORMAT_BIT(FrameFormat f) { return 1 << f; }
+
 // What the command line asks for; filled by parse_batch_args.
 struct BatchOptions {
     const char* project;      // the project file as typed (NAME.CFG, any folder); null when missing
@@ -32,6 +37,9 @@ struct BatchOptions {
     int verbose;              // 1 = also show the start-up's informational messages
     int show_help;            // --help given
     int show_version;         // --version given
+    int formats;              // FORMAT_BIT of each --format; 0 = the project's SAVE AS toggles
+    const char* video;        // --video file; null = no video
+    int fps;                  // --fps, frames a second of the video
 };
 
 // Parses the arguments after the program name.  Returns 0, or BATCH_USAGE with a one-line reason
@@ -72,3 +80,8 @@ int batch_start_up();                                   // 0, or BATCH_FAILED wi
 int batch_enter_project_folder(const char* path, std::string* file);  // chdir to its folder; its name
 int batch_load_project(const char* path);               // chdir to its folder and load it; 0 or BATCH_FAILED
 int batch_render(int first, int last, int jobs, const char* output_dir);  // 0 or BATCH_FAILED
+// The formats the frames are written in: FORMAT_BIT mask; 0 takes the project's SAVE AS toggles.
+// Sets the toggles the frame writers read, so it is called after the project is loaded.
+void batch_set_formats(int formats);
+// The formats batch_render writes now, as a FORMAT_BIT mask.
+int batch_formats();

@@ -11,6 +11,7 @@
 #include "engine/background.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
+#include "engine/png_out.h"
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/objects.h"
@@ -24,6 +25,8 @@
 
 char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
 char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
+bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
 int32_t locked_ring_slots[64]{};// rings locked to the planet being drawn; set by locked_rings
 void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
 
@@ -45,6 +48,7 @@ void make_output_names()
     std::memcpy(prefix, S(S_PROJECT_NAME), 5);  // the first five characters of PROJECT NAME
     std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(I_THIS_FRAME));
     std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(I_THIS_FRAME));
+    std::snprintf(png_name, sizeof png_name, "%s%03d.png", prefix, (int)I(I_THIS_FRAME));
 }
 
 static void clear_screen_target()
@@ -172,16 +176,17 @@ int render_frame(int flags)
 int write_frame_files(const char* folder, FrameFileFailed failed)
 {
     struct FrameFile {
-        int toggle;                      // SAVE AS BMP or SAVE AS TGA
+        bool wanted;                     // SAVE AS BMP, SAVE AS TGA, save_as_png
         int (*writer)(const char*);      // its writer
         const char* name;                // its name for THIS FRAME
     };
-    // BMP first, then TGA.
-    const FrameFile files[] = {{T_SAVE_AS_BMP, write_frame_bmp, bmp_name},
-                               {T_SAVE_AS_TGA, write_frame_tga, tga_name}};
+    // BMP first, then TGA, as DOALL always wrote them; then PNG.
+    const FrameFile files[] = {{T(T_SAVE_AS_BMP) != 0, write_frame_bmp, bmp_name},
+                               {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
+                               {save_as_png, write_frame_png, png_name}};
     int result = 0;
     for (const FrameFile& file : files) {
-        if (!T(file.toggle))
+        if (!file.wanted)
             continue;
         const std::string path = frame_file_path(file.name, folder);
         result = file.writer(path.c_str());

@@ -11,6 +11,8 @@
 
 extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
 extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+extern char png_name[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
+extern bool save_as_png;              // also write each frame as PNG (novanim-render --format png)
 extern int32_t locked_ring_slots[64]; // rings locked to the planet being drawn; set by locked_rings
 
 void make_output_names();
@@ -19,8 +21,8 @@ void make_output_names();
 // render_frame draws THIS FRAME into the FrameImage (and on the preview with RENDER_TO_DISPLAY)
 // and names its files; 0, ABORT_CODE when a picture it needs was refused, -1 without a FrameImage.
 int render_frame(int flags);
-// write_frame_files writes the rendered frame's files, the BMP (SAVE AS BMP) and then the TGA
-// (SAVE AS TGA), each at frame_file_path.  A file that cannot be written is handed to `failed`
+// write_frame_files writes the rendered frame's files, the BMP (SAVE AS BMP), the TGA (SAVE AS
+// TGA) and then the PNG (save_as_png, which no project holds), each at frame_file_path.  A file that cannot be written is handed to `failed`
 // with its full name and the writer's result; it returns whether to go on with the next file.
 // Returns the result of the last file written, 0 when it was written.
 using FrameFileFailed = bool (*)(const char* path, int result);

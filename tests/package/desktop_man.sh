@@ -43,11 +43,13 @@ got=$(cd "$work" && bash -c '
   COMP_WORDS=(novanim-render --out); COMP_CWORD=1; _novanim_render; echo "${COMPREPLY[*]}"
   COMP_WORDS=(novanim-render --output-dir ""); COMP_CWORD=2; _novanim_render; echo "${COMPREPLY[*]}"
   COMP_WORDS=(novanim-render ""); COMP_CWORD=1; _novanim_render; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(novanim-render --format p); COMP_CWORD=2; _novanim_render; echo "${COMPREPLY[*]}"
 ' _ "$src/docs/completion/novanim-render")
 [ "$(sed -n 1p <<< "$got")" = "--output-dir" ] || fail "--out completes to '$(sed -n 1p <<< "$got")'"
 [ "$(sed -n 2p <<< "$got")" = "frames" ] || fail "--output-dir completes to '$(sed -n 2p <<< "$got")'"
 [ "$(sed -n 3p <<< "$got" | tr ' ' '\n' | sort | tr '\n' ' ')" = "DEMO.CFG frames " ] ||
   fail "the project argument completes to '$(sed -n 3p <<< "$got")'"
+[ "$(sed -n 4p <<< "$got")" = "png" ] || fail "--format p completes to '$(sed -n 4p <<< "$got")'"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,116 @@
+// png_out.cpp -- the PNG writer of frames: the frame image's rows handed to libpng as RGB, into a
+// temporary file renamed over the frame's name once libpng and the disk have taken all of it.
+#include "png_out.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "model/params.h"
+#include "platform/files.h"
+#include "platform/frame_image.h"
+
+// Frames are large and written once: zlib's middle level gives nearly the smallest files at a
+// fraction of the time of its best (a 640x480 demo frame is about a quarter of its TGA).
+constexpr int PNG_ZLIB_LEVEL = 6;
+
+// libpng reports errors by longjmp; everything that needs freeing lives outside the jumped-over
+// frame, and the one routine below holds no C++ objects across setjmp.
+struct PngWrite {
+    FILE* file;                // the temporary file
+    png_structp png;           // libpng's write state
+    png_infop info;            // the header chunks
+    const uint8_t* const* rows;// rows in RGB order, top first
+    int width;                 // pixels
+    int height;                // pixels
+};
+
+static void png_warning_ignored(png_structp, png_const_charp) {}
+
+// 0 when libpng wrote the whole picture into w->file, -1 when it failed.
+static int write_png_stream(PngWrite* w)
+{
+    w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, png_warning_ignored);
+    if (!w->png)
+        return -1;
+    w->info = png_create_info_struct(w->png);
+    if (!w->info)
+        return -1;
+    if (setjmp(png_jmpbuf(w->png)))
+        return -1;
+    png_init_io(w->png, w->file);
+    png_set_compression_level(w->png, PNG_ZLIB_LEVEL);
+    png_set_IHDR(w->png, w->info, (png_uint_32)w->width, (png_uint_32)w->height, 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w->png, w->info);
+    for (int y = 0; y < w->height; ++y)
+        png_write_row(w->png, w->rows[y]);
+    png_write_end(w->png, w->info);
+    return 0;
+}
+
+int write_png_24(const char* file, BITMAP* image)
+{
+    if (bitmap_color_depth(image) != 24 || image->w < 1 || image->h < 1)
+        return -1;
+    const int w = image->w;
+    const int h = image->h;
+    // Red, green, blue per pixel, whatever order the library keeps them in.
+    std::vector<uint8_t> pixels((size_t)w * h * 3);
+    std::vector<const uint8_t*> rows(h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = &pixels[(size_t)y * w * 3];
+        const uint8_t* in = image->line[y];
+        for (int x = 0; x < w; ++x, in += 3, out += 3) {
+            const int c = in[0] | in[1] << 8 | in[2] << 16;
+            out[0] = (uint8_t)getr24(c);
+            out[1] = (uint8_t)getg24(c);
+            out[2] = (uint8_t)getb24(c);
+        }
+        rows[y] = &pixels[(size_t)y * w * 3];
+    }
+
+    // The temporary is made beside the file (a rename does not cross file systems) with a name
+    // no other writer, or another worker process, can hold.
+    std::string temporary = std::string(file) + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return -1;
+    PngWrite state{fdopen(fd, "wb"), nullptr, nullptr, rows.data(), w, h};
+    if (!state.file) {
+        close(fd);
+        std::remove(temporary.c_str());
+        return -1;
+    }
+    bool ok = write_png_stream(&state) == 0;
+    png_destroy_write_struct(&state.png, &state.info);
+    ok = std::fflush(state.file) == 0 && ok;
+    ok = std::fclose(state.file) == 0 && ok;
+    // mkstemp makes the file readable by its owner only; a frame is as readable as the others.
+    const mode_t mask = umask(0);
+    umask(mask);
+    ok = ok && chmod(temporary.c_str(), 0666 & ~mask) == 0;
+    if (!ok || std::rename(temporary.c_str(), file) != 0) {
+        std::remove(temporary.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int write_frame_png(const char* path)
+{
+    BITMAP* frame = create_sub_bitmap(frame_image, 0, 0, frame_width(), frame_height());
+    if (!frame)
+        return -1;
+    const std::string file = resolve_path(path);
+    const int result = write_png_24(file.c_str(), frame);
+    destroy_bitmap(frame);
+    return result;
+}
