@@ -28,24 +28,24 @@ void set_up_scene()
     R(R_TRAVEL_DISTANCE) = 0.0;
     I(I_PLANET_X_CENTRE) = 512;
     I(I_PLANET_Y_CENTRE) = 384;
-    R(R_PLANET_DIAMETER) = 480;  // DIAMETER
-    R(R_PLANET_OBLATE_RATIO) = 1.1;  // OBLATE RATIO
-    R(R_PLANET_POLAR_ANGLE) = 100;  // POLAR ANGLE: tilted, so the box and ring take the turned paths
-    R(R_PLANET_PHASE) = 130;  // PHASE
-    R(R_PLANET_LATITUDE) = 20;  // LATITUDE
+    R(R_PLANET_DIAMETER) = 480;     // DIAMETER
+    R(R_PLANET_OBLATE_RATIO) = 1.1;    // OBLATE RATIO
+    R(R_PLANET_POLAR_ANGLE) = 100;    // POLAR ANGLE: tilted, so the box and ring take the turned paths
+    R(R_PLANET_PHASE) = 130;    // PHASE
+    R(R_PLANET_LATITUDE) = 20;     // LATITUDE
     R(R_PLANET_ROTATION_INIT) = 30;
     R(R_PLANET_ROTATION_INC) = 2;
     R(R_PLANET_SHADING) = 1.2;
     R(R_PLANET_BACKLIGHT) = 0.05;
     R(R_PLANET_LIGHTING_LIMIT) = 1.0;
-    I(I_RING_NUMBER) = 0;  // Saturn's rings, locked
+    I(I_RING_NUMBER) = 0;      // Saturn's rings, locked
     I(I_RING_WIDTH) = 227;
     I(I_RING_HEIGHT) = 30;
     R(R_RING_ROTATION_INIT) = 0;
     R(R_RING_ROTATION_INC) = 1;
     R(R_RING_LIGHTING_LIMIT) = 1.0;
-    T(T_PLANET_SHADOW) = 1;  // PLANET SHADOW
-    T(T_SUBPIXELLATION) = 1;  // SUBPIXELLATION
+    T(T_PLANET_SHADOW) = 1;      // PLANET SHADOW
+    T(T_SUBPIXELLATION) = 1;      // SUBPIXELLATION
 }
 
 // The planet step of a frame with a locked ring: far half, planet, near half.
@@ -53,12 +53,11 @@ void BM_RingedPlanetFrame(benchmark::State& state)
 {
     set_up_scene();
     for (auto _ : state) {
-        prepare_planet(8);
-        ring_half_toggle = 0;
-        render_ring(RENDER_TO_IMAGE, 0);
-        prepare_planet(8);
-        render_planet(RENDER_TO_IMAGE);
-        render_ring(RENDER_TO_IMAGE, 0);
+        PlanetSetup p = prepare_planet(8);
+        render_ring(prepare_ring(RING_LOCKED_BEHIND, p), RENDER_TO_IMAGE);
+        p = prepare_planet(8);
+        render_planet(p, RENDER_TO_IMAGE);
+        render_ring(prepare_ring(RING_LOCKED_FRONT, p), RENDER_TO_IMAGE);
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }
@@ -69,8 +68,7 @@ void BM_Planet480(benchmark::State& state)
 {
     set_up_scene();
     for (auto _ : state) {
-        prepare_planet(8);
-        render_planet(RENDER_TO_IMAGE);
+        render_planet(prepare_planet(8), RENDER_TO_IMAGE);
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }
@@ -81,11 +79,10 @@ void BM_LockedRing(benchmark::State& state)
 {
     set_up_scene();
     T(T_SUBPIXELLATION) = (int)state.range(0);
-    prepare_planet(8);
+    const PlanetSetup p = prepare_planet(8);
     for (auto _ : state) {
-        ring_half_toggle = 0;
-        render_ring(RENDER_TO_IMAGE, 0);
-        render_ring(RENDER_TO_IMAGE, 0);
+        render_ring(prepare_ring(RING_LOCKED_BEHIND, p), RENDER_TO_IMAGE);
+        render_ring(prepare_ring(RING_LOCKED_FRONT, p), RENDER_TO_IMAGE);
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }

@@ -198,14 +198,14 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
     for (const Case& c : cases) {
         I(I_THIS_FRAME) = c.this_frame;
         object_start_frame = c.start_frame;
-        R(R_PLANET_ROTATION_INIT) = 10.0;  // ROTATION at the start frame
-        R(R_PLANET_ROTATION_INC) = 1.0;  // one degree a frame
-        R(R_TRAVEL_DISTANCE) = 0.0;  // no travel
-        prepare_planet(0);
+        R(R_PLANET_ROTATION_INIT) = 10.0;   // ROTATION at the start frame
+        R(R_PLANET_ROTATION_INC) = 1.0;    // one degree a frame
+        R(R_TRAVEL_DISTANCE) = 0.0;    // no travel
+        const PlanetSetup p = prepare_planet(0);
         double expected = 10.0 - ((double)c.this_frame - c.start_frame);
         if (expected < 0.0)
             expected += 360.0;
-        EXPECT_DOUBLE_EQ(planet_rot, expected) << c.this_frame << " - " << c.start_frame;
+        EXPECT_DOUBLE_EQ(p.rot, expected) << c.this_frame << " - " << c.start_frame;
     }
 
     // A travelling free ring at the same frames (a fault here shows in the sanitizer build).
@@ -215,7 +215,7 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
         object_start_frame = c.start_frame;
         R(R_TRAVEL_DISTANCE) = 0.5;
         I(I_RING_LOCK) = 0;
-        render_ring(RENDER_TO_IMAGE, -1);
+        render_ring(prepare_ring(RING_FREE, PlanetSetup{}), RENDER_TO_IMAGE);
     }
 }
 
@@ -228,13 +228,13 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
     ASSERT_TRUE(read_map_directory());
     static const int centres[] = {INT_MIN, INT_MAX, -7, 300};
     for (int x : centres) {
-        T(T_PHASE_ADJUST) = 1;  // PHASE ADJUST
-        R(R_TRAVEL_DISTANCE) = 0.0;  // the planet stands at its set centre
+        T(T_PHASE_ADJUST) = 1;       // PHASE ADJUST
+        R(R_TRAVEL_DISTANCE) = 0.0;    // the planet stands at its set centre
         I(I_WIDTH) = 640;
         I(I_PLANET_X_CENTRE) = x;
-        R(R_PIXELS_PER_DEGREE) = 10.0;  // pixels per degree
-        R(R_PLANET_PHASE) = 45.0;  // PHASE
-        prepare_planet(0);
+        R(R_PIXELS_PER_DEGREE) = 10.0;    // pixels per degree
+        R(R_PLANET_PHASE) = 45.0;   // PHASE
+        const double phase_rad = prepare_planet(0).phase_rad;
         const double expected = (45.0 + (320.0 - (double)x) / 10.0 - 90.0) * 0.017453292519943;
         EXPECT_NEAR(phase_rad, expected, 1e-9 * (1.0 + std::fabs(expected))) << x;
     }
@@ -248,7 +248,7 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
 TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
 {
     std::strcpy(S(S_PROJECT_NAME), "KEEP");
-    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;  // a frame size a project may hold
+    I(I_WIDTH) = 64, I(I_HEIGHT) = 48;   // a frame size a project may hold
     for (int i = 0; i < 3; ++i)
         insert_object(KIND_PLANET);
     ASSERT_EQ(save_project(), 0);
@@ -306,7 +306,7 @@ TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
     std::strcpy(S(S_PROJECT_NAME), "FULL");
     S(S_BACKDROP)[0] = 0;
     I(I_WIDTH) = 40, I(I_HEIGHT) = 30;
-    T(T_SAVE_AS_BMP) = 1, T(T_SAVE_AS_TGA) = 1;  // BMP and TGA
+    T(T_SAVE_AS_BMP) = 1, T(T_SAVE_AS_TGA) = 1;   // BMP and TGA
     T(T_PATH_ENABLE) = 0;
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 5;
     insert_object(KIND_STAR_FIELD);

@@ -101,13 +101,11 @@ TEST(Angles, SphereRotateAtZeroLatitude)
 {
     // With the planet's centre on its equator the centre of the disc (v = pi/2) maps to
     // latitude 0, and the disc's top (v = 0, u = -pi/2 up the view) to the north pole region.
-    set_sphere_latitude(0.0);
     double lon, lat;
-    sphere_rotate(PI / 2, 0.0, &lon, &lat);
+    sphere_rotate(sphere_view(0.0), PI / 2, 0.0, &lon, &lat);
     EXPECT_NEAR(lat, 0.0, 1e-12);
     EXPECT_NEAR(lon, 0.0, 1e-12);
-    set_sphere_latitude(30 * DEG_TO_RAD);
-    sphere_rotate(PI / 2, 0.0, &lon, &lat);
+    sphere_rotate(sphere_view(30 * DEG_TO_RAD), PI / 2, 0.0, &lon, &lat);
     EXPECT_NEAR(lat, -30 * DEG_TO_RAD, 1e-9);
     EXPECT_GE(lon, 0.0);
     EXPECT_LE(lon, 2 * PI);

@@ -71,17 +71,17 @@ protected:
         write_fixture();
         I(I_PLANET_X_CENTRE) = XC;
         I(I_PLANET_Y_CENTRE) = YC;
-        R(R_PLANET_DIAMETER) = 100;  // DIAMETER
-        R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
-        R(R_PLANET_POLAR_ANGLE) = 90;  // POLAR ANGLE: pole up
-        R(R_PLANET_PHASE) = 180;  // PHASE: full
-        R(R_PLANET_LATITUDE) = 0;  // LATITUDE
-        R(R_PLANET_ROTATION_INIT) = 22.5;  // ROTATION INIT: half a column of the 8-column map
-        R(R_PLANET_ROTATION_INC) = 0;  // ROTATION INC
-        R(R_PLANET_SHADING) = 1.0;  // SHADING
-        R(R_PLANET_BACKLIGHT) = 0.0;  // BACKLIGHT
-        R(R_PLANET_LIGHTING_LIMIT) = 1.0;  // LIGHTING LIMIT
-        T(T_PHASE_ADJUST) = 0;  // PHASE ADJUST
+        R(R_PLANET_DIAMETER) = 100;     // DIAMETER
+        R(R_PLANET_OBLATE_RATIO) = 1.0;    // OBLATE RATIO
+        R(R_PLANET_POLAR_ANGLE) = 90;     // POLAR ANGLE: pole up
+        R(R_PLANET_PHASE) = 180;    // PHASE: full
+        R(R_PLANET_LATITUDE) = 0;      // LATITUDE
+        R(R_PLANET_ROTATION_INIT) = 22.5;   // ROTATION INIT: half a column of the 8-column map
+        R(R_PLANET_ROTATION_INC) = 0;      // ROTATION INC
+        R(R_PLANET_SHADING) = 1.0;    // SHADING
+        R(R_PLANET_BACKLIGHT) = 0.0;    // BACKLIGHT
+        R(R_PLANET_LIGHTING_LIMIT) = 1.0;    // LIGHTING LIMIT
+        T(T_PHASE_ADJUST) = 0;       // PHASE ADJUST
         for (int i = 0; i < 256; ++i) {
             defaults_map_palette[i][0] = (uint8_t)i;
             defaults_map_palette[i][1] = (uint8_t)(i / 2);
@@ -91,9 +91,11 @@ protected:
 
     void draw(int number, int flags = RENDER_TO_IMAGE)
     {
-        prepare_planet(number);
-        render_planet(flags);
+        setup = prepare_planet(number);
+        render_planet(setup, flags);
     }
+
+    PlanetSetup setup{};   // the last set-up made by draw
 
     // Pixels inside the planet's box that the renderer wrote.
     int drawn_pixels()
@@ -127,8 +129,8 @@ TEST_F(PlanetTest, MapIndexZeroIsDrawnThroughTheZeroSubstitute)
     EXPECT_EQ(surface_map.palette[40][0], 200);
     // The night index takes the night grey.
     EXPECT_EQ(surface_map.palette[41][0], 8);
-    EXPECT_EQ(zero_sub, 40);
-    EXPECT_EQ(night_index, 41);
+    EXPECT_EQ(setup.zero_sub, 40);
+    EXPECT_EQ(setup.night_index, 41);
 }
 
 TEST_F(PlanetTest, RotationIncCountsFramesFromTheStartFrameAndWrapsAnyAmount)
@@ -158,7 +160,7 @@ TEST_F(PlanetTest, LitSideBrightnessIsClampedBetweenBacklightAndLimit)
         {3.0, 0.0, 5.0, 3.0},   // above 1 saturates at 255
         {-0.5, -1.0, 1.0, 0.0}, // below 0 is black, not a wrapped-round byte
     };
-    R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0;  // column 1, a cell with a colour of its own
+    R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0;   // column 1, a cell with a colour of its own
     for (const Case& c : cases) {
         R(R_PLANET_SHADING) = c.shading;
         R(R_PLANET_BACKLIGHT) = c.backlight;
@@ -240,7 +242,7 @@ TEST_F(PlanetTest, FaceMapShowsTheNightGreyAtPhaseZeroAndItsMiddleAtFullPhase)
     R(R_PLANET_BACKLIGHT) = 1.0;
     clear_to_color(frame_image, 0);
     draw(1);
-    EXPECT_EQ(pole_deg, 90.0);
+    EXPECT_EQ(setup.pole_deg, 90.0);
     EXPECT_EQ(frame_at(XC - 10, YC), scaled(101, 1.0));
     EXPECT_EQ(frame_at(XC + 12, YC), scaled(102, 1.0));
     EXPECT_EQ(frame_at(XC - 45, YC), scaled(100, 1.0));
@@ -257,12 +259,12 @@ TEST_F(PlanetTest, FaceMapNeverShowsWhatLiesInTheStoreBeyondTheMap)
             clear_to_color(surface_map.store, 250);
             R(R_PLANET_OBLATE_RATIO) = oblate;
             R(R_PLANET_PHASE) = phase;
-            prepare_planet(1);
+            const PlanetSetup p = prepare_planet(1);
             surface_map.palette[250][0] = 255;
             surface_map.palette[250][1] = 0;
             surface_map.palette[250][2] = 255;
             clear_to_color(frame_image, 0);
-            render_planet(RENDER_TO_IMAGE);
+            render_planet(p, RENDER_TO_IMAGE);
             for (int y = YC - 65; y <= YC + 65; ++y)
                 for (int x = XC - 65; x <= XC + 65; ++x) {
                     Rgb c = frame_at(x, y);
@@ -278,15 +280,15 @@ TEST_F(PlanetTest, BoxFollowsThePolarAngle)
     R(R_PLANET_DIAMETER) = 100;
     R(R_PLANET_OBLATE_RATIO) = 1.5;
     R(R_ASPECT_RATIO) = 1.2;
-    prepare_planet(0);
-    EXPECT_EQ(planet_plot_width, (int)(150 * 1.2));
-    EXPECT_EQ(planet_plot_height, 100);
+    PlanetSetup p = prepare_planet(0);
+    EXPECT_EQ(p.plot_width, (int)(150 * 1.2));
+    EXPECT_EQ(p.plot_height, 100);
     // Pole along the x axis: about DIAMETER * ASPECT wide and the equatorial diameter high.
     for (double polar : {0.0, 180.0}) {
         R(R_PLANET_POLAR_ANGLE) = polar;
-        prepare_planet(0);
-        EXPECT_NEAR(planet_plot_width, 100 * 1.2, 2.0) << polar;
-        EXPECT_NEAR(planet_plot_height, 150, 2.0) << polar;
+        p = prepare_planet(0);
+        EXPECT_NEAR(p.plot_width, 100 * 1.2, 2.0) << polar;
+        EXPECT_NEAR(p.plot_height, 150, 2.0) << polar;
     }
 }
 
@@ -296,8 +298,8 @@ TEST_F(PlanetTest, TinyDiameterDrawsATwoRowBox)
         R(R_PLANET_DIAMETER) = d;
         clear_to_color(frame_image, 0);
         draw(0);
-        EXPECT_EQ(planet_diam, 2.0);
-        EXPECT_EQ(planet_plot_height, 2);
+        EXPECT_EQ(setup.diam, 2.0);
+        EXPECT_EQ(setup.plot_height, 2);
         EXPECT_FALSE(frame_at(XC, YC) == (Rgb{0, 0, 0}));
         EXPECT_LE(drawn_pixels(), 4);
     }
@@ -345,7 +347,7 @@ TEST_F(PlanetTest, FlagsChooseTheFrameImageTheScreenOrBoth)
 {
     BITMAP* screen_bitmap = headless_screen();
     clear_to_color(screen_bitmap, 0);
-    T(T_PREVIEW_RGB) = 1;  // PREVIEW RGB
+    T(T_PREVIEW_RGB) = 1;   // PREVIEW RGB
     R(R_PLANET_ROTATION_INIT) = 22.5 + 45.0;
     draw(0, RENDER_TO_DISPLAY);
     EXPECT_EQ(frame_at(XC, YC), (Rgb{0, 0, 0}));
@@ -367,8 +369,7 @@ TEST_F(PlanetTest, PhaseAdjustShiftsThePhaseByTheDistanceFromTheFrameCentre)
     // 100 pixels right of the centre at 10 pixels a degree: PHASE 180 - 10.
     I(I_PLANET_X_CENTRE) = XC + 100;
     T(T_PHASE_ADJUST) = 1;
-    prepare_planet(0);
-    EXPECT_NEAR(phase_rad, (170.0 - 90.0) * DEG_TO_RAD, 1e-12);
+    EXPECT_NEAR(prepare_planet(0).phase_rad, (170.0 - 90.0) * DEG_TO_RAD, 1e-12);
 }
 
 }  // namespace

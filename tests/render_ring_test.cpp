@@ -83,10 +83,20 @@ protected:
         T(T_SUBPIXELLATION) = 0;
     }
 
-    void locked_pass()
+    // The planet set-up a locked ring is drawn round.
+    void prepare() { planet = prepare_planet(0); }
+
+    void locked_pass(RingPass pass) { render_ring(prepare_ring(pass, planet), RENDER_TO_IMAGE); }
+
+    void both_passes()
     {
-        render_ring(RENDER_TO_IMAGE, 0);
+        locked_pass(RING_LOCKED_BEHIND);
+        locked_pass(RING_LOCKED_FRONT);
     }
+
+    void free_ring() { render_ring(prepare_ring(RING_FREE, planet), RENDER_TO_IMAGE); }
+
+    PlanetSetup planet{};   // set by prepare
 
     bool drawn(int x, int y) { return !(frame_at(x, y) == Rgb{0, 0, 0}); }
 };
@@ -100,26 +110,26 @@ TEST_F(RingTest, LockedRingDrawsTheFarHalfFirstAndTheOrderFlipsBelowTheEquator)
     for (const Case& c : cases) {
         R(R_PLANET_LATITUDE) = c.latitude;
         clear_to_color(frame_image, 0);
-        prepare_planet(0);
-        ring_half_toggle = 0;
-        locked_pass();
-        EXPECT_EQ(ring_half_toggle, 1);
+        prepare();
+        const RingHalf behind = c.latitude > 0 ? RING_UPPER_HALF : RING_LOWER_HALF;
+        const RingHalf front = c.latitude > 0 ? RING_LOWER_HALF : RING_UPPER_HALF;
+        EXPECT_EQ(prepare_ring(RING_LOCKED_BEHIND, planet).half, behind) << c.latitude;
+        EXPECT_EQ(prepare_ring(RING_LOCKED_FRONT, planet).half, front) << c.latitude;
+        locked_pass(RING_LOCKED_BEHIND);
         EXPECT_TRUE(drawn(XC, YC + c.first_dy)) << c.latitude;
         EXPECT_FALSE(drawn(XC, YC - c.first_dy)) << c.latitude;
-        locked_pass();
-        EXPECT_EQ(ring_half_toggle, 0);
+        locked_pass(RING_LOCKED_FRONT);
         EXPECT_TRUE(drawn(XC, YC - c.first_dy)) << c.latitude;
     }
     // Latitude 0: the height falls back to 2 pixels (q = 100): the row at the centre is the
     // upper half's and comes first; the second pass has no row of its own.
     R(R_PLANET_LATITUDE) = 0;
     clear_to_color(frame_image, 0);
-    prepare_planet(0);
-    ring_half_toggle = 0;
-    locked_pass();
+    prepare();
+    locked_pass(RING_LOCKED_BEHIND);
     EXPECT_TRUE(drawn(XC + 80, YC));
     EXPECT_FALSE(drawn(XC + 80, YC - 1));
-    locked_pass();
+    locked_pass(RING_LOCKED_FRONT);
     EXPECT_FALSE(drawn(XC + 80, YC + 1));
 }
 
@@ -129,25 +139,28 @@ TEST_F(RingTest, LockedRingOnAFaceMapTakesItsHeightFromRingHeight)
     FixtureEntry face{"FaceGlobe", 2, 0, 0, 1, 0, 8, 4, std::vector<uint8_t>(32, 5), {}};
     write_map_file("face.top", {face}, 1);
     ASSERT_TRUE(use_map_file("./face.top"));
-    I(I_RING_NUMBER) = 0 + 255;  // no rings in this file: plain ring of colour 255
-    I(I_RING_HEIGHT) = 20;  // 20 % of the equatorial diameter: 20 pixels high, q = 10
-    prepare_planet(0);
-    ring_half_toggle = 0;
-    locked_pass();
-    locked_pass();
+    I(I_RING_NUMBER) = 0 + 255;   // no rings in this file: plain ring of colour 255
+    I(I_RING_HEIGHT) = 20;        // 20 % of the equatorial diameter: 20 pixels high, q = 10
+    prepare();
+    both_passes();
     EXPECT_TRUE(drawn(XC, YC - 8));     // 80 of 100 in the plane
     EXPECT_FALSE(drawn(XC, YC - 11));   // past the ring's 10-pixel half height
 }
 
 TEST_F(RingTest, FreeRingIsNeverTiltedAndDrawsBothHalvesAtOnce)
 {
-    R(R_PLANET_POLAR_ANGLE) = 30;  // a tilted planet prepared before the ring
-    prepare_planet(0);
+    R(R_PLANET_POLAR_ANGLE) = 30;   // a tilted planet prepared before the ring
+    prepare();
     I(I_RING_X_CENTRE) = 200;
     I(I_RING_Y_CENTRE) = 200;
-    render_ring(RENDER_TO_IMAGE, -1);
-    EXPECT_EQ(pole_deg, 90.0);
-    EXPECT_EQ(eq_diam, 200.0);
+    const RingSetup ring = prepare_ring(RING_FREE, planet);
+    EXPECT_EQ(ring.pole_deg, 90.0);
+    EXPECT_EQ(ring.eq_diam, 200.0);
+    EXPECT_EQ(ring.half, RING_BOTH_HALVES);
+    // The planet's set-up is its own: the ring takes nothing back into it.
+    EXPECT_EQ(planet.pole_deg, 30.0);
+    EXPECT_EQ(planet.eq_diam, 100.0);
+    render_ring(ring, RENDER_TO_IMAGE);
     // RW 200, RH 100: symmetric about both axes.
     for (int d : {-40, 40})
         EXPECT_TRUE(drawn(200, 200 + d)) << d;
@@ -160,12 +173,12 @@ TEST_F(RingTest, FreeRingIsNeverTiltedAndDrawsBothHalvesAtOnce)
 }
 
 // The shadow angle G of a ring pixel, as the ring renderer measures it.
-double shadow_angle(double dx, double dy, double q)
+double shadow_angle(const PlanetSetup& planet, double dx, double dy, double q)
 {
     double az;
     angle_deg(dx, dy * q, &az);
-    double g = 225.0 - (phase_rad * RAD_TO_DEG + az);
-    if (lat_rad < 0.0)
+    double g = 225.0 - (planet.phase_rad * RAD_TO_DEG + az);
+    if (planet.lat_rad < 0.0)
         g = 360.0 - g;
     if (g < 0.0)
         g += 360.0;
@@ -180,10 +193,8 @@ TEST_F(RingTest, ShadowFallsOnlyWhereTheAngleLiesBetweenZeroAndNinety)
     for (double phase : {135.0, 60.0, 200.0}) {
         R(R_PLANET_PHASE) = phase;
         clear_to_color(frame_image, 0);
-        prepare_planet(0);
-        ring_half_toggle = 0;
-        locked_pass();
-        locked_pass();
+        prepare();
+        both_passes();
         int shadowed = 0;
         for (int y = YC - 50; y <= YC + 50; ++y)
             for (int x = XC - 100; x <= XC + 100; ++x) {
@@ -191,7 +202,7 @@ TEST_F(RingTest, ShadowFallsOnlyWhereTheAngleLiesBetweenZeroAndNinety)
                 if (c == Rgb{0, 0, 0} || c.r > 10)
                     continue;
                 ++shadowed;
-                double g = shadow_angle(x - XC, YC - y, 2.0);
+                double g = shadow_angle(planet, x - XC, YC - y, 2.0);
                 ASSERT_GT(g, 0.0) << phase << " at " << x << "," << y;
                 ASSERT_LT(g, 90.0) << phase << " at " << x << "," << y;
             }
@@ -199,7 +210,7 @@ TEST_F(RingTest, ShadowFallsOnlyWhereTheAngleLiesBetweenZeroAndNinety)
     }
     // A free ring has no planet to cast one.
     clear_to_color(frame_image, 0);
-    render_ring(RENDER_TO_IMAGE, -1);
+    free_ring();
     for (int x = XC - 99; x < XC + 100; ++x)
         for (int y = YC - 49; y < YC + 50; ++y)
             ASSERT_FALSE(drawn(x, y) && frame_at(x, y).r <= 10) << x << "," << y;
@@ -214,10 +225,8 @@ TEST_F(RingTest, ClearCellsLetTheFrameThroughEvenInShadow)
     for (int number : {RINGS + 70, 2}) {
         I(I_RING_NUMBER) = number;
         clear_to_color(frame_image, makecol24(50, 60, 70));
-        prepare_planet(0);
-        ring_half_toggle = 0;
-        locked_pass();
-        locked_pass();
+        prepare();
+        both_passes();
         for (int y = YC - 50; y <= YC + 50; y += 3)
             for (int x = XC - 100; x <= XC + 100; x += 3)
                 ASSERT_EQ(frame_at(x, y), (Rgb{50, 60, 70})) << number << " " << x << "," << y;
@@ -231,7 +240,7 @@ TEST_F(RingTest, OpacityIsTheBrightestChannelTimesTheLightingLimit)
     for (const Case& c : cases) {
         R(R_RING_LIGHTING_LIMIT) = c.limit;
         clear_to_color(frame_image, makecol24(100, 100, 100));
-        render_ring(RENDER_TO_IMAGE, -1);
+        free_ring();
         double t = 1.0 - c.limit * 255 / 256.0;
         t = t < 0 ? 0 : t > 1 ? 1 : t;
         auto ch = [&](int ring) { int v = (int)((1 - t) * ring) + (int)(t * 100); return v > 255 ? 255 : v; };
@@ -246,13 +255,13 @@ TEST_F(RingTest, FaceOnImageAveragesAWindowOfAtMostTwentyFiveCellsAndAHundredCel
     I(I_RING_NUMBER) = 1;
     I(I_RING_WIDTH) = 2;
     I(I_RING_HEIGHT) = 2;
-    render_ring(RENDER_TO_IMAGE, -1);
+    free_ring();
     // One cell: red 128, green 0; opacity 128 / 256.
     EXPECT_EQ(frame_at(XC, YC), (Rgb{64, 0, 0}));
     // Columns 32..56 and rows 32..35 reach the hundred cells: red 4 * 44, green 90 on average.
     T(T_SUBPIXELLATION) = 1;
     clear_to_color(frame_image, 0);
-    render_ring(RENDER_TO_IMAGE, -1);
+    free_ring();
     const double alpha = 176 / 256.0;
     EXPECT_EQ(frame_at(XC, YC), (Rgb{(int)(alpha * 176), (int)(alpha * 90), 0}));
 }
@@ -260,15 +269,15 @@ TEST_F(RingTest, FaceOnImageAveragesAWindowOfAtMostTwentyFiveCellsAndAHundredCel
 TEST_F(RingTest, ProfileWithSubpixellationIsClearWhereTheSecondSampleLeavesTheRing)
 {
     I(I_RING_NUMBER) = 0;
-    I(I_RING_WIDTH) = 100;  // a flat circle of radius 50: q = 1
+    I(I_RING_WIDTH) = 100;   // a flat circle of radius 50: q = 1
     I(I_RING_HEIGHT) = 100;
-    render_ring(RENDER_TO_IMAGE, -1);
+    free_ring();
     // (35, -35) in the plane: 49.5 from the centre, inside; its second sample (35.95, -35.95)
     // is 50.8 out, past the edge.
     EXPECT_TRUE(drawn(XC + 35, YC + 35));
     T(T_SUBPIXELLATION) = 1;
     clear_to_color(frame_image, 0);
-    render_ring(RENDER_TO_IMAGE, -1);
+    free_ring();
     EXPECT_FALSE(drawn(XC + 35, YC + 35));
     EXPECT_TRUE(drawn(XC + 20, YC + 20));
 }
@@ -276,12 +285,12 @@ TEST_F(RingTest, ProfileWithSubpixellationIsClearWhereTheSecondSampleLeavesTheRi
 TEST_F(RingTest, RotationFollowsTheAbsoluteFrameNumber)
 {
     I(I_RING_NUMBER) = 0;
-    R(R_RING_ROTATION_INC) = 45.0;  // degrees a frame
+    R(R_RING_ROTATION_INC) = 45.0;   // degrees a frame
     auto picture = [&](int frame, int start) {
         I(I_THIS_FRAME) = frame;
         object_start_frame = start;
         clear_to_color(frame_image, 0);
-        render_ring(RENDER_TO_IMAGE, -1);
+        free_ring();
         std::vector<Rgb> row;
         for (int x = XC - 99; x < XC + 100; ++x)
             row.push_back(frame_at(x, YC - 20));
@@ -315,8 +324,9 @@ TEST_F(RingTest, UnsafeValuesNeitherCrashNorHang)
         R(R_RING_ROTATION_INC) = c.rot_inc;
         R(R_PLANET_LATITUDE) = c.lat;
         R(R_PLANET_POLAR_ANGLE) = 70;
-        prepare_planet(0);
-        render_ring(RENDER_TO_IMAGE | RENDER_TO_DISPLAY, c.lock);
+        prepare();
+        const RingPass pass = c.lock < 0 ? RING_FREE : RING_LOCKED_BEHIND;
+        render_ring(prepare_ring(pass, planet), RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
     }
     SUCCEED();
 }

@@ -42,6 +42,8 @@ static struct {
     char first[128];     // full name of the first of them
 } write_failures;
 
+PlanetSetup last_planet{};   // the last planet prepared; set by the driver's and F2's set-ups
+
 void make_output_names()
 {
     char prefix[6] = {};
@@ -78,17 +80,16 @@ static void progress_text(int flags)
 static void draw_planet(int slot, int flags, int position, bool debug)
 {
     const int rings = locked_rings(slot, locked_ring_slots);
-    prepare_planet(I(I_PLANET_NUMBER));
+    last_planet = prepare_planet(I(I_PLANET_NUMBER));
     if (debug)
         show_debug_info(KIND_PLANET, position);
     if (rings > 0) {
-        ring_half_toggle = 0;
-        render_ring(flags, slot);
-        prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(flags);
-        render_ring(flags, slot);
+        render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), flags);
+        last_planet = prepare_planet(I(I_PLANET_NUMBER));
+        render_planet(last_planet, flags);
+        render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), flags);
     } else {
-        render_planet(flags);
+        render_planet(last_planet, flags);
     }
 }
 
@@ -131,7 +132,7 @@ static int draw_scene(int flags, bool preview)
                 break;
             if (debug)
                 show_debug_info(KIND_RING, i);
-            render_ring(preview ? PREVIEW_RING_FLAGS : flags, -1);
+            render_ring(prepare_ring(RING_FREE, last_planet), preview ? PREVIEW_RING_FLAGS : flags);
             break;
         case KIND_COMET:
             place_comet();
@@ -297,11 +298,11 @@ void preview_object(int kind)
             preview_sink->text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
         break;
     case KIND_PLANET:
-        prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(flags);
+        last_planet = prepare_planet(I(I_PLANET_NUMBER));
+        render_planet(last_planet, flags);
         break;
     case KIND_RING:
-        render_ring(flags, -1);
+        render_ring(prepare_ring(RING_FREE, last_planet), flags);
         break;
     case KIND_COMET:
         place_comet();
@@ -326,8 +327,8 @@ void show_debug_info(int kind, int position)
     switch (kind) {
     case KIND_PLANET:
         std::snprintf(line1, sizeof line1, "Planet  %s", name);
-        plot_w = planet_plot_width;
-        plot_h = planet_plot_height;
+        plot_w = last_planet.plot_width;
+        plot_h = last_planet.plot_height;
         break;
     case KIND_RING:
         // The ring renderer keeps no plot size of its own: its set size stands in.

@@ -7,13 +7,9 @@
 #include "model/params.h"
 
 ViewPlacement last_placement{};   // set by the placements of the renderers (PREVIEW DEBUG shows it)
-double sphere_cos_lat = 1.0;      // set by set_sphere_latitude (planet set-up)
-double sphere_sin_lat = 0.0;      // set by set_sphere_latitude (planet set-up)
-
-void set_sphere_latitude(double lat_rad)
+SphereView sphere_view(double lat_rad)
 {
-    sphere_cos_lat = std::cos(-lat_rad);
-    sphere_sin_lat = std::sin(-lat_rad);
+    return {std::cos(-lat_rad), std::sin(-lat_rad)};
 }
 
 double angle_rad(double x, double y)
@@ -50,11 +46,11 @@ void angle_deg(double x, double y, double* out)
     *out = a * (180.0 / PI);
 }
 
-void sphere_rotate(double v, double u, double* lon, double* lat)
+void sphere_rotate(const SphereView& view, double v, double u, double* lon, double* lat)
 {
     // c and s: cosine and sine of the negated central latitude of the planet being drawn.
-    const double c = sphere_cos_lat;
-    const double s = sphere_sin_lat;
+    const double c = view.cos_lat;
+    const double s = view.sin_lat;
     double x = std::sin(v) * c - std::cos(v) * std::cos(u) * s;
     double y = -std::cos(v) * std::sin(u);
     double l = angle_rad(x, y);

@@ -18,11 +18,12 @@ struct ViewPlacement {
 // The last placement made; PREVIEW DEBUG shows it.
 extern ViewPlacement last_placement;
 
-// Cosine and sine of the negated central latitude of the planet being drawn, read by
-// sphere_rotate; set once per planet by the planet set-up through set_sphere_latitude.
-extern double sphere_cos_lat;   // cos(-lat), 1 until a planet is set up
-extern double sphere_sin_lat;   // sin(-lat), 0 until a planet is set up
-void set_sphere_latitude(double lat_rad);
+// The view of a globe from its central latitude, as sphere_rotate turns a point by it.
+struct SphereView {
+    double cos_lat;   // cos(-latitude)
+    double sin_lat;   // sin(-latitude)
+};
+SphereView sphere_view(double lat_rad);
 
 // Real to integer, truncating toward zero like a C cast, but defined for every input: values past
 // the int range are held at its ends and NaN becomes 0, so a wild parameter cannot invoke
@@ -40,7 +41,7 @@ inline int truncate_to_int(double v)
 
 double angle_rad(double x, double y);
 void angle_deg(double x, double y, double* out);
-void sphere_rotate(double v, double u, double* lon, double* lat);
+void sphere_rotate(const SphereView& view, double v, double u, double* lon, double* lat);
 double travel_offset(double distance, int type, int start, int end);
 // A light factor at THIS FRAME under a fade over the object's frame range start..end: 1 (fade in)
 // rises from 0 at start, 2 (fade out) falls to 0 at end, anything else leaves it whole.  A range

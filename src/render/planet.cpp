@@ -18,22 +18,6 @@
 #include "render/box.h"
 #include "render/distance.h"
 
-int planet_plot_width{};
-int planet_plot_height{};
-double eq_diam{};
-double pole_deg{};
-int planet_xc{};
-int planet_yc{};
-double planet_diam{};
-int planet_diam_px{};
-double phase_rad{};
-double planet_rot{};
-double lat_rad{};
-int planet_full_globe{};
-int zero_sub{};
-int night_index{};
-int planet_map_missing{};
-
 // ---- map entries: the directory of the map file as the entry selection needs it
 
 int select_map_entry(int number)
@@ -86,7 +70,7 @@ void make_plain_map(int colour_index)
 
 // ---- the set-up
 
-static void planet_box(long long* box_w, long long* box_h);
+static void planet_box(const PlanetSetup& p, long long* box_w, long long* box_h);
 
 // True when n names an entry of the directory (for the night index and zero substitute).
 static bool entry_in_table(int n)
@@ -100,16 +84,17 @@ static int colour_as_index(int r, int g, int b)
     return makecol(r, g, b) & 255;
 }
 
-void prepare_planet(int number)
+PlanetSetup prepare_planet(int number)
 {
+    PlanetSetup p{};
     const int n = number;
     const double k = DEG_TO_RAD;
 
     // 1. The surface map: an entry, a plain colour, or (no map file) what the store holds.
-    planet_map_missing = 0;
+    p.map_missing = 0;
     if (map_directory_present()) {
         if (n >= 0 && n < map_listed_planet_count())
-            planet_map_missing = select_map_entry(n) < 0 ? 1 : 0;
+            p.map_missing = select_map_entry(n) < 0 ? 1 : 0;
         else {
             // long long: a NUMBER near the int limit minus the count cannot overflow
             long long colour = (long long)n - map_listed_planet_count();
@@ -124,54 +109,54 @@ void prepare_planet(int number)
     const double frames_run = (double)I(I_THIS_FRAME) - object_start_frame;
     double diam = R(R_PLANET_DIAMETER);
     if (R(R_TRAVEL_DISTANCE) == 0.0) {
-        planet_xc = I(I_PLANET_X_CENTRE);
-        planet_yc = I(I_PLANET_Y_CENTRE);
+        p.xc = I(I_PLANET_X_CENTRE);
+        p.yc = I(I_PLANET_Y_CENTRE);
     } else {
-        ViewPlacement p = place_in_view(I(I_PLANET_X_CENTRE), I(I_PLANET_Y_CENTRE), R(R_REF_DISTANCE),
+        ViewPlacement v = place_in_view(I(I_PLANET_X_CENTRE), I(I_PLANET_Y_CENTRE), R(R_REF_DISTANCE),
                                         R(R_TRAVEL_DISTANCE) * frames_run, R(R_TRAVEL_ANGLE), 0.0,
                                         -1.0);
-        planet_xc = p.centre_x;
-        planet_yc = p.centre_y;
-        diam = R(R_PLANET_DIAMETER) * p.scale;
+        p.xc = v.centre_x;
+        p.yc = v.centre_y;
+        diam = R(R_PLANET_DIAMETER) * v.scale;
     }
 
     // 3-4. Phase, shifted by the planet's distance from the frame centre when asked.
     double phase = R(R_PLANET_PHASE);
     if (T(T_PHASE_ADJUST))
         // in doubles: a centre far off would overflow an int
-        phase += ((double)(I(I_WIDTH) / 2) - planet_xc) / R(R_PIXELS_PER_DEGREE);
-    phase_rad = (phase - 90.0) * k;
+        phase += ((double)(I(I_WIDTH) / 2) - p.xc) / R(R_PIXELS_PER_DEGREE);
+    p.phase_rad = (phase - 90.0) * k;
 
     // 5-6. Rotation and view: a face map always faces the viewer upright.
     if (surface_map.full_globe) {
         double rot = R(R_PLANET_ROTATION_INIT) - R(R_PLANET_ROTATION_INC) * frames_run;
         if (rot < 0.0)
             rot += 360.0;
-        planet_rot = rot;
-        lat_rad = R(R_PLANET_LATITUDE) * k;
-        pole_deg = R(R_PLANET_POLAR_ANGLE);
+        p.rot = rot;
+        p.lat_rad = R(R_PLANET_LATITUDE) * k;
+        p.pole_deg = R(R_PLANET_POLAR_ANGLE);
     } else {
-        lat_rad = 0.0;
-        pole_deg = 90.0;
-        planet_rot = 0.0;
+        p.lat_rad = 0.0;
+        p.pole_deg = 90.0;
+        p.rot = 0.0;
     }
-    planet_full_globe = surface_map.full_globe;
+    p.full_globe = surface_map.full_globe;
 
     // 7. Size: never below 2 pixels (a NaN diameter also ends up at 2).
     if (!(diam >= 2.0))
         diam = 2.0;
-    planet_diam = diam;
-    planet_diam_px = truncate_to_int(diam);
-    eq_diam = diam * R(R_PLANET_OBLATE_RATIO);
+    p.diam = diam;
+    p.diam_px = truncate_to_int(diam);
+    p.eq_diam = diam * R(R_PLANET_OBLATE_RATIO);
 
     // 8. Night index: the entry's own, painted the night grey.
     if (!entry_in_table(n)) {
-        night_index = colour_as_index(8, 8, 8);
+        p.night_index = colour_as_index(8, 8, 8);
     } else {
-        night_index = map_entry_night_index(n);
-        surface_map.palette[night_index][0] = 8;
-        surface_map.palette[night_index][1] = 8;
-        surface_map.palette[night_index][2] = 8;
+        p.night_index = map_entry_night_index(n);
+        surface_map.palette[p.night_index][0] = 8;
+        surface_map.palette[p.night_index][1] = 8;
+        surface_map.palette[p.night_index][2] = 8;
     }
 
     // 9. Zero substitute: cells holding 0 are drawn with entry 0's colour through another index,
@@ -180,18 +165,21 @@ void prepare_planet(int number)
                               surface_map.palette[0][2]};
     surface_map.palette[0][0] = surface_map.palette[0][1] = surface_map.palette[0][2] = 0;
     if (!entry_in_table(n)) {
-        zero_sub = colour_as_index(first[0], first[1], first[2]);
+        p.zero_sub = colour_as_index(first[0], first[1], first[2]);
     } else {
-        zero_sub = map_entry_zero_sub(n);
-        std::memcpy(surface_map.palette[zero_sub], first, 3);
+        p.zero_sub = map_entry_zero_sub(n);
+        std::memcpy(surface_map.palette[p.zero_sub], first, 3);
     }
 
     // 10. The view latitude for sphere_rotate.
-    set_sphere_latitude(lat_rad);
+    p.view = sphere_view(p.lat_rad);
 
     // The plot size PREVIEW DEBUG shows between the set-up and the renderer.
     long long box_w, box_h;
-    planet_box(&box_w, &box_h);
+    planet_box(p, &box_w, &box_h);
+    p.plot_width = (int)(box_w > 2147483647 ? 2147483647 : box_w);
+    p.plot_height = (int)(box_h > 2147483647 ? 2147483647 : box_h);
+    return p;
 }
 
 // ---- the renderer
@@ -220,25 +208,23 @@ static double clamped_asin(double v)
 }
 
 // The planet's box on the screen: the outline's width and height turned by the polar angle.
-static void planet_box(long long* box_w, long long* box_h)
+static void planet_box(const PlanetSetup& p, long long* box_w, long long* box_h)
 {
     const double asp = R(R_ASPECT_RATIO);
-    const double pa = pole_deg - 90.0;
+    const double pa = p.pole_deg - 90.0;
     if (pa == 0.0) {
-        *box_w = truncate_to_int(eq_diam * asp);
-        *box_h = planet_diam_px;
+        *box_w = truncate_to_int(p.eq_diam * asp);
+        *box_h = p.diam_px;
     } else {
-        turned_box(eq_diam / 2.0, planet_diam / 2.0, pa, asp, 0.0, box_w, box_h);
+        turned_box(p.eq_diam / 2.0, p.diam / 2.0, pa, asp, 0.0, box_w, box_h);
     }
     if (*box_w < 0)
         *box_w = 0;
     if (*box_h < 0)
         *box_h = 0;
-    planet_plot_width = (int)(*box_w > 2147483647 ? 2147483647 : *box_w);
-    planet_plot_height = (int)(*box_h > 2147483647 ? 2147483647 : *box_h);
 }
 
-int render_planet(int flags)
+int render_planet(const PlanetSetup& planet, int flags)
 {
     const double k = DEG_TO_RAD;
     const double asp = R(R_ASPECT_RATIO);
@@ -249,7 +235,7 @@ int render_planet(int flags)
     const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
     const bool full = surface_map.full_globe != 0;
 
-    if (planet_map_missing)
+    if (planet.map_missing)
         return 0;   // the store holds another entry's map, not this planet's
 
     // 1. A face map covers half the circumference: its columns count double.
@@ -261,23 +247,24 @@ int render_planet(int flags)
 
     // 2. Scales and radii.
     const double ppd = MW / 360.0;
-    const double a = eq_diam / 2.0;
-    const double q = eq_diam / planet_diam;
-    const double pa = pole_deg - 90.0;
+    const double a = planet.eq_diam / 2.0;
+    const double q = planet.eq_diam / planet.diam;
+    const double pa = planet.pole_deg - 90.0;
 
     // 3. Bounding box, turned by the polar angle.
     long long box_w, box_h;
-    planet_box(&box_w, &box_h);
+    planet_box(planet, &box_w, &box_h);
 
     // 4. Rows top to bottom, columns left to right, clipped to the frame first.
     const long long hw = box_w / 2;
     const long long hh = box_h / 2;
-    const long long left = planet_xc - hw;
-    const long long top = planet_yc - hh;
+    const long long left = planet.xc - hw;
+    const long long top = planet.yc - hh;
     const BoxSpan rows = clip_span(top, box_h, H);
     const BoxSpan cols = clip_span(left, box_w, W);
-    const double face_shift = full ? 0.0 : (double)truncate_to_int(phase_rad * RAD_TO_DEG * ppd);
-    const double rot_cols = ppd * planet_rot;
+    const double face_shift =
+        full ? 0.0 : (double)truncate_to_int(planet.phase_rad * RAD_TO_DEG * ppd);
+    const double rot_cols = ppd * planet.rot;
     const double backlight = R(R_PLANET_BACKLIGHT);
     const double shading = R(R_PLANET_SHADING);
     const double limit = R(R_PLANET_LIGHTING_LIMIT);
@@ -350,7 +337,7 @@ int render_planet(int flags)
 
             // 4.3 Lighting angle, quantised to map columns.
             const double lon1 = clamped_asin(dx / lit_radius);
-            const double w = 90.0 - (lon1 + phase_rad - PI / 2.0) * RAD_TO_DEG;
+            const double w = 90.0 - (lon1 + planet.phase_rad - PI / 2.0) * RAD_TO_DEG;
             const long long t = truncate_to_int(w * ppd + 0.45);
             long long c = MW / 2 - t;
             if (c < 0)
@@ -362,7 +349,7 @@ int render_planet(int flags)
             angle_deg(u, v, &az);
             const double el = clamped_asin(R_ / a);
             double lon, lat;
-            sphere_rotate(PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+            sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
 
             // 4.5 Map row.
             const int m = wrap_index(truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
@@ -386,7 +373,7 @@ int render_planet(int flags)
             // 4.7 The cell; 0 is drawn through the zero substitute.
             int index = map_cell(col, m);
             if (index == 0)
-                index = zero_sub & 255;
+                index = planet.zero_sub & 255;
 
             // 4.8 Brightness.
             double P;
@@ -395,7 +382,7 @@ int render_planet(int flags)
                     P = backlight;
                 } else {
                     P = 0.5;
-                    index = night_index & 255;
+                    index = planet.night_index & 255;
                 }
             } else {
                 P = cl * shading * lit_sine[c];

@@ -15,8 +15,6 @@
 #include "render/distance.h"
 #include "render/planet.h"
 
-int ring_half_toggle{};
-
 // How a ring image is read.
 enum RingImage : int {
     RING_PROFILE = 14,   // radial profile: columns round the ring, rows from the outer edge in
@@ -90,16 +88,10 @@ static double turn_into_range(double rho)
     return rho;
 }
 
-int render_ring(int flags, int lock)
+RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet)
 {
     const double k = DEG_TO_RAD;
-    const double asp = R(R_ASPECT_RATIO);
-    const int W = frame_width();
-    const int H = frame_height();
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
-    const bool shadow_on = T(T_PLANET_SHADOW) != 0;
-    const bool subpixel = T(T_SUBPIXELLATION) != 0;
+    RingSetup r{};
 
     // 1. The image: an entry of the ring table, or a plain band of one colour.
     int type;
@@ -107,7 +99,7 @@ int render_ring(int flags, int lock)
     if (number >= 0 && number < map_ring_count()) {
         type = select_map_entry(map_ring_entry(number));
         if (type < 0)
-            return 0;   // its map could not be loaded: reported, never drawn with another's
+            return r;   // its map could not be loaded: reported, never drawn with another's
         if (type == 4)
             type = RING_PROFILE;
     } else {
@@ -122,68 +114,96 @@ int render_ring(int flags, int lock)
         surface_map.palette[PLAIN_RING_CLEAR][2] = 0;
         type = RING_PROFILE;
     }
-    const int MW = map_width_in_store();
-    const int MH = map_height_in_store();
-    if (MW <= 0 || MH <= 0)
-        return 0;   // no image to sample
+    r.image_type = type;
+    if (map_width_in_store() <= 0 || map_height_in_store() <= 0)
+        return r;   // no image to sample
+    r.drawable = 1;
+
+    // The light direction and view latitude of the planet: its shadow falls by them.
+    r.phase_rad = planet.phase_rad;
+    r.lat_rad = planet.lat_rad;
 
     // 2. Size and place.
-    long long cx, cy;
-    double RW, RH, sr;
-    long long hb;
-    int draw_half = 0;   // 0 = both halves, 1 = in-plane y >= 0, 2 = the rest
-    if (lock < 0) {
-        cx = I(I_RING_X_CENTRE);
-        cy = I(I_RING_Y_CENTRE);
+    if (pass == RING_FREE) {
+        r.cx = I(I_RING_X_CENTRE);
+        r.cy = I(I_RING_Y_CENTRE);
         if (R(R_TRAVEL_DISTANCE) == 0.0) {
-            RW = I(I_RING_WIDTH);
-            RH = I(I_RING_HEIGHT);
-            hb = I(I_RING_HEIGHT);
+            r.width = I(I_RING_WIDTH);
+            r.height = I(I_RING_HEIGHT);
+            r.box_height = I(I_RING_HEIGHT);
         } else {
-            ViewPlacement p = place_in_view(
-                I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE), R(R_REF_DISTANCE),
-                R(R_TRAVEL_DISTANCE) * ((double)I(I_THIS_FRAME) - object_start_frame),
-                R(R_TRAVEL_ANGLE), 0.0, -0.1);
-            cx = p.centre_x;
-            cy = p.centre_y;
-            RW = p.scale * I(I_RING_WIDTH);
-            RH = p.scale * I(I_RING_HEIGHT);
-            hb = truncate_to_int(RH);
+            const double frames_run = (double)I(I_THIS_FRAME) - object_start_frame;
+            ViewPlacement p = place_in_view(I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE), R(R_REF_DISTANCE),
+                                            R(R_TRAVEL_DISTANCE) * frames_run, R(R_TRAVEL_ANGLE),
+                                            0.0, -0.1);
+            r.cx = p.centre_x;
+            r.cy = p.centre_y;
+            r.width = p.scale * I(I_RING_WIDTH);
+            r.height = p.scale * I(I_RING_HEIGHT);
+            r.box_height = truncate_to_int(r.height);
         }
-        if (hb < 2)
-            hb = 2;
-        eq_diam = RW;
-        pole_deg = 90.0;
-        sr = 0.1;   // no planet: a shadow radius that nothing falls within
-    } else {
-        cx = planet_xc;
-        cy = planet_yc;
-        RW = eq_diam * I(I_RING_WIDTH) / 100.0;
-        RH = std::sin(lat_rad) * RW;
-        const double pa = pole_deg - 90.0;
-        if (std::fabs(pa) < 0.1)
-            sr = planet_diam * 100.0;
-        else
-            sr = std::fabs((planet_diam / 2.0) / std::sin(pa * k));
-        if (!planet_full_globe)
-            RH = eq_diam * I(I_RING_HEIGHT) / 100.0;
-        if (RH == 0.0)
-            RH = 2.0;
-        const bool neg = RH < 0.0;
-        if (neg)
-            RH = -RH;
-        hb = truncate_to_int(RH);
-        if (hb < 2)
-            hb = 2;
-        // The first pass draws the half the planet then covers.
-        if (ring_half_toggle == 0) {
-            draw_half = neg ? 2 : 1;
-            ring_half_toggle = 1;
-        } else {
-            draw_half = neg ? 1 : 2;
-            ring_half_toggle = 0;
-        }
+        if (r.box_height < 2)
+            r.box_height = 2;
+        // Not tilted, squeezed by its own width, and no planet to cast a shadow on it.
+        r.eq_diam = r.width;
+        r.pole_deg = 90.0;
+        r.shadow_radius = 0.1;   // a shadow radius that nothing falls within
+        r.half = RING_BOTH_HALVES;
+        return r;
     }
+    r.cx = planet.xc;
+    r.cy = planet.yc;
+    r.eq_diam = planet.eq_diam;
+    r.pole_deg = planet.pole_deg;
+    r.width = planet.eq_diam * I(I_RING_WIDTH) / 100.0;
+    double RH = std::sin(planet.lat_rad) * r.width;
+    const double pa = planet.pole_deg - 90.0;
+    if (std::fabs(pa) < 0.1)
+        r.shadow_radius = planet.diam * 100.0;
+    else
+        r.shadow_radius = std::fabs((planet.diam / 2.0) / std::sin(pa * k));
+    if (!planet.full_globe)
+        RH = planet.eq_diam * I(I_RING_HEIGHT) / 100.0;
+    if (RH == 0.0)
+        RH = 2.0;
+    const bool neg = RH < 0.0;
+    if (neg)
+        RH = -RH;
+    r.height = RH;
+    r.box_height = truncate_to_int(RH);
+    if (r.box_height < 2)
+        r.box_height = 2;
+    // The pass behind the planet draws the half the planet then covers: the upper half seen from
+    // above the ring's plane, the lower from below it.
+    const bool behind = pass == RING_LOCKED_BEHIND;
+    r.half = behind != neg ? RING_UPPER_HALF : RING_LOWER_HALF;
+    return r;
+}
+
+int render_ring(const RingSetup& ring, int flags)
+{
+    const double k = DEG_TO_RAD;
+    const double asp = R(R_ASPECT_RATIO);
+    const int W = frame_width();
+    const int H = frame_height();
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
+    const bool shadow_on = T(T_PLANET_SHADOW) != 0;
+    const bool subpixel = T(T_SUBPIXELLATION) != 0;
+    if (!ring.drawable)
+        return 0;
+    const int type = ring.image_type;
+    const int MW = map_width_in_store();
+    const int MH = map_height_in_store();
+    const double RW = ring.width;
+    const double RH = ring.height;
+    const long long hb = ring.box_height;
+    const long long cx = ring.cx;
+    const long long cy = ring.cy;
+    const double sr = ring.shadow_radius;
+    const double pole_deg = ring.pole_deg;
+    const double lat_rad = ring.lat_rad;
+    const int draw_half = ring.half;
 
     // 3. Bounding box, turned by the planet's polar angle.
     const double pr = 90.0 - pole_deg;
@@ -223,8 +243,8 @@ int render_ring(int flags, int lock)
     }
     const BoxSpan cols = clip_span(left, wb, W);
     const double light = R(R_RING_LIGHTING_LIMIT);
-    const double half_eq = eq_diam / 2.0;
-    const double phase_deg = phase_rad * RAD_TO_DEG;
+    const double half_eq = ring.eq_diam / 2.0;
+    const double phase_deg = ring.phase_rad * RAD_TO_DEG;
 
     // A tilted pixel's place in the ring's plane costs an arctangent, a sine and a cosine.  The
     // same turn done as a plain rotation of (dx, dy) by pr costs two multiplies, and differs from
