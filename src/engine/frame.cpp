@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/background.h"
+#include "engine/carried_state.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
 #include "engine/png_out.h"
@@ -41,8 +42,6 @@ static struct {
     int failed;          // files that could not be written
     char first[128];     // full name of the first of them
 } write_failures;
-
-PlanetSetup last_planet{};   // the last planet prepared; set by the driver's and F2's set-ups
 
 void make_output_names()
 {

@@ -1,0 +1,89 @@
+// carried_state.cpp -- the snapshot of what one frame leaves for the next: taking it and putting
+// it back, item by item as carried_state.h lists them.
+#include "carried_state.h"
+
+#include <cstring>
+
+#include "engine/image_in.h"
+#include "model/surface_map.h"
+
+PlanetSetup last_planet{};   // the last planet prepared; set by the driver's and F2's set-ups
+
+void PictureDeleter::operator()(BITMAP* b) const
+{
+    if (b)
+        destroy_bitmap(b);
+}
+
+// A pixel-for-pixel copy of a memory bitmap, in its own colour depth; null when it cannot be made.
+static BITMAP* copy_picture(const BITMAP* from)
+{
+    if (!from)
+        return nullptr;
+    const int depth = bitmap_color_depth(const_cast<BITMAP*>(from));
+    BITMAP* to = create_bitmap_ex(depth, from->w, from->h);
+    if (!to)
+        return nullptr;
+    const size_t row_bytes = (size_t)from->w * ((depth + 7) / 8);
+    for (int y = 0; y < from->h; ++y)
+        std::memcpy(to->line[y], from->line[y], row_bytes);
+    return to;
+}
+
+void capture_frame_carry(FrameCarry& out)
+{
+    out.params = params;
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        out.draw_distance[s] = objects.object_slots[s].draw_distance;
+
+    out.map_cells.clear();
+    if (surface_map.store) {
+        out.map_cells.resize((size_t)MAP_STORE_WIDTH * MAP_STORE_HEIGHT);
+        for (int y = 0; y < MAP_STORE_HEIGHT; ++y)
+            std::memcpy(&out.map_cells[(size_t)y * MAP_STORE_WIDTH], surface_map.store->line[y],
+                        MAP_STORE_WIDTH);
+    }
+    std::memcpy(out.map_palette, surface_map.palette, sizeof out.map_palette);
+    out.map_width = surface_map.width;
+    out.map_height = surface_map.height;
+    out.map_full_globe = surface_map.full_globe;
+
+    out.colour_conversion = get_color_conversion();
+
+    out.picture.reset(copy_picture(picture));
+    out.picture_width = picture_width;
+    out.picture_height = picture_height;
+    std::memcpy(out.load_palette, load_palette, sizeof out.load_palette);
+
+    out.last_planet = last_planet;
+    out.last_placement = last_placement;
+}
+
+void restore_frame_carry(const FrameCarry& in)
+{
+    params = in.params;
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        objects.object_slots[s].draw_distance = in.draw_distance[s];
+
+    if (surface_map.store && in.map_cells.size() == (size_t)MAP_STORE_WIDTH * MAP_STORE_HEIGHT) {
+        for (int y = 0; y < MAP_STORE_HEIGHT; ++y)
+            std::memcpy(surface_map.store->line[y], &in.map_cells[(size_t)y * MAP_STORE_WIDTH],
+                        MAP_STORE_WIDTH);
+    }
+    std::memcpy(surface_map.palette, in.map_palette, sizeof surface_map.palette);
+    surface_map.width = in.map_width;
+    surface_map.height = in.map_height;
+    surface_map.full_globe = in.map_full_globe;
+
+    set_color_conversion(in.colour_conversion);
+
+    if (picture)
+        destroy_bitmap(picture);
+    picture = copy_picture(in.picture.get());
+    picture_width = in.picture_width;
+    picture_height = in.picture_height;
+    std::memcpy(load_palette, in.load_palette, sizeof load_palette);
+
+    last_planet = in.last_planet;
+    last_placement = in.last_placement;
+}

@@ -1,0 +1,83 @@
+// carried_state.h -- everything one frame leaves for the next, named in one place, and a snapshot
+// of it (FrameCarry) that can be taken after any frame and put back later.
+//
+// A frame is not drawn from the project and THIS FRAME alone: each frame starts from what the
+// frames before it left behind.  These are all of those things, where they live, who writes them
+// and who reads them in a later frame:
+//
+//  1. The parameter set (`params`, model/params.h).  Written by load_object
+//     for every object drawn, so after a frame it holds the values of the last object in draw
+//     order (and THIS FRAME after DOALL is END FRAME).  Read by the next frame throughout: the draw
+//     order by the WIDTH, PIXELS/DEGREE and X PERSPECTIVE it holds; a planet's locked-ring passes
+//     by the ring values current at the planet's turn, which are those of the last ring loaded,
+//     possibly in an earlier frame.
+//  2. The objects' draw distances (`draw_distance` of every slot, model/objects.h).  Written by
+//     order_for_frame; an object outside its frame range keeps the distance of its last frame in
+//     range.  Read by the next frame's order_for_frame, whose sort decides the draw order and so
+//     the ring values a planet's passes take.
+//  3. The map store with its palette and size (`surface_map`, model/surface_map.h): cells,
+//     palette, width, height and full-globe flag.  Written by every map load (select_map_entry),
+//     make_plain_map (a plain planet or ring), prepare_planet's palette edits, a plain ring's clear
+//     band, a BMP backdrop's palette and a PCX backdrop's picture.  Read by a planet or ring drawn
+//     without a map file or from an entry that brings no image or no palette, and by the store
+//     columns past a loaded map's width.
+//  4. The colour conversion mode (the library's, set_color_conversion).  Written by
+//     load_bitmap_picture (no conversion) and write_frame_bmp (reduction to 256 colours).  Read by
+//     a PCX backdrop's load, which takes whatever mode was set last.
+//  5. The last picture (`picture`, `picture_width`, `picture_height`, `load_palette`,
+//     engine/image_in.h).  Written by load_bitmap_picture and a PCX backdrop.  Read by a bitmap
+//     object whose file is missing when the message is answered to go on (the last picture is
+//     drawn, or nothing before the first), and by PREVIEW DEBUG.
+//  6. The last planet prepared (`last_planet` below).  Written by every prepare_planet of the
+//     driver and of F2.  Read by a free ring: its shadow test takes that planet's light direction
+//     and latitude (phase_rad, lat_rad).
+//  7. The last placement (`last_placement`, model/angles.h).  Written by every place_in_view.
+//     Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
+//     travel shows an earlier object's placement).
+//
+// Not carried, because each is rebuilt before it is read: the FrameImage (cleared by every
+// frame), the draw order itself, the planet and ring set-ups of a planet being drawn, the comet
+// and bitmap placements, object_start_frame, the output names and the planet label.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/angles.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "render/planet.h"
+
+// Item 6: the last planet prepared; set by the driver's and F2's prepare_planet, read by a free
+// ring's shadow test.
+extern PlanetSetup last_planet;
+
+struct PictureDeleter {
+    void operator()(BITMAP* b) const;   // destroy_bitmap
+};
+
+// A snapshot of items 1 to 7, taken by capture_frame_carry and put back by restore_frame_carry.
+// Owning its copies, it stays valid whatever the program does after it was taken.
+struct FrameCarry {
+    ParameterSet params;                               // 1. the whole parameter set
+    double draw_distance[OBJECT_SLOTS];                // 2. every slot's draw distance
+    std::vector<uint8_t> map_cells;                    // 3. the map store's cells, row by row (empty without a store)
+    uint8_t map_palette[256][3];                       // 3. its palette
+    int map_width, map_height;                         // 3. its size
+    int map_full_globe;                                // 3. its full-globe flag
+    int colour_conversion;                             // 4. the library's conversion mode
+    std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture; null before the first
+    int picture_width, picture_height;                 // 5. its size as read
+    PALETTE load_palette;                              // 5. the palette it was loaded with
+    PlanetSetup last_planet;                           // 6. the last planet prepared
+    ViewPlacement last_placement;                      // 7. the last placement
+};
+
+// Takes the snapshot of the state as it stands (between frames: after one, before the next).
+void capture_frame_carry(FrameCarry& out);
+
+// Puts a snapshot back, so that the next frame drawn is drawn exactly as it was after the frame
+// the snapshot was taken behind.  The snapshot stays as it was and can be put back again.
+void restore_frame_carry(const FrameCarry& in);

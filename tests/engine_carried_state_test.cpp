@@ -1,0 +1,255 @@
+// engine_carried_state_test.cpp -- what one frame leaves for the next: a snapshot taken after any
+// frame and put back after other frames were drawn brings the next frame back to the very bytes of
+// a sequential run, over the committed golden projects, with and without a map file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "engine/carried_state.h"
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "model/angles.h"
+#include "model/mapfile.h"
+#include "model/objects.h"
+#include "model/params.h"
+#include "model/surface_map.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Frame = std::vector<uint8_t>;
+
+// The frame's WIDTH x HEIGHT corner of the FrameImage, row by row.
+Frame frame_bytes()
+{
+    Frame f;
+    const int w = frame_width(), h = frame_height();
+    for (int y = 0; y < h; ++y)
+        f.insert(f.end(), frame_image->line[y], frame_image->line[y] + 3 * w);
+    return f;
+}
+
+// One frame as DOALL draws it, without writing its files.
+Frame draw(int frame)
+{
+    I(3) = frame;
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0) << "frame " << frame;
+    return frame_bytes();
+}
+
+// Puts something else into every carried item: the start state's parameters and everything else
+// as no frame leaves it.
+void scramble(const FrameCarry& start)
+{
+    params = start.params;
+    for (int s = 0; s < OBJECT_SLOTS; ++s)
+        objects.object_slots[s].draw_distance = 1e6 - 3.0 * s;
+    clear_to_color(surface_map.store, 201);
+    for (int i = 0; i < 256; ++i)
+        surface_map.palette[i][0] = surface_map.palette[i][1] = surface_map.palette[i][2] = (uint8_t)(255 - i);
+    surface_map.width = 64, surface_map.height = 32;
+    surface_map.full_globe = !surface_map.full_globe;
+    set_color_conversion(COLORCONV_TOTAL);
+    if (picture)
+        destroy_bitmap(picture);
+    picture = nullptr;
+    picture_width = picture_height = 0;
+    last_planet.phase_rad = PI;   // a free ring's centre pixel in its shadow
+    last_planet.lat_rad = 0.5;
+    last_placement = ViewPlacement{};
+}
+
+struct Project {
+    const char* name;      // a committed project of tests/golden/projects, or "" for the scene below
+    bool without_maps;     // drawn as if no map file had been found at start-up
+};
+
+// Saturn with a ring locked to it that is nearer, so drawn after it: the planet's two passes take
+// the ring values the parameter set holds at its turn, which the previous frame's last ring left
+// (the first frame takes the menus' values).  A free ring travels and leaves its range at frame 2.
+// Without a map file the planet is drawn from the store the previous frame's last ring filled.
+void build_locked_ring_scene()
+{
+    clear_objects();
+    std::snprintf(S(0), STRING_BYTES, "CARRY");
+    S(1)[0] = 0;
+    I(1) = 0, I(2) = 6, I(3) = 0;
+    I(4) = 160, I(5) = 120;
+    R(0) = 1.0, R(6) = 2.5;
+    T(6) = T(12) = T(14) = 0;
+
+    params.frame_ranges[MENU_PLANET] = {0, 6};
+    I(10) = 8, R(9) = 50, R(10) = 1.08, R(11) = 97, R(12) = 105, R(13) = 18;
+    R(14) = 30, R(17) = 7, I(11) = 80, I(12) = 60, R(15) = 1.3, R(31) = 1.05, R(16) = 0.05;
+    R(18) = 1500, R(29) = 0, R(30) = 0;
+    insert_object(MENU_PLANET);   // slot 0
+
+    auto ring = [](int first, int last, int number, int width, int x, int y, int lock,
+                   double distance, double travel) {
+        params.frame_ranges[MENU_RING] = {first, last};
+        I(34) = number, I(35) = width, I(36) = width / 4, I(37) = x, I(38) = y, I(39) = lock;
+        R(36) = 10, R(37) = 4, R(38) = 1.1, R(18) = distance, R(29) = travel, R(30) = 60;
+        T(16) = 1, T(17) = 0;
+        insert_object(MENU_RING);
+    };
+    ring(0, 6, 0, 160, 80, 60, 1, 1400.0, 0.0);   // slot 1: locked to slot 0, nearer
+    ring(0, 2, 1, 120, 50, 90, 0, 1450.0, 30.0);  // slot 2: free, travels, leaves at 2
+}
+
+class CarriedState : public ::testing::TestWithParam<Project> {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(batch_start_up(), 0); }
+
+    // Loads the project into a fresh folder with the pictures it names; DOALL's start state.
+    void load(const Project& p)
+    {
+        std::snprintf(map_file_name, sizeof map_file_name, "novanim1.top");
+        reset_map_directory();
+        if (!p.without_maps) {
+            ASSERT_TRUE(read_map_directory());
+        }
+        if (!*p.name) {
+            enter_temp_dir();
+            build_locked_ring_scene();
+            T(2) = T(3) = 0;
+            return;
+        }
+        const fs::path dir = enter_temp_dir();
+        for (const char* picture : {"NEBULA.TGA", "SHIP.TGA", "HUBBLE.BMP", "SHUTTLE.PCX"})
+            copy_data_file(picture);
+        for (int n = 0; n < 100; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "SHIP0%02d.TGA", n);
+            copy_data_file(name);
+        }
+        const std::string file = std::string(p.name) + ".CFG";
+        fs::copy_file(fs::path(NOVANIM_SOURCE_DIR) / "tests/golden/projects" / file, dir / file);
+        ASSERT_EQ(batch_load_project((dir / file).c_str()), 0);
+        T(2) = T(3) = 0;   // no frame files: the FrameImage is compared
+    }
+};
+
+TEST_P(CarriedState, ASnapshotPutBackAfterOtherFramesGivesTheSequentialFrame)
+{
+    const Project& p = GetParam();
+    load(p);
+    const int first = I(1), last = I(2);
+    ASSERT_LT(first, last);
+
+    // The sequential run, with the snapshot taken before each frame.
+    std::vector<FrameCarry> before(last + 1);
+    std::vector<Frame> sequential(last + 1);
+    for (int f = first; f <= last; ++f) {
+        capture_frame_carry(before[f]);
+        sequential[f] = draw(f);
+    }
+
+    // Each frame again, after the state was taken elsewhere by other frames drawn in between.
+    for (int f = first + 1; f <= last; ++f) {
+        restore_frame_carry(before[last]);
+        draw(last);
+        draw(first + (f * 5) % (last - first + 1));
+        scramble(before[first]);
+        restore_frame_carry(before[f]);
+        EXPECT_EQ(draw(f), sequential[f]) << p.name << " frame " << f;
+    }
+
+    // Without the snapshot, a frame drawn straight from the start state: the scene made to depend
+    // on what earlier frames left comes out different, so the restores above have something to
+    // bring back.
+    if (!*p.name) {
+        int differing = 0;
+        for (int f = first + 1; f <= last; ++f) {
+            restore_frame_carry(before[first]);
+            draw(last);
+            scramble(before[first]);
+            differing += draw(f) != sequential[f];
+        }
+        EXPECT_GT(differing, 0) << p.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoldenProjects, CarriedState,
+    ::testing::Values(Project{"", false}, Project{"", true}, Project{"RINGS", false},
+                      Project{"RINGS", true}, Project{"PLANS", false}, Project{"PLANS", true},
+                      Project{"BITMS", false}, Project{"BKPCX", true}, Project{"BKSEQ", false},
+                      Project{"COMTS", false}, Project{"SKIES", false}),
+    [](const ::testing::TestParamInfo<Project>& case_info) {
+        const Project& p = case_info.param;
+        return std::string(*p.name ? p.name : "LockedRingAfterPlanet") +
+               (p.without_maps ? "WithoutMaps" : "");
+    });
+
+// Every item of the snapshot comes back, each changed after it was taken.
+TEST(CarriedStateItems, EveryItemIsPutBack)
+{
+    headless_start(640);
+    ASSERT_TRUE(surface_map.store);
+    R(18) = 123.5;
+    objects.object_slots[5].draw_distance = 42.0;
+    putpixel(surface_map.store, 600, 250, 77);
+    surface_map.palette[9][1] = 99;
+    surface_map.width = 300, surface_map.height = 150, surface_map.full_globe = 1;
+    set_color_conversion(COLORCONV_NONE);
+    if (picture)
+        destroy_bitmap(picture);
+    picture = create_bitmap_ex(24, 3, 2);
+    clear_to_color(picture, makecol24(10, 20, 30));
+    picture_width = 3, picture_height = 2;
+    load_palette[4].g = 33;
+    last_planet.phase_rad = 0.75;
+    last_planet.lat_rad = -0.25;
+    last_placement.pos_x = 17.5;
+
+    FrameCarry carry;
+    capture_frame_carry(carry);
+
+    R(18) = 1.0;
+    objects.object_slots[5].draw_distance = -1.0;
+    clear_to_color(surface_map.store, 3);
+    surface_map.palette[9][1] = 0;
+    surface_map.width = 512, surface_map.height = 256, surface_map.full_globe = 0;
+    set_color_conversion(COLORCONV_REDUCE_TO_256);
+    clear_to_color(picture, 0);
+    picture_width = picture_height = 0;
+    load_palette[4].g = 0;
+    last_planet = PlanetSetup{};
+    last_placement = ViewPlacement{};
+
+    restore_frame_carry(carry);
+    EXPECT_EQ(R(18), 123.5);
+    EXPECT_EQ(objects.object_slots[5].draw_distance, 42.0);
+    EXPECT_EQ(getpixel(surface_map.store, 600, 250), 77);
+    EXPECT_EQ(getpixel(surface_map.store, 0, 0), 0);
+    EXPECT_EQ(surface_map.palette[9][1], 99);
+    EXPECT_EQ(surface_map.width, 300);
+    EXPECT_EQ(surface_map.height, 150);
+    EXPECT_EQ(surface_map.full_globe, 1);
+    EXPECT_EQ(get_color_conversion(), COLORCONV_NONE);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(bitmap_color_depth(picture), 24);
+    EXPECT_EQ(getpixel(picture, 2, 1), makecol24(10, 20, 30));
+    EXPECT_EQ(picture_width, 3);
+    EXPECT_EQ(load_palette[4].g, 33);
+    EXPECT_EQ(last_planet.phase_rad, 0.75);
+    EXPECT_EQ(last_planet.lat_rad, -0.25);
+    EXPECT_EQ(last_placement.pos_x, 17.5);
+
+    // A snapshot taken before the first picture puts back "no picture".
+    destroy_bitmap(picture);
+    picture = nullptr;
+    FrameCarry none;
+    capture_frame_carry(none);
+    restore_frame_carry(carry);
+    restore_frame_carry(none);
+    EXPECT_EQ(picture, nullptr);
+}
+
+}  // namespace
