@@ -38,7 +38,7 @@ Frame frame_bytes()
 // One frame as DOALL draws it, without writing its files.
 Frame draw(int frame)
 {
-    I(3) = frame;
+    I(I_THIS_FRAME) = frame;
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0) << "frame " << frame;
     return frame_bytes();
 }
@@ -52,7 +52,8 @@ void scramble(const FrameCarry& start)
         objects.object_slots[s].draw_distance = 1e6 - 3.0 * s;
     clear_to_color(surface_map.store, 201);
     for (int i = 0; i < 256; ++i)
-        surface_map.palette[i][0] = surface_map.palette[i][1] = surface_map.palette[i][2] = (uint8_t)(255 - i);
+        for (int c = 0; c < 3; ++c)
+            surface_map.palette[i][c] = (uint8_t)(255 - i);
     surface_map.width = 64, surface_map.height = 32;
     surface_map.full_globe = !surface_map.full_globe;
     set_color_conversion(COLORCONV_TOTAL);
@@ -66,7 +67,7 @@ void scramble(const FrameCarry& start)
 }
 
 struct Project {
-    const char* name;      // a committed project of tests/golden/projects, or "" for the scene below
+    const char* name;      // a project of tests/golden/projects, or "" for the scene below
     bool without_maps;     // drawn as if no map file had been found at start-up
 };
 
@@ -77,25 +78,30 @@ struct Project {
 void build_locked_ring_scene()
 {
     clear_objects();
-    std::snprintf(S(0), STRING_BYTES, "CARRY");
-    S(1)[0] = 0;
-    I(1) = 0, I(2) = 6, I(3) = 0;
-    I(4) = 160, I(5) = 120;
-    R(0) = 1.0, R(6) = 2.5;
-    T(6) = T(12) = T(14) = 0;
+    std::snprintf(S(S_PROJECT_NAME), STRING_BYTES, "CARRY");
+    S(S_BACKDROP)[0] = 0;
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 6, I(I_THIS_FRAME) = 0;
+    I(I_WIDTH) = 160, I(I_HEIGHT) = 120;
+    R(R_ASPECT_RATIO) = 1.0, R(R_PIXELS_PER_DEGREE) = 2.5;
+    T(T_PHASE_ADJUST) = T(T_X_PERSPECTIVE) = T(T_PATH_ENABLE) = 0;
 
     params.frame_ranges[MENU_PLANET] = {0, 6};
-    I(10) = 8, R(9) = 50, R(10) = 1.08, R(11) = 97, R(12) = 105, R(13) = 18;
-    R(14) = 30, R(17) = 7, I(11) = 80, I(12) = 60, R(15) = 1.3, R(31) = 1.05, R(16) = 0.05;
-    R(18) = 1500, R(29) = 0, R(30) = 0;
+    I(I_PLANET_NUMBER) = 8, R(R_PLANET_DIAMETER) = 50, R(R_PLANET_OBLATE_RATIO) = 1.08;
+    R(R_PLANET_POLAR_ANGLE) = 97, R(R_PLANET_PHASE) = 105, R(R_PLANET_LATITUDE) = 18;
+    R(R_PLANET_ROTATION_INIT) = 30, R(R_PLANET_ROTATION_INC) = 7, I(I_PLANET_X_CENTRE) = 80;
+    I(I_PLANET_Y_CENTRE) = 60, R(R_PLANET_SHADING) = 1.3, R(R_PLANET_LIGHTING_LIMIT) = 1.05;
+    R(R_PLANET_BACKLIGHT) = 0.05;
+    R(R_REF_DISTANCE) = 1500, R(R_TRAVEL_DISTANCE) = 0, R(R_TRAVEL_ANGLE) = 0;
     insert_object(MENU_PLANET);   // slot 0
 
     auto ring = [](int first, int last, int number, int width, int x, int y, int lock,
                    double distance, double travel) {
         params.frame_ranges[MENU_RING] = {first, last};
-        I(34) = number, I(35) = width, I(36) = width / 4, I(37) = x, I(38) = y, I(39) = lock;
-        R(36) = 10, R(37) = 4, R(38) = 1.1, R(18) = distance, R(29) = travel, R(30) = 60;
-        T(16) = 1, T(17) = 0;
+        I(I_RING_NUMBER) = number, I(I_RING_WIDTH) = width, I(I_RING_HEIGHT) = width / 4;
+        I(I_RING_X_CENTRE) = x, I(I_RING_Y_CENTRE) = y, I(I_RING_LOCK) = lock;
+        R(R_RING_ROTATION_INIT) = 10, R(R_RING_ROTATION_INC) = 4, R(R_RING_LIGHTING_LIMIT) = 1.1;
+        R(R_REF_DISTANCE) = distance, R(R_TRAVEL_DISTANCE) = travel, R(R_TRAVEL_ANGLE) = 60;
+        T(T_PLANET_SHADOW) = 1, T(T_SUBPIXELLATION) = 0;
         insert_object(MENU_RING);
     };
     ring(0, 6, 0, 160, 80, 60, 1, 1400.0, 0.0);   // slot 1: locked to slot 0, nearer
@@ -117,7 +123,7 @@ protected:
         if (!*p.name) {
             enter_temp_dir();
             build_locked_ring_scene();
-            T(2) = T(3) = 0;
+            T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;
             return;
         }
         const fs::path dir = enter_temp_dir();
@@ -131,7 +137,7 @@ protected:
         const std::string file = std::string(p.name) + ".CFG";
         fs::copy_file(fs::path(NOVANIM_SOURCE_DIR) / "tests/golden/projects" / file, dir / file);
         ASSERT_EQ(batch_load_project((dir / file).c_str()), 0);
-        T(2) = T(3) = 0;   // no frame files: the FrameImage is compared
+        T(T_SAVE_AS_BMP) = T(T_SAVE_AS_TGA) = 0;   // no frame files: the FrameImage is compared
     }
 };
 
@@ -139,7 +145,7 @@ TEST_P(CarriedState, ASnapshotPutBackAfterOtherFramesGivesTheSequentialFrame)
 {
     const Project& p = GetParam();
     load(p);
-    const int first = I(1), last = I(2);
+    const int first = I(I_START_FRAME), last = I(I_END_FRAME);
     ASSERT_LT(first, last);
 
     // The sequential run, with the snapshot taken before each frame.
@@ -192,7 +198,7 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
 {
     headless_start(640);
     ASSERT_TRUE(surface_map.store);
-    R(18) = 123.5;
+    R(R_REF_DISTANCE) = 123.5;
     objects.object_slots[5].draw_distance = 42.0;
     putpixel(surface_map.store, 600, 250, 77);
     surface_map.palette[9][1] = 99;
@@ -211,7 +217,7 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     FrameCarry carry;
     capture_frame_carry(carry);
 
-    R(18) = 1.0;
+    R(R_REF_DISTANCE) = 1.0;
     objects.object_slots[5].draw_distance = -1.0;
     clear_to_color(surface_map.store, 3);
     surface_map.palette[9][1] = 0;
@@ -224,7 +230,7 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     last_placement = ViewPlacement{};
 
     restore_frame_carry(carry);
-    EXPECT_EQ(R(18), 123.5);
+    EXPECT_EQ(R(R_REF_DISTANCE), 123.5);
     EXPECT_EQ(objects.object_slots[5].draw_distance, 42.0);
     EXPECT_EQ(getpixel(surface_map.store, 600, 250), 77);
     EXPECT_EQ(getpixel(surface_map.store, 0, 0), 0);

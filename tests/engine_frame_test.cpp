@@ -307,3 +307,55 @@ TEST_F(Frames, ObjectPreviewShowsTheStarsByTheStarFieldsFrameRange)
 }
 
 }  // namespace
+
+namespace {
+
+// PREVIEW DEBUG: one screen for every planet, free ring, comet and bitmap in draw order, after its
+// set-up and before it is drawn; none for a star field or for a ring locked to a planet.
+TEST_F(Frames, PreviewDebugShowsEachKindsScreenInDrawOrder)
+{
+    add_sky(0, 0);                          // REF DISTANCE 0: drawn last, no screen of its own
+    auto at = [](double distance) { R(R_REF_DISTANCE) = distance; };
+    params.frame_ranges[MENU_PLANET] = {0, 0};
+    I(I_PLANET_NUMBER) = 300, R(R_PLANET_DIAMETER) = 20, R(R_PLANET_OBLATE_RATIO) = 1;
+    R(R_PLANET_POLAR_ANGLE) = 90, I(I_PLANET_X_CENTRE) = 30, I(I_PLANET_Y_CENTRE) = 20;
+    at(500);
+    insert_object(MENU_PLANET);             // slot 1
+    params.frame_ranges[MENU_RING] = {0, 0};
+    I(I_RING_NUMBER) = 300, I(I_RING_WIDTH) = 30, I(I_RING_HEIGHT) = 10, I(I_RING_X_CENTRE) = 30;
+    I(I_RING_Y_CENTRE) = 20, I(I_RING_LOCK) = 2;
+    at(400);
+    insert_object(MENU_RING);               // locked to slot 1
+    I(I_RING_LOCK) = 0;
+    at(300);
+    insert_object(MENU_RING);               // free
+    params.frame_ranges[MENU_COMET] = {0, 0};
+    I(I_COMET_TYPE) = 3, R(R_COMET_DIAMETER) = 10, R(R_COMET_ASPECT_RATIO) = 2;
+    I(I_COMET_X_CENTRE) = 20, I(I_COMET_Y_CENTRE) = 30;
+    at(200);
+    insert_object(MENU_COMET);
+    write_tga("PIC.TGA", 90);
+    std::strcpy(S(S_BITMAP_FILE), "PIC.TGA");
+    params.frame_ranges[MENU_BITMAP] = {0, 0};
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 1, R(R_BITMAP_DISTANCE) = 100;
+    I(I_BITMAP_X_CENTRE) = 10, I(I_BITMAP_Y_CENTRE) = 10;
+    insert_object(MENU_BITMAP);
+    ASSERT_EQ(objects.object_count, 6);
+
+    I(I_THIS_FRAME) = 0;
+    T(T_PREVIEW_DEBUG) = 1;   // PREVIEW DEBUG
+    shown.clear();
+    EXPECT_EQ(preview_scene(RENDER_TO_IMAGE | RENDER_TO_DISPLAY), 0);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].rfind("Planet  Colour ", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1], "Ring  Ring");
+    EXPECT_EQ(shown[2].rfind("Halo  20.0x 10.0 Scale", 0), 0u) << shown[2];
+    EXPECT_EQ(shown[3].rfind("PIC.TGA 4x4 Scale", 0), 0u) << shown[3];
+
+    // A frame run shows none of them.
+    shown.clear();
+    EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // frame.cpp -- the frame generation driver: clears the FrameImage, lays the backdrop, draws the
-// objects far to near through their renderers and writes the frame files; also what PREVIEW, F2
-// and PREVIEW DEBUG draw.
+// objects far to near through their kinds (object_kinds) and writes the frame files; also what
+// PREVIEW, F2 and PREVIEW DEBUG draw.
 #include "frame.h"
 
 #include <algorithm>
@@ -8,10 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/background.h"
-#include "engine/carried_state.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
+#include "engine/object_kinds.h"
 #include "engine/png_out.h"
 #include "engine/stars.h"
 #include "model/angles.h"
@@ -19,10 +18,6 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/report.h"
-#include "render/bitmap.h"
-#include "render/comet.h"
-#include "render/planet.h"
-#include "render/ring.h"
 
 char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
 char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
@@ -34,7 +29,8 @@ void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null =
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
 constexpr int PROGRESS_Y = 230;
 constexpr int TEXT_COLOUR = 200;      // colour value of the engine's texts
-constexpr int PREVIEW_RING_FLAGS = RENDER_TO_DISPLAY;   // a free ring in PREVIEW: screen only
+constexpr int NOTE_X = 22;            // where F2 shows its note (why no stars are shown)
+constexpr int NOTE_Y = 20;
 
 // Frame files that could not be written during one DOFRAME or DOALL; reported once at its end.
 static struct {
@@ -74,24 +70,6 @@ static void progress_text(int flags)
     preview_sink->text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
 }
 
-// A planet with the rings locked to it: the rings' far halves, the planet, then their near halves,
-// all with the ring values the parameter set holds at this moment.
-static void draw_planet(int slot, int flags, int position, bool debug)
-{
-    const int rings = locked_rings(slot, locked_ring_slots);
-    last_planet = prepare_planet(I(I_PLANET_NUMBER));
-    if (debug)
-        show_debug_info(KIND_PLANET, position);
-    if (rings > 0) {
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), flags);
-        last_planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(last_planet, flags);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), flags);
-    } else {
-        render_planet(last_planet, flags);
-    }
-}
-
 // The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
 // object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
 static int draw_scene(int flags, bool preview)
@@ -116,42 +94,19 @@ static int draw_scene(int flags, bool preview)
             progress_text(flags);
         if (I(I_THIS_FRAME) < object_start_frame || I(I_THIS_FRAME) > object_end_frame)
             continue;
-        switch (kind) {
-        case KIND_STAR_FIELD:
-            paint_background(flags);
-            if (I(I_STARS_ENABLE) != 0)
-                draw_stars(flags);
-            break;
-        case KIND_PLANET:
-            draw_planet(slot, flags, i, debug);
-            break;
-        case KIND_RING:
-            // A locked ring is drawn by its planet's turn.
-            if (I(I_RING_LOCK) != 0)
-                break;
-            if (debug)
-                show_debug_info(KIND_RING, i);
-            render_ring(prepare_ring(RING_FREE, last_planet), preview ? PREVIEW_RING_FLAGS : flags);
-            break;
-        case KIND_COMET:
-            place_comet();
-            if (debug)
-                show_debug_info(KIND_COMET, i);
-            render_comet(flags);
-            break;
-        case KIND_BITMAP:
-            if (load_bitmap_picture(S(S_BITMAP_FILE)) != 0)
-                return ABORT_CODE;
-            if (!picture)
-                break;   // no picture has ever been loaded
-            place_bitmap();
-            if (debug)
-                show_debug_info(KIND_BITMAP, i);
-            render_bitmap(!T(T_PLOT_BLACK), flags);
-            break;
-        default:
-            break;
-        }
+        // Each kind sets itself up, shows its debug screen when asked, and draws.
+        const ObjectKindInfo* k = kind_info(kind);
+        if (!k)
+            continue;
+        KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
+        const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
+        if (set_up == STEP_ABORT)
+            return ABORT_CODE;
+        if (set_up == STEP_SKIP)
+            continue;
+        if (debug && k->debug_line)
+            show_debug_info(kind, i);
+        k->render(step);
     }
     return 0;
 }
@@ -281,39 +236,19 @@ void preview_object(int kind)
 
     // The other kinds are shown against the stars, without the background colours; the sky
     // drifts by the star field's own frame range, as it does in the frames.
-    if (kind != KIND_STAR_FIELD && I(I_STARS_ENABLE) != 0) {
+    const ObjectKindInfo& k = object_kinds[kind];
+    if (k.shown_against_stars && I(I_STARS_ENABLE) != 0) {
         object_start_frame = params.frame_ranges[KIND_STAR_FIELD].start;
         object_end_frame = params.frame_ranges[KIND_STAR_FIELD].end;
         draw_stars(flags);
         object_start_frame = params.frame_ranges[kind].start;
         object_end_frame = params.frame_ranges[kind].end;
     }
-    switch (kind) {
-    case KIND_STAR_FIELD:
-        paint_background(flags);
-        if (I(I_STARS_ENABLE) != 0)
-            draw_stars(flags);
-        else if (preview_sink)
-            preview_sink->text(22, 20, TEXT_COLOUR, "(No stars - STARS ENABLE is OFF)");
-        break;
-    case KIND_PLANET:
-        last_planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(last_planet, flags);
-        break;
-    case KIND_RING:
-        render_ring(prepare_ring(RING_FREE, last_planet), flags);
-        break;
-    case KIND_COMET:
-        place_comet();
-        render_comet(flags);
-        break;
-    case KIND_BITMAP:
-        if (load_bitmap_picture(S(S_BITMAP_FILE)) == 0 && picture) {
-            place_bitmap();
-            render_bitmap(!T(T_PLOT_BLACK), flags);
-        }
-        break;
-    }
+    KindStep step{DRAW_EDITED_OBJECT, flags, -1, 0, nullptr};
+    if (!k.prepare || k.prepare(step) == STEP_DRAW)
+        k.render(step);
+    if (step.note && preview_sink)
+        preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }
 
 void show_debug_info(int kind, int position)
@@ -323,32 +258,11 @@ void show_debug_info(int kind, int position)
     if (!name)
         name = "";
     int plot_w = 0, plot_h = 0;
-    switch (kind) {
-    case KIND_PLANET:
-        std::snprintf(line1, sizeof line1, "Planet  %s", name);
-        plot_w = last_planet.plot_width;
-        plot_h = last_planet.plot_height;
-        break;
-    case KIND_RING:
-        // The ring renderer keeps no plot size of its own: its set size stands in.
-        std::snprintf(line1, sizeof line1, "Ring  %s", name);
-        plot_w = I(I_RING_WIDTH);
-        plot_h = I(I_RING_HEIGHT);
-        break;
-    case KIND_COMET:
-        std::snprintf(line1, sizeof line1, "%s %5.1fx%5.1f Scale %5.3f", name,
-                      R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
-                      last_placement.scale);
-        plot_w = comet_plot_width;
-        plot_h = comet_plot_height;
-        break;
-    default:
-        std::snprintf(line1, sizeof line1, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
-                      picture_height, bitmap_x_scale);
-        plot_w = bitmap_plot_width;
-        plot_h = bitmap_plot_height;
-        break;
-    }
+    const ObjectKindInfo* info = kind_info(kind);
+    if (info && info->debug_line)
+        info->debug_line(name, line1, sizeof line1, &plot_w, &plot_h);
+    else
+        std::snprintf(line1, sizeof line1, "%s", name);
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);
     std::snprintf(line2, sizeof line2, "FR %d-%d dist %6.2f, travel %6.2f",
                   (int)params.frame_ranges[k].start, (int)params.frame_ranges[k].end,

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/frame.h"
+#include "engine/object_kinds.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
@@ -33,9 +34,31 @@ constexpr int OBJECT_KEY_STORE = 2;
 constexpr int OBJECT_KEY_INSERT = 3;
 constexpr int OBJECT_KEY_DELETE = 4;
 
-// The side panel's list of each menu, -1 for none (SKY and COMET show the colour grid instead).
-static const int menu_list[] = {LIST_PROJECTS, -1, LIST_PLANETS, LIST_RINGS, -1, LIST_IMAGES, LIST_OBJECTS, -1};
+// The side panel's list of the menus that edit no object kind, -1 for none; a kind's menu shows
+// the panel of its kind (object_kinds).
+static const int menu_list[] = {LIST_PROJECTS, -1, -1, -1, -1, -1, LIST_OBJECTS, -1};
 static_assert(std::size(menu_list) == MENU_COUNT, "one list number per menu");
+
+// The list each kind's panel shows; -1 for the colour grid.
+static const int panel_list[] = {-1, LIST_PLANETS, LIST_RINGS, LIST_IMAGES};
+static_assert(std::size(panel_list) == PANEL_PICTURE_LIST + 1, "one list number per side panel");
+
+// The kind edited in menu m, or null.
+static const ObjectKindInfo* kind_of_menu(int m)
+{
+    for (const ObjectKindInfo& k : object_kinds)
+        if (k.name && k.menu == m)
+            return &k;
+    return nullptr;
+}
+
+// The list shown beside menu m, or -1 for none.
+static int side_list(int m)
+{
+    if (const ObjectKindInfo* k = kind_of_menu(m))
+        return panel_list[k->panel];
+    return menu_list[m];
+}
 
 struct MenuDriverState {
     int drawn_item;     // slot highlighted by the last draw_menu; -1 forces a redraw (run_menu)
@@ -140,9 +163,10 @@ int draw_menu()
     }
 
     // The side panel.
-    if (menu_list[m] >= 0)
-        list_panel(menu_list[m], 0);
-    else if (m == MENU_SKY || m == MENU_COMET)
+    const ObjectKindInfo* kind = kind_of_menu(m);
+    if (side_list(m) >= 0)
+        list_panel(side_list(m), 0);
+    else if (kind && kind->panel == PANEL_COLOUR_GRID)
         colour_grid();
 
     draw_status_line();
@@ -272,8 +296,8 @@ static int carry_out_item(int key_code)
             error_box("Can't edit empty object!");
         } else {
             edit_row(row);
-            if (valid_menu(kind))
-                key_code = hot_keys[kind];
+            if (const ObjectKindInfo* k = kind_info(kind))
+                key_code = hot_keys[k->menu];
         }
         break;
     }
@@ -407,8 +431,8 @@ int run_menu(int m)
         if (key_code == KEY_CODE_ENTER) {
             key_code = carry_out_item(key_code);
             driver.drawn_item = -1;
-        } else if (is_list_key(key_code) && menu_list[current_menu] >= 0) {
-            if (list_panel(menu_list[current_menu], key_code))
+        } else if (is_list_key(key_code) && side_list(current_menu) >= 0) {
+            if (list_panel(side_list(current_menu), key_code))
                 driver.drawn_item = -1;
         }
     } while (key_code != KEY_CODE_ESC);

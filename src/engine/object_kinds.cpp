@@ -1,0 +1,161 @@
+// object_kinds.cpp -- the kind table and each kind's steps: the one place that knows how a star
+// field, a planet, a ring, a comet and a bitmap are set up, drawn and described.
+#include "object_kinds.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "engine/background.h"
+#include "engine/carried_state.h"
+#include "engine/frame.h"
+#include "engine/image_in.h"
+#include "engine/stars.h"
+#include "model/angles.h"
+#include "model/params.h"
+#include "render/bitmap.h"
+#include "render/comet.h"
+#include "render/planet.h"
+#include "render/ring.h"
+
+namespace {
+
+constexpr int PREVIEW_RING_FLAGS = RENDER_TO_DISPLAY;   // a free ring in PREVIEW: screen only
+
+// ---- star field and background
+
+void render_star_field(KindStep& step)
+{
+    paint_background(step.flags);
+    if (I(I_STARS_ENABLE) != 0)
+        draw_stars(step.flags);
+    else if (step.mode == DRAW_EDITED_OBJECT)
+        step.note = "(No stars - STARS ENABLE is OFF)";
+}
+
+// ---- planet, with the rings locked to it
+
+StepResult prepare_planet_step(KindStep& step)
+{
+    // F2 draws the planet alone.
+    step.locked_rings =
+        step.mode == DRAW_EDITED_OBJECT ? 0 : locked_rings(step.slot, locked_ring_slots);
+    last_planet = prepare_planet(I(I_PLANET_NUMBER));
+    return STEP_DRAW;
+}
+
+// The rings' far halves, the planet, then their near halves, all with the ring values the
+// parameter set holds at this moment; the ring's image load means the planet is prepared again.
+void render_planet_step(KindStep& step)
+{
+    if (step.locked_rings > 0) {
+        render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), step.flags);
+        last_planet = prepare_planet(I(I_PLANET_NUMBER));
+        render_planet(last_planet, step.flags);
+        render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), step.flags);
+    } else {
+        render_planet(last_planet, step.flags);
+    }
+}
+
+void planet_debug_line(const char* name, char* line, int size, int* w, int* h)
+{
+    std::snprintf(line, size, "Planet  %s", name);
+    *w = last_planet.plot_width;
+    *h = last_planet.plot_height;
+}
+
+// ---- ring
+
+StepResult prepare_ring_step(KindStep& step)
+{
+    // A locked ring is drawn by its planet's turn; F2 draws it free whatever it is locked to.
+    if (step.mode != DRAW_EDITED_OBJECT && I(I_RING_LOCK) != 0)
+        return STEP_SKIP;
+    return STEP_DRAW;
+}
+
+void render_ring_step(KindStep& step)
+{
+    const int flags = step.mode == DRAW_PREVIEW ? PREVIEW_RING_FLAGS : step.flags;
+    render_ring(prepare_ring(RING_FREE, last_planet), flags);
+}
+
+void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
+{
+    // The ring renderer keeps no plot size of its own: its set size stands in.
+    std::snprintf(line, size, "Ring  %s", name);
+    *w = I(I_RING_WIDTH);
+    *h = I(I_RING_HEIGHT);
+}
+
+// ---- comet
+
+StepResult prepare_comet_step(KindStep&)
+{
+    place_comet();
+    return STEP_DRAW;
+}
+
+void render_comet_step(KindStep& step)
+{
+    render_comet(step.flags);
+}
+
+void comet_debug_line(const char* name, char* line, int size, int* w, int* h)
+{
+    std::snprintf(line, size, "%s %5.1fx%5.1f Scale %5.3f", name,
+                  R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
+                  last_placement.scale);
+    *w = comet_plot_width;
+    *h = comet_plot_height;
+}
+
+// ---- bitmap
+
+StepResult prepare_bitmap_step(KindStep& step)
+{
+    const int loaded = load_bitmap_picture(S(S_BITMAP_FILE));
+    // F2 shows nothing when the picture is refused; a frame stops.
+    if (loaded != 0)
+        return step.mode == DRAW_EDITED_OBJECT ? STEP_SKIP : STEP_ABORT;
+    if (!picture)
+        return STEP_SKIP;   // no picture has ever been loaded
+    place_bitmap();
+    return STEP_DRAW;
+}
+
+void render_bitmap_step(KindStep& step)
+{
+    render_bitmap(!T(T_PLOT_BLACK), step.flags);
+}
+
+void bitmap_debug_line(const char*, char* line, int size, int* w, int* h)
+{
+    std::snprintf(line, size, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
+                  picture_height, bitmap_x_scale);
+    *w = bitmap_plot_width;
+    *h = bitmap_plot_height;
+}
+
+}  // namespace
+
+const ObjectKindInfo object_kinds[KIND_BITMAP + 1] = {
+    {nullptr, -1, PANEL_COLOUR_GRID, false, nullptr, nullptr, nullptr},   // no kind 0
+    {"Star field", MENU_SKY, PANEL_COLOUR_GRID, false, nullptr, render_star_field, nullptr},
+    {"Planet", MENU_PLANET, PANEL_PLANET_LIST, true, prepare_planet_step, render_planet_step,
+     planet_debug_line},
+    {"Ring", MENU_RING, PANEL_RING_LIST, true, prepare_ring_step, render_ring_step,
+     ring_debug_line},
+    {"Comet", MENU_COMET, PANEL_COLOUR_GRID, true, prepare_comet_step, render_comet_step,
+     comet_debug_line},
+    {"Bitmap", MENU_BITMAP, PANEL_PICTURE_LIST, true, prepare_bitmap_step, render_bitmap_step,
+     bitmap_debug_line},
+};
+static_assert(std::size(object_kinds) == KIND_BITMAP + 1, "one row per object kind, after row 0");
+
+const ObjectKindInfo* kind_info(int kind)
+{
+    if (kind < KIND_STAR_FIELD || kind > KIND_BITMAP)
+        return nullptr;
+    return &object_kinds[kind];
+}
