@@ -3,9 +3,12 @@
 // a sequential run, over the committed golden projects, with and without a map file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch.h"
@@ -17,6 +20,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/surface_map.h"
+#include "platform/file_cache.h"
 #include "support/headless.h"
 
 namespace {
@@ -256,6 +260,38 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     restore_frame_carry(carry);
     restore_frame_carry(none);
     EXPECT_EQ(picture, nullptr);
+}
+
+// A picture put back is not taken for the file the live picture was read from: a bitmap that
+// reads that file again gets that file's picture.
+TEST(CarriedStateItems, APicturePutBackIsReadAgainFromItsFile)
+{
+    headless_start(640);
+    enter_temp_dir();
+    auto write_tga = [](const char* name, int grey) {
+        std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0};
+        b.resize(18 + 48, (uint8_t)grey);
+        std::FILE* f = std::fopen(name, "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    };
+    write_tga("A.TGA", 50);
+    write_tga("B.TGA", 200);
+    // Old enough to be kept (file_cache.h: a freshly changed file is read again).
+    std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) +
+                                std::chrono::milliseconds(20));
+    T(T_PATH_ENABLE) = 0;
+    T(T_BITMAP_FILE_SEARCH) = 0;
+    ASSERT_EQ(load_bitmap_picture("A.TGA"), 0);
+    FrameCarry with_a;
+    capture_frame_carry(with_a);
+    ASSERT_EQ(load_bitmap_picture("B.TGA"), 0);
+    const int grey_b = getpixel(picture, 1, 1);
+    restore_frame_carry(with_a);
+    EXPECT_NE(getpixel(picture, 1, 1), grey_b);
+    ASSERT_EQ(load_bitmap_picture("B.TGA"), 0);
+    EXPECT_EQ(getpixel(picture, 1, 1), grey_b);
 }
 
 }  // namespace

@@ -77,11 +77,7 @@ void restore_frame_carry(const FrameCarry& in)
 
     set_color_conversion(in.colour_conversion);
 
-    if (picture)
-        destroy_bitmap(picture);
-    picture = copy_picture(in.picture.get());
-    picture_width = in.picture_width;
-    picture_height = in.picture_height;
+    put_picture(copy_picture(in.picture.get()), in.picture_width, in.picture_height);
     std::memcpy(load_palette, in.load_palette, sizeof load_palette);
 
     last_planet = in.last_planet;

@@ -37,7 +37,10 @@
 //
 // Not carried, because each is rebuilt before it is read: the FrameImage (cleared by every
 // frame), the draw order itself, the planet and ring set-ups of a planet being drawn, the comet
-// and bitmap placements, object_start_frame, the output names and the planet label.
+// and bitmap placements, object_start_frame, the output names and the planet label.  Nor are the
+// files kept between frames (star catalogue, backdrop, map file, the picture's source): they hold
+// only what reading the unchanged file again would give; putting a picture back forgets its
+// source, so the next bitmap object reads its file.
 #pragma once
 
 #include <allegro.h>
@@ -63,12 +66,12 @@ struct PictureDeleter {
 struct FrameCarry {
     ParameterSet params;                               // 1. the whole parameter set
     double draw_distance[OBJECT_SLOTS];                // 2. every slot's draw distance
-    std::vector<uint8_t> map_cells;                    // 3. the map store's cells, row by row (empty without a store)
+    std::vector<uint8_t> map_cells;                    // 3. the store's cells by rows; empty: no store
     uint8_t map_palette[256][3];                       // 3. its palette
     int map_width, map_height;                         // 3. its size
     int map_full_globe;                                // 3. its full-globe flag
     int colour_conversion;                             // 4. the library's conversion mode
-    std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture; null before the first
+    std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture; null: none yet
     int picture_width, picture_height;                 // 5. its size as read
     PALETTE load_palette;                              // 5. the palette it was loaded with
     PlanetSetup last_planet;                           // 6. the last planet prepared

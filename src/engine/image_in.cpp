@@ -248,6 +248,16 @@ static void replace_picture(BITMAP* loaded)
     picture_height = loaded->h;
 }
 
+void put_picture(BITMAP* p, int width, int height)
+{
+    picture_source.path.clear();
+    if (picture && picture != p)
+        destroy_bitmap(picture);
+    picture = p;
+    picture_width = width;
+    picture_height = height;
+}
+
 // ---------------------------------------------------------------- the bitmap object's picture
 
 int load_bitmap_picture(const char* file)

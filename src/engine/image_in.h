@@ -9,6 +9,11 @@
 
 constexpr int ABORT_CODE = 27;  // a picture the frame needs was refused
 
+// Puts `p` in place of the last picture (taking it over; null for none), with the size as read, as
+// putting back a frame's carried state does.  It is then known to come from no file, so the next
+// bitmap object reads its file again.
+void put_picture(BITMAP* p, int width, int height);
+
 int find_numbered_file(const char* name);
 int load_bitmap_picture(const char* file);
 int load_backdrop(const char* file);
