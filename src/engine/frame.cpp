@@ -23,7 +23,6 @@ char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_outpu
 char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
 char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
 bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
-int32_t locked_ring_slots[64]{};// rings locked to the planet being drawn; set by locked_rings
 void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen

@@ -13,7 +13,6 @@ extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make
 extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
 extern char png_name[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
 extern bool save_as_png;              // also write each frame as PNG (novanim-render --format png)
-extern int32_t locked_ring_slots[64]; // rings locked to the planet being drawn; set by locked_rings
 
 void make_output_names();
 

@@ -7,15 +7,17 @@
 
 #include "engine/background.h"
 #include "engine/carried_state.h"
-#include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/params.h"
+#include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/ring.h"
+
+int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet drawn; its set-up
 
 namespace {
 

@@ -49,6 +49,9 @@ struct ObjectKindInfo {
     void (*debug_line)(const char* name, char* line, int size, int* plot_width, int* plot_height);
 };
 
+// Rings locked to the planet being drawn, in list order; set by the planet's set-up.
+extern int32_t locked_ring_slots[OBJECT_SLOTS];
+
 // Indexed by ObjectKind; row 0 (no kind has number 0) is empty.
 extern const ObjectKindInfo object_kinds[KIND_BITMAP + 1];
 
