@@ -66,17 +66,12 @@ bool resource_fonts_complete(const DATAFILE* data)
 }
 
 // The renderers' preview goes where the interface draws.
-static void preview_plot(int x, int y, int colour)
-{
-    plot_pixel(x, y, colour);
-}
-
 static void preview_clear()
 {
     clear_to_color(draw_target, 0);
 }
 
-static PreviewSink screen_preview = {preview_plot, preview_clear, draw_text, 0, 0};
+static PreviewSink screen_preview = {plot_pixel, preview_clear, draw_text, 0, 0};
 
 // Whenever the target changes: its size, and the renderers' preview sink (none without a target).
 static void set_target_size()
