@@ -7,7 +7,7 @@
 #include "engine/image_in.h"
 #include "model/surface_map.h"
 
-PlanetSetup last_planet{};   // the last planet prepared; set by the driver's and F2's set-ups
+PlanetSetup last_planet{};   // the last planet prepared; set by the planet's set-up (object_kinds)
 
 void PictureDeleter::operator()(BITMAP* b) const
 {

@@ -22,15 +22,18 @@
 //     without a map file or from an entry that brings no image or no palette, and by the store
 //     columns past a loaded map's width.
 //  4. The colour conversion mode (the library's, set_color_conversion).  Written by
-//     load_bitmap_picture (no conversion) and write_frame_bmp (reduction to 256 colours).  Read by
-//     a PCX backdrop's load, which takes whatever mode was set last.
+//     load_bitmap_picture and a PCX backdrop's load (no conversion) and write_frame_bmp
+//     (reduction to 256 colours).  Each of them sets it before it reads a picture or reduces the
+//     frame, so no frame now reads a mode another left; it stays in the snapshot because it is
+//     the library's state, and a reader that did not set it first would take the last one set.
 //  5. The last picture (`picture`, `picture_width`, `picture_height`, `load_palette`,
 //     engine/image_in.h).  Written by load_bitmap_picture and a PCX backdrop.  Read by a bitmap
 //     object whose file is missing when the message is answered to go on (the last picture is
 //     drawn, or nothing before the first), and by PREVIEW DEBUG.
-//  6. The last planet prepared (`last_planet` below).  Written by every prepare_planet of the
-//     driver and of F2.  Read by a free ring: its shadow test takes that planet's light direction
-//     and latitude (phase_rad, lat_rad).
+//  6. The last planet prepared (`last_planet` below).  Written by the planet's set-up in the
+//     kind table (engine/object_kinds.cpp) in frames, PREVIEW and F2.  Read by a free ring: its
+//     shadow test takes that planet's light direction and latitude (phase_rad, lat_rad), which
+//     can darken only the ring's centre pixel (its shadow radius is 0.1).
 //  7. The last placement (`last_placement`, model/angles.h).  Written by every place_in_view.
 //     Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
 //     travel shows an earlier object's placement).
@@ -53,7 +56,7 @@
 #include "model/params.h"
 #include "render/planet.h"
 
-// Item 6: the last planet prepared; set by the driver's and F2's prepare_planet, read by a free
+// Item 6: the last planet prepared; set by the planet's set-up in the kind table, read by a free
 // ring's shadow test.
 extern PlanetSetup last_planet;
 
@@ -66,12 +69,12 @@ struct PictureDeleter {
 struct FrameCarry {
     ParameterSet params;                               // 1. the whole parameter set
     double draw_distance[OBJECT_SLOTS];                // 2. every slot's draw distance
-    std::vector<uint8_t> map_cells;                    // 3. the store's cells by rows; empty: no store
+    std::vector<uint8_t> map_cells;                    // 3. the store's cells by rows; empty: none
     uint8_t map_palette[256][3];                       // 3. its palette
     int map_width, map_height;                         // 3. its size
     int map_full_globe;                                // 3. its full-globe flag
     int colour_conversion;                             // 4. the library's conversion mode
-    std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture; null: none yet
+    std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture, or null
     int picture_width, picture_height;                 // 5. its size as read
     PALETTE load_palette;                              // 5. the palette it was loaded with
     PlanetSetup last_planet;                           // 6. the last planet prepared
