@@ -67,8 +67,9 @@ for want in codec_name=h264 width=322 height=242 pix_fmt=yuv420p r_frame_rate=12
   grep -qx "$want" <<< "$probe" || fail "the video is not $want: $(tr '\n' ' ' <<< "$probe")"
 done
 [ -z "$(ls -A clips | grep -v '^odd.mp4$')" ] || fail "the video's folder holds more: $(ls -A clips)"
-# The default rate, and the TGA frames when there are no PNG ones.
-expect 0 "3/3 frames" -- "$render" demo/NOVANIM.CFG --frames 0-2 --video rate.mkv --output-dir rate
+# The default rate, and the TGA frames when there are no PNG ones, in a folder whose name holds
+# a '%' and a blank (ffmpeg's picture pattern would read "%d" as the frame number).
+expect 0 "3/3 frames" -- "$render" demo/NOVANIM.CFG --frames 0-2 --video rate.mkv --output-dir "rate 100%d"
 probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=r_frame_rate,nb_read_frames,width,height \
   -of default=nw=1 rate.mkv 2>&1)
 for want in r_frame_rate=25/1 nb_read_frames=3 width=640 height=480; do
