@@ -15,8 +15,10 @@
 #include "model/params.h"
 #include "model/surface_map.h"
 #include "platform/frame_image.h"
+#include "platform/row_threads.h"
 #include "render/box.h"
 #include "render/distance.h"
+#include "render/preview_rows.h"
 
 // ---- map entries: the directory of the map file as the entry selection needs it
 
@@ -298,7 +300,13 @@ int render_planet(const PlanetSetup& planet, int flags)
         lit_sine[c] = std::sin(theta);
     }
 
-    for (long long row = rows.first; row < rows.end; ++row) {
+    // The rows are shared out over the cores: a row writes only its own pixels and reads nothing
+    // a row writes, so the picture is the same whatever thread draws it; the preview's pixels are
+    // kept and shown by this thread once the rows are done.
+    PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
+                        rows.end - rows.first);
+    for_row_blocks(rows.first, rows.end, [&](long long row_first, long long row_end) {
+    for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(row - hh);   // positive downward
         // The row's share of the plain rotation.
@@ -401,16 +409,19 @@ int render_planet(const PlanetSetup& planet, int flags)
                 plot_frame_pixel(x, y, ch[0], ch[1], ch[2]);
 
             // 4.11 The preview.
-            if (to_display) {
-                const int sum = ch[0] + ch[1] + ch[2];
-                int colour;
-                if (preview_rgb)
-                    colour = sum == 0 ? 0 : makecol(ch[0], ch[1], ch[2]);
-                else
-                    colour = makecol(sum / 3, sum / 3, sum / 3);
-                preview_sink->plot(x, y, colour);
-            }
+            if (to_display)
+                preview.put(x, y, ch[0], ch[1], ch[2]);
         }
     }
+    });
+    preview.show([&](int x, int y, int r, int g, int b) {
+        const int sum = r + g + b;
+        int colour;
+        if (preview_rgb)
+            colour = sum == 0 ? 0 : makecol(r, g, b);
+        else
+            colour = makecol(sum / 3, sum / 3, sum / 3);
+        preview_sink->plot(x, y, colour);
+    });
     return 0;
 }

@@ -11,8 +11,10 @@
 #include "model/params.h"
 #include "model/surface_map.h"
 #include "platform/frame_image.h"
+#include "platform/row_threads.h"
 #include "render/box.h"
 #include "render/distance.h"
+#include "render/preview_rows.h"
 #include "render/planet.h"
 
 // How a ring image is read.
@@ -275,8 +277,14 @@ int render_ring(const RingSetup& ring, int flags)
         col_dx_sin[i] = col_dx[i] * sin_pr;
     }
 
-    // 6. Rows top to bottom, columns left to right, clipped to the frame first.
-    for (long long row = rows.first; row < rows.end; ++row) {
+    // 6. Rows top to bottom, columns left to right, clipped to the frame first.  The rows are
+    // shared out over the cores: a row blends into only its own pixels and reads nothing a row
+    // writes, so the picture is the same whatever thread draws it; the preview's pixels are kept
+    // and shown by this thread once the rows are done.
+    PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
+                        rows.end - rows.first);
+    for_row_blocks(rows.first, rows.end, [&](long long row_first, long long row_end) {
+    for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(hh - row);   // positive upward
         const double dys = dy - 0.95;           // the second sample, towards the pixel's far corner
@@ -444,16 +452,19 @@ int render_ring(const RingSetup& ring, int flags)
             plot_frame_pixel(x, y, out[0], out[1], out[2]);
 
             // 6.12 The preview.
-            if (to_display) {
-                const int grey = (out[0] + out[1] + out[2]) / 3;
-                int colour;
-                if (preview_rgb)
-                    colour = grey == 0 ? 0 : makecol(out[0], out[1], out[2]);
-                else
-                    colour = makecol(grey, grey, grey);
-                preview_sink->plot(x, y, colour);
-            }
+            if (to_display)
+                preview.put(x, y, out[0], out[1], out[2]);
         }
     }
+    });
+    preview.show([&](int x, int y, int r, int g, int b) {
+        const int grey = (r + g + b) / 3;
+        int colour;
+        if (preview_rgb)
+            colour = grey == 0 ? 0 : makecol(r, g, b);
+        else
+            colour = makecol(grey, grey, grey);
+        preview_sink->plot(x, y, colour);
+    });
     return 0;
 }
