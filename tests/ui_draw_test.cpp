@@ -1,10 +1,13 @@
 // Drawing layer: the fonts of nvrs.dat, the font index table, the palette and the colour table in
-// every depth, the bevelled boxes, and primitives that do nothing without a draw target.
+// every depth, the bevelled boxes, primitives that do nothing without a draw target, and the
+// preview's runs of pixels.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "model/defaults.h"
+#include "platform/frame_image.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 
@@ -210,3 +213,43 @@ TEST(CellSize, FollowsTheScreenWidth)
 }
 
 }  // namespace
+
+// A run of preview pixels lands as the same pixels plotted one by one would: at every depth, with
+// runs long and short, past the screen's edges and under a clip rectangle.
+TEST(PreviewSinkRuns, RunsLandAsThePixelsPlottedOneByOne)
+{
+    for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        headless_start(640, depth);
+        ASSERT_NE(preview_sink, nullptr);
+        BITMAP* target = headless_screen();
+        BITMAP* by_pixel = create_bitmap_ex(depth, target->w, target->h);
+        ASSERT_NE(by_pixel, nullptr);
+        const struct {
+            int x, y, n;
+        } runs[] = {{10, 5, 1}, {10, 6, 3}, {0, 7, 4}, {600, 8, 80}, {-20, 9, 50}, {5, -1, 10},
+                    {5, 479, 700}, {100, 200, 300}, {-5, 300, 650}};
+        for (int clipped = 0; clipped < 2; ++clipped) {
+            clear_to_color(target, 0);
+            clear_to_color(by_pixel, 0);
+            set_clip_rect(target, clipped ? 50 : 0, clipped ? 50 : 0, clipped ? 400 : target->w - 1,
+                          clipped ? 300 : target->h - 1);
+            set_clip_rect(by_pixel, target->cl, target->ct, target->cr - 1, target->cb - 1);
+            for (const auto& r : runs) {
+                std::vector<int> colours;
+                for (int i = 0; i < r.n; ++i)
+                    colours.push_back(makecol((i * 37) & 255, (r.y + i) & 255, (r.x * 3 + i) & 255));
+                preview_sink->plot_run(r.x, r.y, colours.data(), r.n);
+                for (int i = 0; i < r.n; ++i)
+                    putpixel(by_pixel, r.x + i, r.y, colours[i]);
+            }
+            set_clip_rect(target, 0, 0, target->w - 1, target->h - 1);
+            int differing = 0;
+            for (int y = 0; y < target->h; ++y)
+                for (int x = 0; x < target->w; ++x)
+                    differing += getpixel(target, x, y) != getpixel(by_pixel, x, y);
+            EXPECT_EQ(differing, 0) << (clipped ? "clipped" : "whole screen");
+        }
+        destroy_bitmap(by_pixel);
+    }
+}

@@ -36,6 +36,7 @@ inline void plot_frame_pixel(int x, int y, int r, int g, int b)
 // nowhere to draw; the renderers only ever see this.
 struct PreviewSink {
     void (*plot)(int x, int y, int colour);                     // one pixel, a screen colour value
+    void (*plot_run)(int x, int y, const int* colours, int n);  // n pixels of a row from x on, as n plots
     void (*clear)();                                            // the whole preview to colour 0
     void (*text)(int x, int y, int colour, const char* text);   // a line in the current font
     int width;                                                  // size of the preview in pixels

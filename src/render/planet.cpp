@@ -414,14 +414,11 @@ int render_planet(const PlanetSetup& planet, int flags)
         }
     }
     });
-    preview.show([&](int x, int y, int r, int g, int b) {
+    preview.show([&](int r, int g, int b) {
         const int sum = r + g + b;
-        int colour;
         if (preview_rgb)
-            colour = sum == 0 ? 0 : makecol(r, g, b);
-        else
-            colour = makecol(sum / 3, sum / 3, sum / 3);
-        preview_sink->plot(x, y, colour);
+            return sum == 0 ? 0 : makecol(r, g, b);
+        return makecol(sum / 3, sum / 3, sum / 3);
     });
     return 0;
 }

@@ -1,11 +1,13 @@
 // preview_rows.h -- the preview pixels of a row loop shared over threads: kept per pixel while
-// the rows are drawn, then shown by the calling thread row by row, column by column, as one
-// thread drawing the rows would have shown them.  The library's drawing (and its colour lookups)
-// is entered from that thread only.
+// the rows are drawn, then shown by the calling thread row by row, left to right, each run of
+// drawn pixels of a row at once.  The library's drawing (and its colour lookups) is entered from
+// that thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/frame_image.h"
 
 class PreviewRows {
 public:
@@ -23,16 +25,30 @@ public:
         p = {(uint8_t)r, (uint8_t)g, (uint8_t)b, 1};
     }
 
-    // Calls show(x, y, r, g, b) for every kept pixel, top row first, left to right.
-    template <class Show>
-    void show(Show show_pixel) const
+    // Shows every kept pixel on the preview in the screen colour colour_of(r, g, b) gives it, row
+    // by row from the top, each run of kept pixels of a row as one run.
+    template <class Colour>
+    void show(Colour colour_of) const
     {
-        for (long long row = 0; row < h_; ++row)
-            for (long long column = 0; column < w_; ++column) {
-                const Pixel& p = pixels_[(size_t)(row * w_ + column)];
-                if (p.kept)
-                    show_pixel((int)(x0_ + column), (int)(y0_ + row), p.r, p.g, p.b);
+        if (!preview_sink || w_ == 0)
+            return;
+        std::vector<int> run;
+        run.reserve((size_t)w_);
+        for (long long row = 0; row < h_; ++row) {
+            long long start = 0;
+            for (long long column = 0; column <= w_; ++column) {
+                const Pixel* p = column < w_ ? &pixels_[(size_t)(row * w_ + column)] : nullptr;
+                if (p && p->kept) {
+                    if (run.empty())
+                        start = column;
+                    run.push_back(colour_of(p->r, p->g, p->b));
+                } else if (!run.empty()) {
+                    preview_sink->plot_run((int)(x0_ + start), (int)(y0_ + row), run.data(),
+                                           (int)run.size());
+                    run.clear();
+                }
             }
+        }
     }
 
 private:

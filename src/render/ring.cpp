@@ -457,14 +457,11 @@ int render_ring(const RingSetup& ring, int flags)
         }
     }
     });
-    preview.show([&](int x, int y, int r, int g, int b) {
+    preview.show([&](int r, int g, int b) {
         const int grey = (r + g + b) / 3;
-        int colour;
         if (preview_rgb)
-            colour = grey == 0 ? 0 : makecol(r, g, b);
-        else
-            colour = makecol(grey, grey, grey);
-        preview_sink->plot(x, y, colour);
+            return grey == 0 ? 0 : makecol(r, g, b);
+        return makecol(grey, grey, grey);
     });
     return 0;
 }

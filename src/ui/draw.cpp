@@ -65,13 +65,39 @@ bool resource_fonts_complete(const DATAFILE* data)
     return true;
 }
 
-// The renderers' preview goes where the interface draws.
+// A run of pixels goes to the screen as one copy from a row of the screen's own depth: the same
+// colour values land where the plots would have put them (both clip alike), with one update of
+// the screen instead of one a pixel.
+static void preview_plot_run(int x, int y, const int* colours, int n)
+{
+    static BITMAP* row = nullptr;   // one row of the target's depth, as wide as the widest run
+    constexpr int SHORT_RUN = 4;    // runs shorter than this are plotted pixel by pixel
+    if (!draw_target || n <= 0)
+        return;
+    const int depth = bitmap_color_depth(draw_target);
+    if (row && (bitmap_color_depth(row) != depth || row->w < n)) {
+        destroy_bitmap(row);
+        row = nullptr;
+    }
+    if (!row && n >= SHORT_RUN)
+        row = create_bitmap_ex(depth, std::max(n, draw_target->w), 1);
+    if (!row || n < SHORT_RUN) {
+        for (int i = 0; i < n; ++i)
+            putpixel(draw_target, x + i, y, colours[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        putpixel(row, i, 0, colours[i]);
+    blit(row, draw_target, 0, 0, x, y, n, 1);
+}
+
 static void preview_clear()
 {
     clear_to_color(draw_target, 0);
 }
 
-static PreviewSink screen_preview = {plot_pixel, preview_clear, draw_text, 0, 0};
+// The renderers' preview goes where the interface draws.
+static PreviewSink screen_preview = {plot_pixel, preview_plot_run, preview_clear, draw_text, 0, 0};
 
 // Whenever the target changes: its size, and the renderers' preview sink (none without a target).
 static void set_target_size()
