@@ -305,7 +305,7 @@ int render_planet(const PlanetSetup& planet, int flags)
     // kept and shown by this thread once the rows are done.
     PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
                         rows.end - rows.first);
-    for_row_blocks(rows.first, rows.end, [&](long long row_first, long long row_end) {
+    for_row_blocks(rows.first, rows.end, [=, &preview](long long row_first, long long row_end) {
     for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(row - hh);   // positive downward
