@@ -183,6 +183,38 @@ TEST_F(Images, BmpBackdropThroughItsPalette)
     EXPECT_EQ(frame_at(315, 3), bmp_colour(0, 5));
 }
 
+// The preview shows every backdrop pixel it can hold, in colour or in grey, for the TGA rows
+// copied whole and for the palette rows of a BMP.
+TEST_F(Images, BackdropShowsOnTheWholePreview)
+{
+    headless_start(640, 24);
+    I(I_WIDTH) = 640, I(I_HEIGHT) = 480;
+    write_file("back.tga", tga(700, 500, 0));   // wider and taller than the frame
+    write_file("back.bmp", bmp8(300, 200));     // centred, with frame all round
+    for (const char* name : {"back.tga", "back.bmp"})
+        for (int colour : {1, 0}) {
+            SCOPED_TRACE(std::string(name) + (colour ? " in colour" : " in grey"));
+            T(T_PREVIEW_RGB) = colour;
+            clear_frame();
+            clear_to_color(headless_screen(), makecol(1, 2, 3));
+            ASSERT_EQ(load_backdrop(name), 0);
+            int wrong = 0, shown_pixels = 0;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const Rgb c = frame_at(x, y);
+                    const int v = (c.r + c.g + c.b) / 3;
+                    const int want = colour ? makecol(c.r, c.g, c.b) : makecol(v, v, v);
+                    const int got = getpixel(headless_screen(), x, y);
+                    if (got != makecol(1, 2, 3))
+                        ++shown_pixels;
+                    const bool inside = name[5] == 't' || (x >= 170 && x < 470 && y >= 140 && y < 340);
+                    wrong += inside ? got != want : got != makecol(1, 2, 3);
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(shown_pixels, 50000);
+        }
+}
+
 TEST_F(Images, PcxBackdropThroughTheMapStore)
 {
     // A PCX wider than 512 pixels is cut to its left 512 columns, then centred.

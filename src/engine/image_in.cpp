@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 #include "model/binary_reader.h"
@@ -365,16 +366,23 @@ int load_pcx_to_map_store(const char* name)
 
 // The preview of a backdrop pixel: every copied pixel that lies on the screen, in its own colour
 // with PREVIEW RGB on and in grey otherwise, as the objects' previews show theirs.
-static void show_backdrop_pixel(int x, int y, int r, int g, int b)
+static int backdrop_colour(int r, int g, int b)
 {
-    if (!preview_sink || x >= preview_sink->width || y >= preview_sink->height)
+    if (T(T_PREVIEW_RGB))
+        return makecol(r, g, b);
+    const int v = (r + g + b) / 3;
+    return makecol(v, v, v);
+}
+
+// A row of the backdrop, from frame column x0 on, on the preview as far as the preview reaches:
+// one run, as the pixels plotted one by one from the left would land.
+static void show_backdrop_row(long x0, long y, const std::vector<int>& colours)
+{
+    if (!preview_sink || y >= preview_sink->height || x0 >= preview_sink->width)
         return;
-    if (T(T_PREVIEW_RGB)) {
-        preview_sink->plot(x, y, makecol(r, g, b));
-    } else {
-        const int v = (r + g + b) / 3;
-        preview_sink->plot(x, y, makecol(v, v, v));
-    }
+    const long n = std::min<long>((long)colours.size(), preview_sink->width - x0);
+    if (n > 0)
+        preview_sink->plot_run((int)x0, (int)y, colours.data(), (int)n);
 }
 
 enum BackdropFormat { BACKDROP_BMP, BACKDROP_PCX, BACKDROP_TGA };
@@ -482,7 +490,8 @@ int load_backdrop(const char* file)
     if (format == BACKDROP_TGA)
         reader_skip(r, (size_t)(rows.skip * row_length));
 
-    // ---- copy the rows
+    // ---- copy the rows (and show them on the preview, a row at a time)
+    std::vector<int> shown;   // the preview colours of the row being copied
     for (long i = 0; i < rows.count && !r.failed; ++i) {
         long y;
         const uint8_t* src = nullptr;
@@ -501,20 +510,26 @@ int load_backdrop(const char* file)
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
-            if (preview_sink && y < preview_sink->height)
+            if (preview_sink && y < preview_sink->height && cols.offset < preview_sink->width) {
+                shown.clear();
                 for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {
                     const uint8_t* p = first + 3 * j;
-                    show_backdrop_pixel((int)(cols.offset + j), (int)y, p[2], p[1], p[0]);
+                    shown.push_back(backdrop_colour(p[2], p[1], p[0]));
                 }
+                show_backdrop_row(cols.offset, y, shown);
+            }
             continue;
         }
         // BMP and PCX rows are palette indexes.
+        shown.clear();
         for (long j = 0; j < cols.count; ++j) {
             const long x = cols.offset + j;
             const uint8_t* c = surface_map.palette[src[cols.skip + j]];
             plot_frame_pixel((int)x, (int)y, c[0], c[1], c[2]);
-            show_backdrop_pixel((int)x, (int)y, c[0], c[1], c[2]);
+            if (preview_sink)
+                shown.push_back(backdrop_colour(c[0], c[1], c[2]));
         }
+        show_backdrop_row(cols.offset, y, shown);
     }
     std::free(row);
     close_backdrop(f);
