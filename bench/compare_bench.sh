@@ -45,7 +45,7 @@ prepare() {
   local dir="$work/$1-$2${3:+-$3}"
   if [ ! -d "$dir" ]; then
     mkdir -p "$dir"
-    cp "$build"/data/* "$dir"/
+    cp -R "$build"/data/* "$dir"/
     (cd "$build/data" && "$build/make_demo" --width "$2" --scene "$1" ${3:+--frames "$3"} "$dir" > /dev/null)
   fi
   echo "$dir"

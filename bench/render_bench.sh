@@ -26,7 +26,7 @@ calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 prepare() {  # width height
   local dir="$work/$1x$2"
   mkdir -p "$dir"
-  cp "$build"/data/* "$dir"/
+  cp -R "$build"/data/* "$dir"/
   (cd "$build/data" && "$make_demo" --width "$1" "$dir" > /dev/null)
   echo "$dir"
 }

@@ -18,7 +18,7 @@ limit=${LIMIT_KB_PER_FRAME:-1}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-soak.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$data"/* "$work"/
+cp -R "$data"/* "$work"/
 cd "$work"
 last=$((frames - 1))
 

@@ -9,11 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh program
 mkdir -p work
-for f in build/data/*; do
-  [ -f "$f" ] || continue
-  name=$(basename "$f")
-  [ -e "work/$name" ] || cp "$f" "work/$name"
-done
+# Files and folders (the turning sequence is in TURN/), never over a file already there.
+cp -Rn build/data/. work/
 
 depth_given=no
 for a in "$@"; do

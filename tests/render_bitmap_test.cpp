@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -464,7 +465,7 @@ TEST(SamplePictures, AreThereInTheirFormats)
     set_color_conversion(COLORCONV_NONE);
     struct Case { const char* name; int depth, w, h; } cases[] = {
         {"SHIP.TGA", 24, 96, 76}, {"HUBBLE.BMP", 8, 56, 51}, {"SHUTTLE.PCX", 8, 51, 36},
-        {"SHIP000.TGA", 24, 124, 124}, {"SHIP099.TGA", 24, 124, 124},
+        {"TURN/SHIP000.TGA", 24, 124, 124}, {"TURN/SHIP099.TGA", 24, 124, 124},
         {"NEBULA.TGA", 24, 640, 480},
     };
     for (const Case& c : cases) {
@@ -508,8 +509,8 @@ TEST(SamplePictures, AreThereInTheirFormats)
         destroy_bitmap(bmp);
     }
     for (int i = 0; i < 100; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "SHIP%03d.TGA", i);
+        char name[24];
+        std::snprintf(name, sizeof name, "TURN/SHIP%03d.TGA", i);
         std::FILE* f = std::fopen(data_path(name).c_str(), "rb");
         EXPECT_NE(f, nullptr) << name;
         if (f)
@@ -518,13 +519,14 @@ TEST(SamplePictures, AreThereInTheirFormats)
 }
 
 // A new user's first frame: the backdrop and the bitmap object both start as SHIP.TGA, and both
-// are found; with FILE SEARCH the bitmap follows the turning sequence frame by frame.
+// are found; with FILE SEARCH, TURN/SHIP.TGA follows the turning sequence frame by frame.
 TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
 {
     headless_start(640, 32);
     ASSERT_FALSE(enter_temp_dir().empty());
     ASSERT_TRUE(copy_data_file("SHIP.TGA"));
-    ASSERT_TRUE(copy_data_file("SHIP012.TGA"));
+    std::filesystem::create_directory("TURN");
+    ASSERT_TRUE(copy_data_file("TURN/SHIP012.TGA"));
     EXPECT_STREQ(S(S_BACKDROP), "SHIP.TGA");
     EXPECT_STREQ(S(S_BITMAP_FILE), "SHIP.TGA");
     I(I_WIDTH) = 640;
@@ -556,11 +558,12 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
     EXPECT_EQ(lit_pixels(0, 0, 200, 60), 0);
 
     clear_objects();
+    std::strcpy(S(S_BITMAP_FILE), "TURN/SHIP.TGA");
     T(T_BITMAP_FILE_SEARCH) = 1;  // FILE SEARCH
     insert_object(MENU_BITMAP);
     I(I_THIS_FRAME) = 12;
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
-    EXPECT_STREQ(picture_name, "SHIP012.TGA");
+    EXPECT_STREQ(picture_name, "TURN/SHIP012.TGA");
     EXPECT_EQ(picture->w, 124);
 }
 

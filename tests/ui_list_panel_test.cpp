@@ -299,3 +299,46 @@ TEST_F(ListPanel, ColourGridMarksTheMenuColours)
 }
 
 }  // namespace
+
+namespace {
+
+// The working folder as scripts/run.sh lays it out (every data file and folder of the build):
+// each sample picture the README offers is on the BITMAP panel and picked by its row key, in
+// every screen size and every LIST FONT.  The turning sequence sits in TURN/, where its hundred
+// names do not fill the panel's 48 entries ahead of the BMP and PCX pictures.
+TEST(SamplePicturePanel, EverySamplePictureCanBePicked)
+{
+    headless_start(640, 8);
+    if (!std::filesystem::exists(data_path("SHIP.TGA")))
+        GTEST_SKIP() << "the sample pictures are not built";
+    enter_temp_dir();
+    std::filesystem::copy(data_path(""), ".", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::exists("TURN/SHIP099.TGA"));
+    const char* samples[] = {"SHIP.TGA", "NEBULA.TGA", "HUBBLE.BMP", "SHUTTLE.PCX"};
+    for (int width : {640, 800, 1024}) {
+        headless_start(width, 8);
+        setup_windows();
+        ASSERT_GT(rescan_image_files(), 0);
+        for (int choice = 0; choice < params.choice_lists[9].count; ++choice) {
+            params.int_params[I_LIST_FONT] = choice;
+            for (const char* name : samples) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(width) + ", LIST FONT " +
+                             std::to_string(choice));
+                int entry = -1;
+                for (int i = 0; i < image_file_count; ++i)
+                    if (std::string(image_files[i]) == name)
+                        entry = i;
+                ASSERT_GE(entry, 0) << "not in the picture list";
+                list_panel(LIST_IMAGES, HOME);
+                const int rows = list_rows_per_page();
+                for (int page = 0; page < entry / rows; ++page)
+                    list_panel(LIST_IMAGES, PGDN);
+                std::strcpy(params.string_params[S_BITMAP_FILE], "");
+                EXPECT_EQ(list_panel(LIST_IMAGES, row_letters[entry % rows]), 1);
+                EXPECT_STREQ(params.string_params[S_BITMAP_FILE], name);
+            }
+        }
+    }
+}
+
+}  // namespace

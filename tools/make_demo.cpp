@@ -203,12 +203,12 @@ static void insert_comet()
     insert_object(MENU_COMET);
 }
 
-// BITMAP: the station turning (SHIP000.TGA onward), coming closer as it fades in.
+// BITMAP: the station turning (TURN/SHIP000.TGA onward), coming closer as it fades in.
 static void insert_station()
 {
     frames(MENU_BITMAP, 0, 99);
-    snprintf(S(S_BITMAP_FILE), STRING_BYTES, "SHIP.TGA");  // BITMAP FILE
-    T(T_BITMAP_FILE_SEARCH) = 1;  // FILE SEARCH: SHIP000.TGA to SHIP099.TGA
+    snprintf(S(S_BITMAP_FILE), STRING_BYTES, "TURN/SHIP.TGA");  // BITMAP FILE, in its folder
+    T(T_BITMAP_FILE_SEARCH) = 1;  // FILE SEARCH: TURN/SHIP000.TGA to TURN/SHIP099.TGA
     R(R_BITMAP_X_SCALE) = 1.6 * k;  // X SCALE at DISTANCE, its size at the last frame
     R(R_BITMAP_Y_SCALE) = 1.6 * k;  // Y SCALE
     R(R_BITMAP_DISTANCE) = 300.0;  // DISTANCE

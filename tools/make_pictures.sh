@@ -53,10 +53,13 @@ check_bmp "$out/HUBBLE.BMP"
 convert "$src/shuttle.png" "${flat[@]}" -colors 256 -type Palette "PCX:$out/SHUTTLE.PCX"
 check_pcx "$out/SHUTTLE.PCX"
 
-# The station turning once over 100 frames, SHIP000.TGA to SHIP099.TGA (what FILE SEARCH looks
-# for beside SHIP.TGA), on a square black field wide enough for the picture at any angle.
+# The station turning once over 100 frames, TURN/SHIP000.TGA to TURN/SHIP099.TGA (what FILE
+# SEARCH looks for beside TURN/SHIP.TGA), on a square black field wide enough for the picture at
+# any angle.  They live in a folder of their own: in the working folder the hundred names would
+# fill the BITMAP panel's 48 entries, TGA files first, and hide the BMP and PCX pictures.
+mkdir -p "$out/TURN"
 for i in $(seq 0 99); do
-  name=$(printf '%s/SHIP%03d.TGA' "$out" "$i")
+  name=$(printf '%s/TURN/SHIP%03d.TGA' "$out" "$i")
   angle=$(awk -v i="$i" 'BEGIN { printf "%.1f", i * 3.6 }')
   convert "$src/iss.png" "${flat[@]}" -gravity center -extent 124x124 \
     -virtual-pixel black -distort SRT "$angle" "${tga[@]}" "TGA:$name"

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 out=$(mkdir -p "${2:-docs/images}" && cd "${2:-docs/images}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-shots-XXXXXX")
-cp "$build"/data/* "$work"/
+cp -R "$build"/data/* "$work"/
 cd "$work"
 
 fifo="$work/display"

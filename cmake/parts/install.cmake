@@ -19,9 +19,14 @@ if(TARGET novanim-render)
 endif()
 
 # The data files are known only once every fragment has been read: install them at the end of
-# the folder, with the map tool (maps.cmake).
+# the folder, with the map tool (maps.cmake).  Each keeps its folder under the data folder (the
+# turning sequence is in TURN/).
 function(novanim_install_data)
   install(PROGRAMS $<TARGET_FILE:make_maps> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME novanim-maps)
-  install(FILES ${NOVANIM_DATA_FILES} DESTINATION ${NOVANIM_INSTALL_DATA})
+  foreach(f ${NOVANIM_DATA_FILES})
+    file(RELATIVE_PATH relative ${NOVANIM_DATA_DIR} ${f})
+    get_filename_component(folder ${relative} DIRECTORY)
+    install(FILES ${f} DESTINATION ${NOVANIM_INSTALL_DATA}/${folder})
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_install_data)

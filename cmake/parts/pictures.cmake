@@ -1,5 +1,5 @@
 # pictures.cmake -- the sample pictures: spacecraft in TGA, BMP and PCX form, a frame-numbered
-# sequence of the station turning, and a nebula backdrop, made from the public-domain NASA
+# sequence of the station turning (in the folder TURN/), and a nebula backdrop, made from the public-domain NASA
 # pictures of Debian's xplanet-images by tools/make_pictures.sh (with ImageMagick's convert).
 set(NOVANIM_PICTURE_SOURCE_DIR ${NOVANIM_XPLANET_IMAGES_DIR} CACHE PATH
     "Folder holding iss.png, hubble.png and shuttle.png")
@@ -20,7 +20,7 @@ foreach(i RANGE 0 99)
   else()
     set(number "0${i}")
   endif()
-  list(APPEND NOVANIM_PICTURES ${NOVANIM_DATA_DIR}/SHIP${number}.TGA)
+  list(APPEND NOVANIM_PICTURES ${NOVANIM_DATA_DIR}/TURN/SHIP${number}.TGA)
 endforeach()
 
 add_custom_command(

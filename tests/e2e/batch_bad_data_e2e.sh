@@ -26,7 +26,7 @@ cd "$work"
 fresh() {
   rm -rf "$1"
   mkdir -p "$1"
-  cp "$data"/* "$1/"
+  cp -R "$data"/* "$1/"
 }
 
 # put_i32 FILE OFFSET VALUE: a little-endian signed 32-bit number written into FILE at OFFSET.

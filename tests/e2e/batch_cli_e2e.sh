@@ -23,7 +23,7 @@ expect() {
 
 unset DISPLAY
 mkdir -p "$work/demo"
-cp "$data"/* "$work/demo/"
+cp -R "$data"/* "$work/demo/"
 [ -f "$work/demo/NOVANIM.CFG" ] || { echo "FAIL: the demo project is not in $data"; exit 1; }
 cd "$work"
 
@@ -65,7 +65,7 @@ head -c 500 demo/NOVANIM.CFG > demo/SHORT.CFG
 expect 1 "Error reading SHORT.CFG file." -- "$render" demo/SHORT.CFG
 mkdir -p nopics
 cp demo/NOVANIM.CFG demo/*.dat demo/*.top demo/*.bin demo/NEBULA.TGA nopics/
-expect 1 "Error reading SHIP.TGA file." -- "$render" nopics/NOVANIM.CFG --frames 0-3 --output-dir nopics/out
+expect 1 "Error reading TURN/SHIP.TGA file." -- "$render" nopics/NOVANIM.CFG --frames 0-3 --output-dir nopics/out
 touch plain
 expect 1 "cannot write into output folder" -- "$render" demo/NOVANIM.CFG --frames 0 --output-dir plain/sub
 

@@ -9,7 +9,7 @@ program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 data=$(cd "$2" && pwd)
 render="$(cd "$4" && pwd)/novanim-render"
 work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-doall-e2e-XXXXXX")
-cp "$data"/* "$work"/
+cp -R "$data"/* "$work"/
 cd "$work"
 
 display_fifo="$work/display"

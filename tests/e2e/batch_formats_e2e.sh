@@ -26,7 +26,7 @@ expect() {
 
 unset DISPLAY
 mkdir -p "$work/demo"
-cp "$data"/* "$work/demo/"
+cp -R "$data"/* "$work/demo/"
 cd "$work"
 
 # ---- PNG frames: the TGA's pixels, the same bytes in one process and in three
@@ -59,7 +59,7 @@ struct.pack_into('<ii', data, 40 * 8 + 4 * 4, 321, 241)
 os.makedirs(os.path.dirname(sys.argv[2]), exist_ok=True)
 open(sys.argv[2], 'wb').write(data)
 PY
-cp demo/*.TGA odd/
+cp -R demo/*.TGA demo/TURN odd/
 expect 0 "12/12 frames" -- "$render" odd/ODD.CFG --frames 3-14 --jobs 4 --video clips/odd.mp4 --fps 12 --output-dir odd/frames
 probe=$(ffprobe -v error -count_frames -select_streams v:0 \
   -show_entries stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames -of default=nw=1 clips/odd.mp4 2>&1)

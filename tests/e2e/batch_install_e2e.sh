@@ -26,19 +26,19 @@ for f in LICENSE CREDITS README.md GPL-2; do
 done
 "$work/prefix/bin/novanim-maps" --help | head -1 | grep -q "^Usage: novanim-maps " ||
   fail "the installed map tool does not call itself novanim-maps"
-for f in "$data"/*; do
-  [ -f "$work/prefix/share/novanim/$(basename "$f")" ] || fail "share/novanim/$(basename "$f") not installed"
+for f in $(cd "$data" && find . -type f | sed 's|^\./||'); do
+  [ -f "$work/prefix/share/novanim/$f" ] || fail "share/novanim/$f not installed"
 done
 
 # A user's own folder: the demo and its pictures, no data files.
 mkdir -p "$work/space"
-cp "$data/NOVANIM.CFG" "$data"/*.TGA "$work/space/"
+cp -R "$data/NOVANIM.CFG" "$data"/*.TGA "$data/TURN" "$work/space/"
 cd "$work/space"
 unset NOVANIM_DATA DISPLAY
 "$work/prefix/bin/novanim-render" NOVANIM.CFG --frames 20-21 --output-dir installed > "$work/out.log" 2>&1 ||
   fail "the installed renderer failed: $(cat "$work/out.log")"
 grep -q "not found\|Error reading\|Cannot find" "$work/out.log" && fail "a data file was not found: $(cat "$work/out.log")"
-mkdir -p "$work/reference-data" && cp "$data"/* "$work/reference-data/"
+mkdir -p "$work/reference-data" && cp -R "$data"/* "$work/reference-data/"
 "$build/novanim-render" "$work/reference-data/NOVANIM.CFG" --frames 20-21 --output-dir "$work/reference" > /dev/null 2>&1 ||
   fail "the build's renderer failed"
 for f in NOVAN020.tga NOVAN021.tga; do

@@ -51,7 +51,7 @@ e2e_init() {
     E2E_SHOTS="$E2E_BUILD/e2e-shots"
     mkdir -p "$E2E_SHOTS"
     E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/novanim-$E2E_NAME.XXXXXX")
-    cp "$E2E_DATA"/* "$E2E_WORK"/ 2>/dev/null || true
+    cp -R "$E2E_DATA"/* "$E2E_WORK"/ 2>/dev/null || true
     export HOME="$E2E_WORK"
     unset ALLEGRO
     trap e2e_cleanup EXIT

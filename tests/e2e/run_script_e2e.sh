@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # run_script_e2e.sh -- scripts/run.sh in a copy of the source tree whose set-up step and program
 # are stand-ins: the program is started in work/ in 24-bit colour unless a depth is given, with
-# the width and depth as given, and the data files are copied into work/ without overwriting one
-# the user has there.
+# the width and depth as given, and the data files and folders are copied into work/ without
+# overwriting a file the user has there.
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 source_dir=$(realpath "$3")
@@ -18,6 +18,8 @@ chmod +x "$tree/scripts/setup.sh" "$tree/build/novanim"
 echo new > "$tree/build/data/novanim3.dat"
 echo new > "$tree/build/data/NOVANIM.CFG"
 echo mine > "$tree/work/NOVANIM.CFG"
+mkdir -p "$tree/build/data/TURN"
+echo new > "$tree/build/data/TURN/SHIP000.TGA"
 
 while IFS='|' read -r given want; do
     # shellcheck disable=SC2086
@@ -35,4 +37,5 @@ done <<'CASES'
 CASES
 [ "$(cat "$tree/work/novanim3.dat")" = new ] || fail "a data file was not copied into work/"
 [ "$(cat "$tree/work/NOVANIM.CFG")" = mine ] || fail "the user's own NOVANIM.CFG was overwritten"
+[ "$(cat "$tree/work/TURN/SHIP000.TGA" 2>/dev/null)" = new ] || fail "the folder TURN/ was not copied into work/"
 echo "PASS (run_script_e2e)"

@@ -16,9 +16,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-golden.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # The inputs: the data files every frame reads and the sample pictures the projects name.
+# The turning sequence lives in the data folder's TURN/; the committed projects name it beside
+# them (SHIP.TGA with FILE SEARCH), so it is hashed and linked under its plain names.
 inputs=(novanim1.top novanim3.dat starcats.bin NEBULA.TGA SHIP.TGA HUBBLE.BMP SHUTTLE.PCX)
-for n in $(seq -w 0 99); do inputs+=("SHIP0$n.TGA"); done
-(cd "$data" && sha256sum "${inputs[@]}") > "$work/inputs.sha256"
+sequence=()
+for n in $(seq -w 0 99); do sequence+=("SHIP0$n.TGA"); done
+{ (cd "$data" && sha256sum "${inputs[@]}"); (cd "$data/TURN" && sha256sum "${sequence[@]}"); } \
+    > "$work/inputs.sha256"
 
 # One folder a project, rendered side by side; each run is one process over the whole range.
 pids=()
@@ -27,7 +31,7 @@ for cfg in "$here"/projects/*.CFG; do
     dir="$work/$name"
     mkdir -p "$dir"
     cp "$cfg" "$dir/"
-    for f in NEBULA.TGA SHIP.TGA HUBBLE.BMP SHUTTLE.PCX SHIP0??.TGA; do
+    for f in NEBULA.TGA SHIP.TGA HUBBLE.BMP SHUTTLE.PCX TURN/SHIP0??.TGA; do
         ln -s "$data"/$f "$dir/" 2>/dev/null || true
     done
     ( cd "$dir" && NOVANIM_DATA="$data" "$renderer" "$name.CFG" --jobs 1 > render.log 2>&1 \

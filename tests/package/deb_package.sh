@@ -51,7 +51,8 @@ for f in LICENSE CREDITS README.md GPL-2; do
 done
 for f in man/man1/novanim.1.gz man/man1/novanim-render.1.gz man/man1/novanim-maps.1.gz \
          bash-completion/completions/novanim-render applications/novanim.desktop \
-         icons/hicolor/scalable/apps/novanim.svg novanim/NOVANIM.CFG novanim/nvrs.dat; do
+         icons/hicolor/scalable/apps/novanim.svg novanim/NOVANIM.CFG novanim/nvrs.dat \
+         novanim/TURN/SHIP000.TGA novanim/TURN/SHIP099.TGA; do
   [ -s "$root/usr/share/$f" ] || fail "usr/share/$f not installed"
 done
 gzip -t "$root/usr/share/man/man1/novanim-render.1.gz" || fail "novanim-render.1.gz is not gzip"
@@ -75,7 +76,7 @@ mkdir -p "$work/empty"
 (cd "$work/empty" && env -u NOVANIM_DATA -u DISPLAY "$root/usr/bin/novanim-render" \
    "$root/usr/share/novanim/NOVANIM.CFG" --frames 10-11 --output-dir . > "$work/render.log" 2>&1) ||
   fail "the installed novanim-render failed: $(cat "$work/render.log")"
-mkdir -p "$work/reference-data" && cp "$build"/data/* "$work/reference-data/"
+mkdir -p "$work/reference-data" && cp -R "$build"/data/* "$work/reference-data/"
 "$build/novanim-render" "$work/reference-data/NOVANIM.CFG" --frames 10-11 --output-dir "$work/reference" \
   > /dev/null 2>&1 || fail "the build's renderer failed"
 for f in NOVAN010.tga NOVAN011.tga; do
