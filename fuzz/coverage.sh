@@ -26,6 +26,7 @@ declare -A files=(
   [help]="src/ui/help.cpp"
   [help_compiler]="tools/make_help.cpp"
   [stars]="src/engine/stars.cpp"
+  [resource]="src/ui/resource_file.cpp"
   [backdrop_tga]="src/engine/image_in.cpp"
   [backdrop_bmp]="src/engine/image_in.cpp"
   [backdrop_pcx]="src/engine/image_in.cpp"

@@ -3,6 +3,8 @@
 // ring profile; what the tool writes is read back by the program.
 #include "maps_tool.h"
 
+#include <cstdlib>
+
 #include "harness.h"
 #include "model/mapfile.h"
 
@@ -24,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The image library decodes a picture of any size its header claims, filling what the file
     // lacks; the tool then needs 12 bytes a pixel, as it must for a real picture that large (the
     // NASA maps are 20000 pixels wide).  Pictures claimed above 4 million pixels are left out
-    // here: they test only the machine's memory.
+    // here: they test only the machine's memory.  The library's info gives a BMP stored top row
+    // first (a negative height in its header) a negative height, which the decoder takes as its
+    // size: the sides are counted without their signs.
     int w = 0, h = 0, channels = 0;
-    if (stbi_info_from_memory(data, (int)size, &w, &h, &channels) && (long long)w * h > (1LL << 22))
+    if (stbi_info_from_memory(data, (int)size, &w, &h, &channels) &&
+        std::llabs((long long)w) * std::llabs((long long)h) > (1LL << 22))
         return 0;
     fuzz_write("in.pic", data, size);
     std::remove("picture.top");

@@ -4,6 +4,8 @@
 # coverage reached and whether anything was found.
 #   fuzz/run_all.sh [SECONDS] [BUILD_FOLDER] [WORK_FOLDER] [TARGET...]
 # Findings are written as WORK_FOLDER/<name>-crash-*, -leak-*, -timeout-*, -oom-*.
+# FUZZ_TIMEOUT (seconds, default 10) is the time one input may take before it counts as a hang;
+# raise it on a machine so loaded that every target stalls that long at once.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-600}
@@ -28,7 +30,7 @@ pids=()
 for name in "${targets[@]}"; do
   mkdir -p "$work/$name"
   # Paths are absolute: the targets change into a folder of their own.
-  nice -n 5 "$build/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  nice -n 5 "$build/${name}_fuzz" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 \
     -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/$name-" \
     "$work/$name" "$here/corpus/$name" > "$work/$name.log" 2>&1 &
   pids+=($!)
