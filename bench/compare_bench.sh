@@ -160,8 +160,10 @@ preview_part() {
     { echo "preview: Xvfb and xdotool are needed"; return; }
   local dir
   dir=$(prepare demo 1024)
-  # A subshell: the end-to-end harness sets its own exit trap and working folder.
+  # A subshell: the end-to-end harness sets its own exit trap and working folder, and is written
+  # for a shell that goes on after a failing command (its clean-up waits for the killed program).
   (
+    set +e
     . "$here/tests/e2e/lib.sh"
     e2e_init "$build/novanim" "$dir" "$here" "$build" > /dev/null
     e2e_start 1024 24
@@ -232,6 +234,7 @@ preview_part() {
       printf '  (%d of the times the picture still changed after the quiet moment)\n' "$unsettled"
     printf '  (target: within 150 ms)\n'
     e2e_key Escape
+    exit 0
   )
 }
 
