@@ -16,7 +16,8 @@
 #          Each cell: the medians over ROUNDS turns, and the median of the turn-by-turn ratios.
 # preview  demo frame 40 at 1024x768x24: from the Enter on PREVIEW to the moment the program and
 #          the X server go quiet (their CPU time stops growing, read from /proc every millisecond).
-# jobs     the demo stretched to JOBS_FRAMES frames, --jobs 1 against --jobs N (N = the cores).
+# jobs     the demo stretched to JOBS_FRAMES frames: --jobs 1 on one thread (NOVANIM_THREADS=1),
+#          --jobs 1 with a thread a core, and --jobs N (N = the cores).
 #
 # Needs the build (novanim, novanim-render, make_demo, build/data), the packages of
 # scripts/packages.d/perf.txt, and for the preview part Xvfb and xdotool.
@@ -241,25 +242,31 @@ preview_part() {
 # ---- --jobs scaling
 
 jobs_part() {
-  local dir out one=() all=() ups=() i
+  local dir out one=() threaded=() all=() ups=() thread_ups=() i
   dir=$(prepare demo "$jobs_size" "$jobs_frames")
   out="$work/out-jobs"
   for ((i = 0; i < jobs_rounds; i++)); do
     rm -rf "$out"
-    run_once "$render" "$dir/NOVANIM.CFG" --jobs 1 --output-dir "$out"
+    run_once env NOVANIM_THREADS=1 "$render" "$dir/NOVANIM.CFG" --jobs 1 --output-dir "$out"
     one+=("$WALL_MS")
+    rm -rf "$out"
+    run_once "$render" "$dir/NOVANIM.CFG" --jobs 1 --output-dir "$out"
+    threaded+=("$WALL_MS")
+    thread_ups+=("$(div "${one[-1]}" "$WALL_MS")")
     rm -rf "$out"
     run_once "$render" "$dir/NOVANIM.CFG" --jobs "$cores" --output-dir "$out"
     all+=("$WALL_MS")
     ups+=("$(div "${one[-1]}" "$WALL_MS")")
   done
-  printf '\nnovanim-render --jobs on the demo stretched to %d frames at %dx%d, %d turns, interleaved\n' \
+  printf '\nnovanim-render on the demo stretched to %d frames at %dx%d, %d turns, interleaved\n' \
     "$jobs_frames" "$jobs_size" $((jobs_size * 3 / 4)) "$jobs_rounds"
-  printf '  --jobs 1:  median %s ms (%s ms a frame)\n' "$(median "${one[@]}")" \
+  printf '  --jobs 1, one thread:      median %s ms (%s ms a frame)\n' "$(median "${one[@]}")" \
     "$(div "$(median "${one[@]}")" "$jobs_frames")"
-  printf '  --jobs %d: median %s ms\n' "$cores" "$(median "${all[@]}")"
-  printf '  speed-up:  median %sx (each: %s)   (target: at least 14x with 15 cores)\n' \
+  printf '  --jobs 1, a thread a core: median %s ms, %sx (each: %s)\n' "$(median "${threaded[@]}")" \
+    "$(median "${thread_ups[@]}")" "${thread_ups[*]}"
+  printf '  --jobs %d:                 median %s ms, %sx (each: %s)\n' "$cores" "$(median "${all[@]}")" \
     "$(median "${ups[@]}")" "${ups[*]}"
+  printf '  (speed-ups against --jobs 1 on one thread; target: --jobs 15 at least 14x)\n'
 }
 
 printf 'compare_bench: %s, %d cores, load %s\n' "$(date '+%F %T')" "$cores" "$(cut -d' ' -f1-3 /proc/loadavg)"
