@@ -2,7 +2,9 @@
 // rule, and whole runs in one and in several processes giving the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sched.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,50 +28,82 @@ namespace fs = std::filesystem;
 // A refused command line gives only its arguments and the result; the rest is not compared.
 struct ArgsCase {
     std::vector<const char*> args;     // the arguments after the program name
-    int result;                        // what parse_batch_args returns
+    int result = 0;                    // what parse_batch_args returns
     const char* project = nullptr;     // the options it fills in when it accepts them
-    int first = -1, last = -1, jobs = 1;
+    int first = -1, last = -1, jobs = 0;
     const char* output_dir = nullptr;
+    int quiet = 0, skip_existing = 0;
+    const char* message = nullptr;     // what a refusal says (a part of it); null = anything not empty
 };
 
 TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
 {
     const ArgsCase cases[] = {
-        {{"DEMO.CFG"}, 0, "DEMO.CFG", -1, -1, 1, nullptr},
-        {{"DEMO.CFG", "--frames", "10-20"}, 0, "DEMO.CFG", 10, 20, 1, nullptr},
-        {{"--frames=7", "DEMO.CFG"}, 0, "DEMO.CFG", 7, 7, 1, nullptr},
+        {{"DEMO.CFG"}, 0, "DEMO.CFG", -1, -1, 0, nullptr},
+        {{"DEMO.CFG", "--frames", "10-20"}, 0, "DEMO.CFG", 10, 20, 0, nullptr},
+        {{"--frames=7", "DEMO.CFG"}, 0, "DEMO.CFG", 7, 7, 0, nullptr},
         {{"DEMO.CFG", "--jobs", "4", "--output-dir", "out"}, 0, "DEMO.CFG", -1, -1, 4, "out"},
         {{"DEMO.CFG", "--jobs=256", "--output-dir=x/y"}, 0, "DEMO.CFG", -1, -1, 256, "x/y"},
-        {{}, BATCH_USAGE},                                   // no project
-        {{"A.CFG", "B.CFG"}, BATCH_USAGE},                   // two projects
+        // short forms, joined values and clusters
+        {{"-f", "3-9", "-j", "2", "-o", "out", "DEMO.CFG"}, 0, "DEMO.CFG", 3, 9, 2, "out"},
+        {{"-f3-9", "-j8", "-oout", "DEMO.CFG"}, 0, "DEMO.CFG", 3, 9, 8, "out"},
+        {{"-qj3", "DEMO.CFG"}, 0, "DEMO.CFG", -1, -1, 3, nullptr, 1},
+        {{"DEMO.CFG", "--quiet", "--skip-existing"}, 0, "DEMO.CFG", -1, -1, 0, nullptr, 1, 1},
+        {{"--skip", "DEMO.CFG"}, 0, "DEMO.CFG", -1, -1, 0, nullptr, 0, 1},   // a long option cut short
+        // "--" ends the options: a project whose name starts with a dash
+        {{"-j", "2", "--", "-ODD.CFG"}, 0, "-ODD.CFG", -1, -1, 2, nullptr},
+        {{}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "no project file given"},
+        {{"A.CFG", "B.CFG"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "only one project"},
+        {{"--", "A.CFG", "-q"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "only one project"},
         {{"DEMO.CFG", "--jobs", "0"}, BATCH_USAGE},
         {{"DEMO.CFG", "--jobs", "257"}, BATCH_USAGE},
         {{"DEMO.CFG", "--jobs", "-3"}, BATCH_USAGE},
         {{"DEMO.CFG", "--jobs", "4x"}, BATCH_USAGE},
-        {{"DEMO.CFG", "--jobs"}, BATCH_USAGE},                // value missing
+        {{"DEMO.CFG", "-j", "0"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "--jobs wants"},
+        {{"DEMO.CFG", "--jobs"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0,
+         "option '--jobs' requires an argument"},
+        {{"DEMO.CFG", "-j"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0,
+         "option requires an argument -- 'j'"},
         {{"DEMO.CFG", "--frames", "20-10"}, BATCH_USAGE},
         {{"DEMO.CFG", "--frames", "0-1000"}, BATCH_USAGE},
         {{"DEMO.CFG", "--frames", "99999999999-1"}, BATCH_USAGE},
+        {{"DEMO.CFG", "-f", "x"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "--frames wants"},
         {{"DEMO.CFG", "--output-dir="}, BATCH_USAGE},
-        {{"DEMO.CFG", "--fast"}, BATCH_USAGE},
+        {{"DEMO.CFG", "--fast"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0,
+         "unrecognized option '--fast'"},
+        {{"DEMO.CFG", "-x"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "invalid option -- 'x'"},
+        {{"DEMO.CFG", "-qx"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0, "invalid option -- 'x'"},
+        {{"DEMO.CFG", "--ver"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0,
+         "option '--ver' is ambiguous"},
+        {{"DEMO.CFG", "--quiet=yes"}, BATCH_USAGE, nullptr, 0, 0, 0, nullptr, 0, 0,
+         "option '--quiet' doesn't allow an argument"},
     };
     for (const ArgsCase& c : cases) {
         std::vector<char*> argv;
         for (const char* a : c.args)
             argv.push_back(const_cast<char*>(a));
+        std::vector<char*> before = argv;
         BatchOptions o;
         char error[128];
         int r = parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error);
-        std::string shown = c.args.empty() ? "(none)" : c.args.back();
-        ASSERT_EQ(r, c.result) << shown;
+        std::string shown;
+        for (const char* a : c.args)
+            shown += std::string(a) + " ";
+        EXPECT_EQ(argv, before) << "the caller's words keep their order: " << shown;
+        ASSERT_EQ(r, c.result) << shown << error;
         if (r != 0) {
             EXPECT_GT(strlen(error), 0u) << "a refusal says why: " << shown;
+            if (c.message)
+                EXPECT_NE(std::string(error).find(c.message), std::string::npos)
+                    << shown << "said: " << error;
             continue;
         }
         EXPECT_STREQ(o.project, c.project);
         EXPECT_EQ(o.first_frame, c.first) << shown;
         EXPECT_EQ(o.last_frame, c.last) << shown;
         EXPECT_EQ(o.jobs, c.jobs) << shown;
+        EXPECT_EQ(o.quiet, c.quiet) << shown;
+        EXPECT_EQ(o.skip_existing, c.skip_existing) << shown;
         if (c.output_dir)
             EXPECT_STREQ(o.output_dir, c.output_dir);
         else
@@ -79,13 +113,35 @@ TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
 
 TEST(BatchArgs, HelpAndVersionNeedNoProject)
 {
-    char help[] = "--help", version[] = "--version";
-    char* argv[] = {help, version};
-    BatchOptions o;
-    char error[64];
-    ASSERT_EQ(parse_batch_args(2, argv, &o, error, sizeof error), 0);
-    EXPECT_TRUE(o.show_help);
-    EXPECT_TRUE(o.show_version);
+    for (std::vector<const char*> words : {std::vector<const char*>{"--help", "--version"},
+                                           std::vector<const char*>{"-hV"}}) {
+        std::vector<char*> argv;
+        for (const char* w : words)
+            argv.push_back(const_cast<char*>(w));
+        BatchOptions o;
+        char error[64];
+        ASSERT_EQ(parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error), 0);
+        EXPECT_TRUE(o.show_help) << words[0];
+        EXPECT_TRUE(o.show_version) << words[0];
+    }
+}
+
+TEST(BatchArgs, JobsDefaultIsTheProcessorsThisProcessMayUse)
+{
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    EXPECT_EQ(default_job_count(), std::min(CPU_COUNT(&cpus), BATCH_MAX_JOBS));
+    // Narrowed to one processor, as a cluster's task binding does.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &cpus)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(default_job_count(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof cpus, &cpus), 0);
 }
 
 TEST(BatchArgs, FrameRanges)

@@ -3,19 +3,28 @@
 #include "app/batch.h"
 #include "app/video.h"
 
+#include <algorithm>
 #include <allegro.h>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <getopt.h>
+#include <poll.h>
+#include <sched.h>
 #include <string>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/startup.h"
 #include "engine/frame.h"
@@ -29,6 +38,7 @@
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/row_threads.h"
+#include "platform/whole_file.h"
 #include "ui/draw.h"
 
 #ifndef NOVANIM_VERSION
@@ -61,41 +71,63 @@ static_assert(sizeof FORMAT_NAMES / sizeof FORMAT_NAMES[0] == FRAME_FORMAT_COUNT
 
 // What the workers of one run share (an anonymous shared mapping made before the fork).
 struct SharedRun {
-    std::atomic<int> next_frame;  // next frame no worker has taken yet
-    std::atomic<int> failed;      // 1 once a worker has failed; the others stop taking frames
-    std::atomic<int> data_said;   // 1 once a worker has named the damaged data file that stops the run
+    std::atomic<int> next;                   // index into `frames` of the next frame not taken
+    std::atomic<int> failed;                 // 1 once a worker has failed; the others stop
+    std::atomic<int> data_said;              // 1 once a worker has named the damaged data file that stops the run
+    int count;                               // frames in the run
+    int frames[BATCH_LAST_FRAME + 1];        // the frames to render, in order
 };
 static SharedRun* worker_run = nullptr;   // the run a worker process belongs to; null in the parent
 static_assert(std::atomic<int>::is_always_lock_free, "frame counter must work across processes");
+
+// Who handles a stop signal in this process.
+enum SignalRole : int {
+    ROLE_SINGLE,   // the one process renders: remove the file being written, say so, end
+    ROLE_PARENT,   // the parent of workers: note the signal; the frame loop stops the workers
+    ROLE_WORKER,   // a worker: remove the file being written, end (the parent speaks)
+};
+
+// What the signal handler reads and writes: only these.
+static volatile sig_atomic_t signal_role = ROLE_SINGLE;   // this process's SignalRole
+static volatile sig_atomic_t stop_signal = 0;             // the stop signal once one has come
+static volatile sig_atomic_t frames_written_count = 0;    // frames of this run written so far
+static volatile sig_atomic_t frames_in_run = 0;           // frames this run renders
+static volatile sig_atomic_t stop_clears_bar = 0;         // 1 while a bar is on the terminal
+
 
 // ---------------------------------------------------------------------------------------------
 // Command line
 
 static const char usage_text[] =
-    "Usage: novanim-render PROJECT.CFG [--frames A-B] [--jobs N] [--output-dir DIR]\n"
-    "                      [--format tga|bmp|png]... [--video FILE.mp4 [--fps N]]\n"
+    "Usage: novanim-render [OPTION]... PROJECT.CFG\n"
     "Renders the frames of a NOVANIM project with no display, writing the same TGA and BMP\n"
     "files as DOALL in the program.\n"
     "\n"
-    "  --frames A-B      render frames A to B (0 to 999; a single number renders one frame);\n"
-    "                    default: the project's START FRAME to END FRAME\n"
-    "  --jobs N          render in N worker processes on this machine (default 1); the files\n"
-    "                    are the same whatever N\n"
-    "  --output-dir DIR  write the frame files into DIR (made when missing) instead of the\n"
-    "                    project's folder or its OUTPUT PATH\n"
-    "  --format F        write the frames as F: tga (24-bit), bmp (8-bit, 3-3-2 palette) or\n"
-    "                    png (24-bit, lossless); given more than once, in each; default: the\n"
-    "                    project's SAVE AS TGA and SAVE AS BMP\n"
-    "  --video FILE      also join the frames, in order, into an H.264 video FILE (yuv420p, an\n"
-    "                    odd width or height padded to even) with the ffmpeg program\n"
-    "  --fps N           frames a second of the video (1 to 240, default 25)\n"
-    "  --verbose         also show the start-up's informational messages\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n"
+    "  -f, --frames A-B       render frames A to B (0 to 999; a single number renders one\n"
+    "                         frame); default: the project's START FRAME to END FRAME\n"
+    "  -j, --jobs N           render in N worker processes on this machine (1 to 256;\n"
+    "                         default: one per processor it may use); the files are the same\n"
+    "                         whatever N\n"
+    "  -o, --output-dir DIR   write the frame files into DIR (made when missing) instead of\n"
+    "                         the project's folder or its OUTPUT PATH\n"
+    "      --format F         write the frames as F: tga (24-bit), bmp (8-bit, 3-3-2 palette)\n"
+    "                         or png (24-bit, lossless); given more than once, in each;\n"
+    "                         default: the project's SAVE AS TGA and SAVE AS BMP\n"
+    "      --video FILE       also join the frames, in order, into an H.264 video FILE\n"
+    "                         (yuv420p, an odd width or height padded to even) with ffmpeg\n"
+    "      --fps N            frames a second of the video (1 to 240, default 25)\n"
+    "      --skip-existing    render only the frames whose files are not there yet, so that a\n"
+    "                         stopped run is finished by running it again\n"
+    "  -q, --quiet            no progress lines, only warnings and errors\n"
+    "      --verbose          also show the start-up's informational messages\n"
+    "  -h, --help             show this text\n"
+    "  -V, --version          show the version\n"
     "\n"
+    "Progress and messages go to standard error.  A frame file is written under a temporary\n"
+    "name and renamed when complete, so a file with a frame's name is always whole.\n"
     "Pictures and data files are looked up as the program does, from the project's folder.\n"
     "Exit status: 0 all frames written, 1 a project, picture or output file failed,\n"
-    "2 a wrong command line.\n";
+    "2 a wrong command line, 130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 static void set_error(char* error, int size, const char* text, const char* arg)
 {
@@ -130,95 +162,172 @@ int parse_frame_range(const char* text, int* first, int* last)
     return 0;
 }
 
-// The value of option `name` at argv[*i]: "--name=value" or "--name value" (consuming it).
-// Returns null when argv[*i] is not this option; sets *missing when the value is absent.
-static const char* option_value(int argc, char** argv, int* i, const char* name, int* missing)
+// Option codes of the long options that have no short form.
+enum LongOnlyOption : int {
+    OPTION_VERBOSE = 256,
+    OPTION_SKIP_EXISTING,
+    OPTION_FORMAT,
+    OPTION_VIDEO,
+    OPTION_FPS,
+};
+
+static const struct option long_options[] = {
+    {"frames", required_argument, nullptr, 'f'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, OPTION_FORMAT},
+    {"video", required_argument, nullptr, OPTION_VIDEO},
+    {"fps", required_argument, nullptr, OPTION_FPS},
+    {"skip-existing", no_argument, nullptr, OPTION_SKIP_EXISTING},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, OPTION_VERBOSE},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+static const char short_options[] = ":f:j:o:qhV";   // ':' first: a missing value returns ':'
+
+// The long option that the text "--name[=value]" names; null when none or more than one begin
+// so (*ambiguous is then set).
+static const struct option* long_option_named(const char* text, int* ambiguous)
 {
-    size_t n = strlen(name);
-    const char* arg = argv[*i];
-    if (strncmp(arg, name, n) != 0)
-        return nullptr;
-    if (arg[n] == '=')
-        return arg + n + 1;
-    if (arg[n] != '\0')
-        return nullptr;
-    if (*i + 1 >= argc) {
-        *missing = 1;
-        return "";
+    std::string name(text + 2);
+    name = name.substr(0, name.find('='));
+    const struct option* found = nullptr;
+    int matches = 0;
+    for (const struct option* o = long_options; o->name; ++o) {
+        if (name == o->name)
+            return o;
+        if (!name.empty() && strncmp(o->name, name.c_str(), name.size()) == 0) {
+            found = o;
+            ++matches;
+        }
     }
-    *i += 1;
-    return argv[*i];
+    *ambiguous = matches > 1;
+    return matches == 1 ? found : nullptr;
+}
+
+// The message of a command-line error found by getopt_long, worded as the system's tools word it.
+static void option_error(int code, int bad_option, const char* arg, char* error, int error_size)
+{
+    char text[160];
+    // The word getopt_long stopped at is a long option's only when the failing option is that
+    // one (a short option inside a cluster leaves the word before it there).
+    int ambiguous = 0;
+    const struct option* o =
+        arg && strncmp(arg, "--", 2) == 0 ? long_option_named(arg, &ambiguous) : nullptr;
+    bool is_long = arg && strncmp(arg, "--", 2) == 0 &&
+                   (bad_option == 0 || (o && o->val == bad_option));
+    std::string name = is_long ? std::string(arg).substr(0, std::string(arg).find('=')) : "";
+    if (code == ':' && is_long)
+        snprintf(text, sizeof text, "option '--%s' requires an argument", o ? o->name : name.c_str() + 2);
+    else if (code == ':')
+        snprintf(text, sizeof text, "option requires an argument -- '%c'", bad_option);
+    else if (is_long && ambiguous)
+        snprintf(text, sizeof text, "option '%s' is ambiguous", name.c_str());
+    else if (is_long && o)
+        snprintf(text, sizeof text, "option '--%s' doesn't allow an argument", o->name);
+    else if (is_long)
+        snprintf(text, sizeof text, "unrecognized option '%s'", arg);
+    else
+        snprintf(text, sizeof text, "invalid option -- '%c'", bad_option);
+    set_error(error, error_size, text, nullptr);
 }
 
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size)
 {
-    *options = BatchOptions{nullptr, -1, -1, 1, nullptr, 0, 0, 0, 0, nullptr, VIDEO_DEFAULT_FPS};
+    *options = BatchOptions{nullptr, -1, -1, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, VIDEO_DEFAULT_FPS};
     int fps_given = 0;
     set_error(error, error_size, "", nullptr);
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        int missing = 0;
-        const char* value;
-        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+    // getopt_long wants the program's name first and may reorder the words: it works on a copy.
+    std::vector<char*> words;
+    words.push_back(const_cast<char*>("novanim-render"));
+    for (int i = 0; i < argc; ++i)
+        words.push_back(argv[i]);
+    words.push_back(nullptr);
+    const int count = (int)words.size() - 1;
+    opterr = 0;
+    optind = 0;   // 0: start afresh, forgetting any earlier parse
+    int code;
+    while ((code = getopt_long(count, words.data(), short_options, long_options, nullptr)) != -1) {
+        const char* value = optarg;
+        switch (code) {
+        case 'h':
             options->show_help = 1;
-        } else if (strcmp(arg, "--version") == 0) {
+            break;
+        case 'V':
             options->show_version = 1;
-        } else if (strcmp(arg, "--verbose") == 0) {
+            break;
+        case 'q':
+            options->quiet = 1;
+            break;
+        case OPTION_VERBOSE:
             options->verbose = 1;
-        } else if ((value = option_value(argc, argv, &i, "--frames", &missing))) {
-            if (missing || parse_frame_range(value, &options->first_frame, &options->last_frame)) {
-                set_error(error, error_size,
-                          "--frames wants A-B with 0 <= A <= B <= 999", missing ? nullptr : value);
+            break;
+        case OPTION_SKIP_EXISTING:
+            options->skip_existing = 1;
+            break;
+        case 'f':
+            if (parse_frame_range(value, &options->first_frame, &options->last_frame)) {
+                set_error(error, error_size, "--frames wants A-B with 0 <= A <= B <= 999", value);
                 return BATCH_USAGE;
             }
-        } else if ((value = option_value(argc, argv, &i, "--jobs", &missing))) {
-            int jobs = missing ? -1 : read_count(value);
+            break;
+        case 'j': {
+            int jobs = read_count(value);
             if (jobs < 1 || jobs > BATCH_MAX_JOBS) {
-                set_error(error, error_size, "--jobs wants a number from 1 to 256",
-                          missing ? nullptr : value);
+                set_error(error, error_size, "--jobs wants a number from 1 to 256", value);
                 return BATCH_USAGE;
             }
             options->jobs = jobs;
-        } else if ((value = option_value(argc, argv, &i, "--output-dir", &missing))) {
-            if (missing || !*value) {
+            break;
+        }
+        case 'o':
+            if (!value || !*value) {
                 set_error(error, error_size, "--output-dir wants a folder", nullptr);
                 return BATCH_USAGE;
             }
             options->output_dir = value;
-        } else if ((value = option_value(argc, argv, &i, "--format", &missing))) {
+            break;
+        case OPTION_FORMAT: {
             int f = 0;
-            while (f < FRAME_FORMAT_COUNT && (missing || strcasecmp(value, FORMAT_NAMES[f]) != 0))
+            while (f < FRAME_FORMAT_COUNT && strcasecmp(value, FORMAT_NAMES[f]) != 0)
                 ++f;
             if (f == FRAME_FORMAT_COUNT) {
-                set_error(error, error_size, "--format wants tga, bmp or png",
-                          missing ? nullptr : value);
+                set_error(error, error_size, "--format wants tga, bmp or png", value);
                 return BATCH_USAGE;
             }
             options->formats |= FORMAT_BIT((FrameFormat)f);
-        } else if ((value = option_value(argc, argv, &i, "--video", &missing))) {
-            if (missing || !*value) {
+            break;
+        }
+        case OPTION_VIDEO:
+            if (!value || !*value) {
                 set_error(error, error_size, "--video wants a file name", nullptr);
                 return BATCH_USAGE;
             }
             options->video = value;
-        } else if ((value = option_value(argc, argv, &i, "--fps", &missing))) {
-            int fps = missing ? -1 : read_count(value);
+            break;
+        case OPTION_FPS: {
+            int fps = read_count(value);
             if (fps < 1 || fps > VIDEO_MAX_FPS) {
-                set_error(error, error_size, "--fps wants a number from 1 to 240",
-                          missing ? nullptr : value);
+                set_error(error, error_size, "--fps wants a number from 1 to 240", value);
                 return BATCH_USAGE;
             }
             options->fps = fps;
             fps_given = 1;
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            set_error(error, error_size, "unknown option", arg);
-            return BATCH_USAGE;
-        } else if (options->project) {
-            set_error(error, error_size, "only one project file, not another", arg);
-            return BATCH_USAGE;
-        } else {
-            options->project = arg;
+            break;
         }
+        default:   // '?' or ':'
+            option_error(code, optopt, words[optind - 1], error, error_size);
+            return BATCH_USAGE;
+        }
+    }
+    for (int i = optind; i < count; ++i) {
+        if (options->project) {
+            set_error(error, error_size, "only one project file, not another", words[i]);
+            return BATCH_USAGE;
+        }
+        options->project = words[i];
     }
     if (fps_given && !options->video) {
         set_error(error, error_size, "--fps sets the rate of a --video; no --video given", nullptr);
@@ -235,6 +344,16 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
         return BATCH_USAGE;
     }
     return 0;
+}
+
+int default_job_count()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (n < 1)
+        n = (int)sysconf(_SC_NPROCESSORS_ONLN);
+    return std::clamp(n, 1, BATCH_MAX_JOBS);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,19 +383,22 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     snprintf(out, size, "[%s] %d/%d frames  %.1f fps  %s", cells, done, total, fps, left_text);
 }
 
-// Progress of the whole run, drawn by the process that waits for the frames.
+// Progress of the whole run, drawn by the process that waits for the frames, on standard error
+// (standard output is left to the frames' users: nothing else goes there).
 struct Progress {
     int total;                                        // frames in the run
     int done;                                         // frames finished so far
     int bar;                                          // 1 = redraw a bar on the terminal
+    int quiet;                                        // 1 = no progress lines at all
     std::chrono::steady_clock::time_point start;      // when rendering began
 };
 
-static void progress_start(Progress* p, int total)
+static void progress_start(Progress* p, int total, int quiet)
 {
     p->total = total;
     p->done = 0;
-    p->bar = isatty(STDOUT_FILENO);
+    p->quiet = quiet;
+    p->bar = !quiet && isatty(STDERR_FILENO);
     p->start = std::chrono::steady_clock::now();
     batch.bar_active = p->bar;
 }
@@ -284,22 +406,25 @@ static void progress_start(Progress* p, int total)
 static void progress_frame(Progress* p, int frame)
 {
     p->done += 1;
+    frames_written_count = p->done;
+    if (p->quiet)
+        return;
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - p->start).count();
     char line[160];
     format_progress(line, sizeof line, p->done, p->total, elapsed, p->bar);
     if (p->bar)
-        printf("\r\033[K%s", line);
+        fprintf(stderr, "\r\033[K%s", line);
     else
-        printf("frame %03d written: %s\n", frame, line);
-    fflush(stdout);
+        fprintf(stderr, "frame %03d written: %s\n", frame, line);
+    fflush(stderr);
 }
 
 static void progress_end(Progress* p)
 {
     if (p->bar) {
-        printf("\n");
-        fflush(stdout);
+        fprintf(stderr, "\n");
+        fflush(stderr);
     }
     batch.bar_active = 0;
 }
@@ -392,8 +517,8 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     char where[32] = "";
     if (batch.current_frame >= 0)
         snprintf(where, sizeof where, "frame %03d: ", batch.current_frame);
-    fprintf(stderr, "%snovanim-render: %s%s\n", batch.bar_active && isatty(STDERR_FILENO)
-                                                     ? "\r\033[K" : "", where, text.c_str());
+    fprintf(stderr, "%snovanim-render: %s%s\n", batch.bar_active ? "\r\033[K" : "", where,
+            text.c_str());
     fflush(stderr);
     return answer;
 }
@@ -544,9 +669,9 @@ int batch_formats()
 // A frame file that could not be written: one line, and the run stops there.
 static bool write_failed(const char* file, int result)
 {
-    fprintf(stderr, "%snovanim-render: frame %03d: cannot write %s (result %d)\n",
-            batch.bar_active && isatty(STDERR_FILENO) ? "\r\033[K" : "", batch.current_frame,
-            file, result);
+    fprintf(stderr, "%snovanim-render: frame %03d: cannot write %s (%s)\n",
+            batch.bar_active ? "\r\033[K" : "", batch.current_frame, file,
+            result == -1 && errno ? strerror(errno) : "incomplete file");
     return false;
 }
 
@@ -577,37 +702,145 @@ static int render_one(int frame, const char* output_dir)
             fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
         return BATCH_FAILED;
     }
+    errno = 0;   // a failed write's reason, when the system gave one
     if (write_frame_files(output_dir, write_failed) != 0)
         return BATCH_FAILED;
     batch.current_frame = -1;
     return 0;
 }
 
-// The folder the frames go to must take new files; tried with a real file, so that read-only
-// mounts and full quotas are found before the first frame is drawn.
-static int check_output_folder(const char* output_dir)
+// The folder the frames go to: made when --output-dir names a missing one, and shown as a full
+// name in messages.  It must take new files; tried with a real file, so that read-only mounts and
+// full quotas are found before the first frame is drawn.  0, or BATCH_FAILED with a message.
+static int check_output_folder(const char* output_dir, std::string* folder)
 {
-    std::string folder;
     if (output_dir) {
         std::error_code ec;
         std::filesystem::create_directories(output_dir, ec);
-        folder = output_dir;
+        *folder = output_dir;
     } else {
         std::string probe = resolve_path(frame_file_path("X", nullptr).c_str());
         size_t slash = probe.rfind('/');
-        folder = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
+        *folder = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
     }
-    std::string probe = folder + "/.novanim-render-XXXXXX";
-    int fd = mkstemp(probe.data());
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(*folder, ec);
+    if (!ec)
+        *folder = full.lexically_normal().string();
+    while (folder->size() > 1 && folder->back() == '/')
+        folder->pop_back();
+    std::string probe = temporary_name_for(*folder + "/probe");
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         fprintf(stderr, "novanim-render: cannot write into output folder %s: %s\n",
-                folder.c_str(), strerror(errno));
+                folder->c_str(), strerror(errno));
         return BATCH_FAILED;
     }
     close(fd);
     unlink(probe.c_str());
     return 0;
 }
+
+// A frame is there when every file the project writes for it is a plain file under its final
+// name; a file under a final name is whole, since frames are renamed into place once complete.
+static bool frame_files_exist(int frame, const char* output_dir)
+{
+    char stem[6];
+    frame_name_stem(stem);
+    const struct { int format; const char* extension; } outputs[] = {
+        {FORMAT_BMP, "bmp"}, {FORMAT_TGA, "tga"}, {FORMAT_PNG, "png"},
+    };
+    bool any = false;
+    for (const auto& out : outputs) {
+        if (!(batch_formats() & FORMAT_BIT((FrameFormat)out.format)))
+            continue;
+        char name[64];
+        snprintf(name, sizeof name, "%s%03d.%s", stem, frame, out.extension);
+        struct stat st;
+        std::string file = resolve_path(frame_file_path(name, output_dir).c_str());
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stopping: SIGINT and SIGTERM
+
+// Appends the decimal digits of n (>= 0) to out at *at; the signal handler's number formatting.
+static void append_number(char* out, int size, int* at, long n)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < (int)sizeof digits);
+    while (count > 0 && *at < size - 1)
+        out[(*at)++] = digits[--count];
+}
+
+static void append_text(char* out, int size, int* at, const char* text)
+{
+    while (*text && *at < size - 1)
+        out[(*at)++] = *text++;
+}
+
+// "novanim-render: stopped by SIGINT: 12 of 30 frames written", with only write(2).
+static void write_stop_line(int sig)
+{
+    char line[160];
+    int at = 0;
+    if (stop_clears_bar)
+        append_text(line, sizeof line, &at, "\r\033[K");
+    append_text(line, sizeof line, &at, "novanim-render: stopped by ");
+    append_text(line, sizeof line, &at, sig == SIGINT ? "SIGINT" : "SIGTERM");
+    append_text(line, sizeof line, &at, ": ");
+    append_number(line, sizeof line, &at, frames_written_count);
+    append_text(line, sizeof line, &at, " of ");
+    append_number(line, sizeof line, &at, frames_in_run);
+    append_text(line, sizeof line, &at, " frames written\n");
+    ssize_t w = write(STDERR_FILENO, line, at);
+    (void)w;
+}
+
+static void on_stop_signal(int sig)
+{
+    stop_signal = sig;
+    if (signal_role == ROLE_PARENT)
+        return;
+    remove_file_in_progress();
+    if (signal_role == ROLE_SINGLE)
+        write_stop_line(sig);
+    _exit(128 + sig);
+}
+
+// The handlers of the two stop signals for the time of a run; restored by the destructor.
+struct StopHandlers {
+    struct sigaction old_int, old_term;   // the handlers before the run
+    StopHandlers(SignalRole role)
+    {
+        stop_signal = 0;
+        signal_role = role;
+        struct sigaction sa = {};
+        sa.sa_handler = on_stop_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;   // no SA_RESTART: a wait for workers is interrupted
+        sigaction(SIGINT, &sa, &old_int);
+        sigaction(SIGTERM, &sa, &old_term);
+    }
+    ~StopHandlers()
+    {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGTERM, &old_term, nullptr);
+        signal_role = ROLE_SINGLE;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Workers
+
 
 int frames_to_take(int remaining, int jobs)
 {
@@ -617,43 +850,47 @@ int frames_to_take(int remaining, int jobs)
     return share > 1 ? share : 1;
 }
 
-// The next frames no worker has taken, as one contiguous run of frames_to_take of what is left:
-// sets *first and returns how many (0 when none is left).
-static int take_frames(SharedRun* shared, int last, int jobs, int* first)
+// The next frames of the list no worker has taken, as one contiguous run of frames_to_take of
+// what is left: sets *begin to its index and returns how many (0 when none is left).
+static int take_frames(SharedRun* shared, int jobs, int* begin)
 {
-    int next = shared->next_frame.load();
+    int next = shared->next.load();
     int count;
     do {
-        if (next > last)
+        if (next >= shared->count)
             return 0;
-        count = frames_to_take(last - next + 1, jobs);
-    } while (!shared->next_frame.compare_exchange_weak(next, next + count));
-    *first = next;
+        count = frames_to_take(shared->count - next, jobs);
+    } while (!shared->next.compare_exchange_weak(next, next + count));
+    *begin = next;
     return count;
 }
 
-// One worker process: takes frames from the shared counter, a contiguous run at a time so that it
-// replays the loads of a frame before only at the start of each run, until none is left or one
-// failed, telling the parent of each finished frame through the pipe.  Its messages share the
-// terminal with the parent's progress bar, so they clear the bar's line first (bar_active is
-// inherited).  Its frames are drawn in this one thread: the workers already fill the cores.
-[[noreturn]] static void run_worker(SharedRun* shared, int last, int jobs, const char* output_dir,
-                                    int pipe_fd)
+// One worker process: takes frames from the shared list, a contiguous run at a time so that it
+// replays the loads of a frame before only at the start of each run, until none is left, one
+// failed or a stop signal came, telling the parent of each finished frame through the pipe; a
+// worker that cannot tell (the parent is gone) stops.  Its messages share the terminal with the
+// parent's progress bar, so they clear the bar's line first (bar_active is inherited).  Its
+// frames are drawn in this one thread: the workers already fill the cores.
+[[noreturn]] static void run_worker(SharedRun* shared, int jobs, const char* output_dir, int pipe_fd)
 {
     worker_run = shared;
     set_row_threads(1);
     int status = 0;
-    int first = 0;
-    for (int count; status == 0 && !shared->failed.load() &&
-                    (count = take_frames(shared, last, jobs, &first)) > 0;) {
-        for (int frame = first; frame < first + count && !shared->failed.load(); ++frame) {
+    int begin = 0;
+    for (int count; status == 0 && !shared->failed.load() && !stop_signal &&
+                    (count = take_frames(shared, jobs, &begin)) > 0;) {
+        for (int index = begin; index < begin + count && !shared->failed.load() && !stop_signal;
+             ++index) {
+            int frame = shared->frames[index];
             if (render_one(frame, output_dir) != 0) {
                 shared->failed.store(1);
                 status = BATCH_FAILED;
                 break;
             }
-            ssize_t w = write(pipe_fd, &frame, sizeof frame);
-            (void)w;
+            if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
+                status = BATCH_FAILED;
+                break;
+            }
         }
     }
     close(pipe_fd);
@@ -662,50 +899,84 @@ static int take_frames(SharedRun* shared, int last, int jobs, int* first)
     _exit(status);
 }
 
-static int render_in_workers(int first, int last, int jobs, const char* output_dir, Progress* p)
+// Starts a worker.  It ends with its parent (the kernel sends it SIGTERM when the parent dies),
+// and takes the stop signals as a worker.  The parent's pid or -1.
+static pid_t start_worker(SharedRun* shared, int jobs, const char* output_dir, int fds[2],
+                          const sigset_t* unblocked)
 {
-    void* mapping = mmap(nullptr, sizeof(SharedRun), PROT_READ | PROT_WRITE,
-                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    signal_role = ROLE_WORKER;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)   // the parent died before the line above
+        _exit(BATCH_FAILED);
+    signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
+    sigprocmask(SIG_SETMASK, unblocked, nullptr);
+    close(fds[0]);
+    run_worker(shared, jobs, output_dir, fds[1]);
+}
+
+// Renders the frames of the shared list in `jobs` workers while this process shows the progress.
+// 0, BATCH_FAILED, or 128 + the stop signal.
+static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
+{
     int fds[2];
-    if (mapping == MAP_FAILED || pipe(fds) != 0) {
+    if (pipe(fds) != 0) {
         fprintf(stderr, "novanim-render: cannot set up workers: %s\n", strerror(errno));
         return BATCH_FAILED;
     }
-    SharedRun* shared = new (mapping) SharedRun;
-    shared->next_frame.store(first);
-    shared->failed.store(0);
-    shared->data_said.store(0);
+    // The stop signals are held back except while this process waits for a report, so that
+    // one arriving at any moment ends the wait (ppoll unblocks them only for its duration).
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    sigset_t waiting = before;
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
 
     pid_t workers[BATCH_MAX_JOBS];
     int started = 0;
     fflush(stdout);
     fflush(stderr);
-    for (; started < jobs; ++started) {
-        pid_t pid = fork();
+    for (; started < jobs && !stop_signal; ++started) {
+        pid_t pid = start_worker(shared, jobs, output_dir, fds, &before);
         if (pid < 0) {
             fprintf(stderr, "novanim-render: cannot start worker %d: %s\n", started + 1,
                     strerror(errno));
             shared->failed.store(1);
             break;
         }
-        if (pid == 0) {
-            close(fds[0]);
-            run_worker(shared, last, jobs, output_dir, fds[1]);
-        }
         workers[started] = pid;
     }
     close(fds[1]);
 
-    int frame;
-    while (read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
+    for (;;) {
+        struct pollfd wait_for = {fds[0], POLLIN, 0};
+        if (stop_signal)
+            break;
+        int r = ppoll(&wait_for, 1, nullptr, &waiting);
+        if (r < 0 && errno == EINTR)
+            continue;
+        int frame;
+        if (r < 0 || read(fds[0], &frame, sizeof frame) != (ssize_t)sizeof frame)
+            break;   // every worker has ended (or the pipe failed)
         progress_frame(p, frame);
-    close(fds[0]);
+    }
+    if (stop_signal)
+        for (int i = 0; i < started; ++i)
+            kill(workers[i], SIGTERM);
 
     int result = shared->failed.load() ? BATCH_FAILED : 0;
     for (int i = 0; i < started; ++i) {
         int status = 0;
         while (waitpid(workers[i], &status, 0) < 0 && errno == EINTR) {
         }
+        if (stop_signal)
+            continue;
         if (WIFSIGNALED(status)) {
             fprintf(stderr, "novanim-render: a worker ended with signal %d\n", WTERMSIG(status));
             result = BATCH_FAILED;
@@ -713,24 +984,44 @@ static int render_in_workers(int first, int last, int jobs, const char* output_d
             result = BATCH_FAILED;
         }
     }
-    if (result == 0 && p->done != last - first + 1) {
+    // Frames finished while the workers were being stopped.
+    int frame;
+    while (stop_signal && read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
+        progress_frame(p, frame);
+    close(fds[0]);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (stop_signal)
+        return 128 + stop_signal;
+    if (result == 0 && p->done != shared->count) {
         fprintf(stderr, "novanim-render: only %d of %d frames were rendered\n", p->done,
-                last - first + 1);
+                shared->count);
         result = BATCH_FAILED;
     }
-    shared->~SharedRun();
-    munmap(mapping, sizeof(SharedRun));
     return result;
 }
 
-int batch_render(int first, int last, int jobs, const char* output_dir)
+// ---------------------------------------------------------------------------------------------
+// The run
+
+int batch_render(int first, int last, int jobs, const char* output_dir, const BatchRunOptions* run)
 {
+    const BatchRunOptions plain = {0, 0};
+    if (!run)
+        run = &plain;
     if (first < 0 || last > BATCH_LAST_FRAME || first > last) {
         fprintf(stderr, "novanim-render: Frame Number Error! (frames %d to %d)\n", first, last);
         return BATCH_FAILED;
     }
-    if (check_output_folder(output_dir) != 0)
+    if (frame_stem_leaves_folder()) {
+        fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would put the frame files in another "
+                        "folder (no /, \\ or .. in it); choose the folder with OUTPUT PATH or "
+                        "--output-dir\n", S(S_PROJECT_NAME));
         return BATCH_FAILED;
+    }
+    std::string folder;
+    if (check_output_folder(output_dir, &folder) != 0)
+        return BATCH_FAILED;
+    remove_stale_temporaries(folder);
     if (batch_formats() == 0)
         fprintf(stderr, "novanim-render: SAVE AS TGA and SAVE AS BMP are both off: the frames "
                         "are rendered but no file is written\n");
@@ -741,23 +1032,57 @@ int batch_render(int first, int last, int jobs, const char* output_dir)
     batch.run_origin = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
     batch.last_done = -1;
 
-    int frames = last - first + 1;
-    if (jobs > frames)
-        jobs = frames;
+    void* mapping = mmap(nullptr, sizeof(SharedRun), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        fprintf(stderr, "novanim-render: cannot set up the run: %s\n", strerror(errno));
+        return BATCH_FAILED;
+    }
+    SharedRun* shared = new (mapping) SharedRun;
+    shared->next.store(0);
+    shared->failed.store(0);
+    shared->data_said.store(0);
+    shared->count = 0;
+    int skipped = 0;
+    for (int f = first; f <= last; ++f) {
+        if (run->skip_existing && frame_files_exist(f, output_dir))
+            ++skipped;
+        else
+            shared->frames[shared->count++] = f;
+    }
+    if (skipped && !run->quiet)
+        fprintf(stderr, "novanim-render: %d of %d frames are there already; rendering the other "
+                        "%d\n", skipped, last - first + 1, shared->count);
+
+    if (jobs > shared->count)
+        jobs = shared->count;
     Progress progress;
-    progress_start(&progress, frames);
+    progress_start(&progress, shared->count, run->quiet);
+    frames_written_count = 0;
+    frames_in_run = shared->count;
+    stop_clears_bar = progress.bar;
     int result = 0;
     if (jobs <= 1) {
-        for (int f = first; f <= last && result == 0; ++f) {
-            result = render_one(f, output_dir);
+        StopHandlers handlers(ROLE_SINGLE);
+        for (int i = 0; i < shared->count && result == 0; ++i) {
+            result = render_one(shared->frames[i], output_dir);
             if (result == 0)
-                progress_frame(&progress, f);
+                progress_frame(&progress, shared->frames[i]);
         }
     } else {
-        result = render_in_workers(first, last, jobs, output_dir, &progress);
+        StopHandlers handlers(ROLE_PARENT);
+        result = render_in_workers(shared, jobs, output_dir, &progress);
+        if (result > 128) {
+            // Whatever a worker could not remove itself (it was killed outright, say).
+            remove_stale_temporaries(folder);
+            write_stop_line(result - 128);
+        }
     }
     progress_end(&progress);
+    stop_clears_bar = 0;
     batch.current_frame = -1;
+    shared->~SharedRun();
+    munmap(mapping, sizeof(SharedRun));
     return result;
 }
 
@@ -766,7 +1091,8 @@ int batch_main(int argc, char** argv)
     BatchOptions options;
     char error[256];
     if (parse_batch_args(argc - 1, argv + 1, &options, error, sizeof error) != 0) {
-        fprintf(stderr, "novanim-render: %s\n(novanim-render --help shows the options)\n", error);
+        fprintf(stderr, "novanim-render: %s\nTry 'novanim-render --help' for more information.\n",
+                error);
         return BATCH_USAGE;
     }
     if (options.show_help) {
@@ -821,8 +1147,15 @@ int batch_main(int argc, char** argv)
         if (prepare_video_folder(video_file) != 0)
             return BATCH_FAILED;
     }
-    int result = batch_render(first, last, options.jobs,
-                              options.output_dir ? output_dir.c_str() : nullptr);
+    if (options.first_frame >= 0 && I(I_START_FRAME) <= I(I_END_FRAME) &&
+        (first < I(I_START_FRAME) || last > I(I_END_FRAME)))
+        fprintf(stderr, "novanim-render: warning: frames %d-%d reach outside the project's frames "
+                        "%d-%d (START FRAME to END FRAME); rendering them as asked\n", first, last,
+                (int)I(I_START_FRAME), (int)I(I_END_FRAME));
+    int jobs = options.jobs > 0 ? options.jobs : default_job_count();
+    BatchRunOptions run = {options.skip_existing, options.quiet};
+    int result = batch_render(first, last, jobs, options.output_dir ? output_dir.c_str() : nullptr,
+                              &run);
     if (result != 0 || !options.video)
         return result;
     I(I_THIS_FRAME) = first;

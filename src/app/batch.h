@@ -32,9 +32,11 @@ struct BatchOptions {
     const char* project;      // the project file as typed (NAME.CFG, any folder); null when missing
     int first_frame;          // first frame to render; -1 = the project's START FRAME
     int last_frame;           // last frame to render; -1 = the project's END FRAME
-    int jobs;                 // worker processes, 1 = render in this process
+    int jobs;                 // worker processes, 1 = render in this process; 0 = one per processor
     const char* output_dir;   // folder for the frame files; null = where DOALL writes them
     int verbose;              // 1 = also show the start-up's informational messages
+    int quiet;                // 1 = no progress lines (warnings and errors still shown)
+    int skip_existing;        // 1 = render only the frames whose files are missing
     int show_help;            // --help given
     int show_version;         // --version given
     int formats;              // FORMAT_BIT of each --format; 0 = the project's SAVE AS toggles
@@ -45,6 +47,10 @@ struct BatchOptions {
 // Parses the arguments after the program name.  Returns 0, or BATCH_USAGE with a one-line reason
 // in `error` (at most error_size bytes, NUL included).
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size);
+
+// The number of processors this process may run on (its affinity, which a cluster's task
+// binding narrows), 1 to BATCH_MAX_JOBS: the default of --jobs.
+int default_job_count();
 
 // Reads "A-B" or a single frame "A" into *first and *last.  0 on success, -1 when the text is no
 // frame range, a number is outside 0..999, or A > B.
@@ -79,7 +85,15 @@ int batch_main(int argc, char** argv);
 int batch_start_up();                                   // 0, or BATCH_FAILED with a message
 int batch_enter_project_folder(const char* path, std::string* file);  // chdir to its folder; its name
 int batch_load_project(const char* path);               // chdir to its folder and load it; 0 or BATCH_FAILED
-int batch_render(int first, int last, int jobs, const char* output_dir);  // 0 or BATCH_FAILED
+// How batch_render runs beyond its range, jobs and folder.
+struct BatchRunOptions {
+    int skip_existing;   // 1 = render only the frames whose files are missing
+    int quiet;           // 1 = no progress lines
+};
+// Renders frames first..last in `jobs` processes.  0, BATCH_FAILED, or 128 + SIGINT/SIGTERM when
+// one stopped it (the process renders in itself when jobs is 1, and then ends at such a signal).
+int batch_render(int first, int last, int jobs, const char* output_dir,
+                 const BatchRunOptions* run = nullptr);
 // The formats the frames are written in: FORMAT_BIT mask; 0 takes the project's SAVE AS toggles.
 // Sets the toggles the frame writers read, so it is called after the project is loaded.
 void batch_set_formats(int formats);

@@ -38,10 +38,23 @@ static struct {
     char first[128];     // full name of the first of them
 } write_failures;
 
+void frame_name_stem(char stem[6])
+{
+    std::memset(stem, 0, 6);
+    std::memcpy(stem, S(S_PROJECT_NAME), 5);   // the first five characters of PROJECT NAME
+}
+
+int frame_stem_leaves_folder()
+{
+    char stem[6];
+    frame_name_stem(stem);
+    return std::strchr(stem, '/') || std::strchr(stem, '\\') || std::strstr(stem, "..");
+}
+
 void make_output_names()
 {
-    char prefix[6] = {};
-    std::memcpy(prefix, S(S_PROJECT_NAME), 5);  // the first five characters of PROJECT NAME
+    char prefix[6];
+    frame_name_stem(prefix);
     std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(I_THIS_FRAME));
     std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(I_THIS_FRAME));
     std::snprintf(png_name, sizeof png_name, "%s%03d.png", prefix, (int)I(I_THIS_FRAME));
@@ -138,6 +151,10 @@ int write_frame_files(const char* folder, FrameFileFailed failed)
     const FrameFile files[] = {{T(T_SAVE_AS_BMP) != 0, write_frame_bmp, bmp_name},
                                {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
                                {save_as_png, write_frame_png, png_name}};
+    // The menus and the batch renderer refuse such a name before a run; a frame file never lands
+    // outside its folder.
+    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_leaves_folder())
+        return -1;
     int result = 0;
     for (const FrameFile& file : files) {
         if (!file.wanted)

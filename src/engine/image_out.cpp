@@ -1,5 +1,6 @@
 // image_out.cpp -- the only writer of frame files: the FrameImage as 24-bit TGA (written straight
-// from its rows) and as 8-bit BMP reduced to the fixed 3-3-2 palette.
+// from its rows) and as 8-bit BMP reduced to the fixed 3-3-2 palette.  A frame file is whole or
+// absent: it is written under a temporary name and renamed once complete.
 #include "image_out.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "model/params.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
+#include "platform/whole_file.h"
 
 PALETTE startup_palette{};   // the screen palette saved at start-up (startup_load)
 
@@ -84,10 +86,12 @@ int write_frame_tga(const char* path)
     if (!frame)
         return -1;
     const std::string file = resolve_path(path);
-    int result = write_tga_24(file.c_str(), frame);
-    // 18 header bytes and 3 bytes a pixel (the library's writer, when it stood in, can fall short)
-    if (result == 0)
-        result = check_written(file, TGA_HEADER_BYTES + 3LL * frame->w * frame->h);
+    int result = write_whole_file(file, [frame](const char* temp) {
+        int r = write_tga_24(temp, frame);
+        // 18 header bytes and 3 bytes a pixel (the library's writer, when it stood in, can fall
+        // short)
+        return r == 0 ? check_written(temp, TGA_HEADER_BYTES + 3LL * frame->w * frame->h) : r;
+    });
     destroy_bitmap(frame);
     return result;
 }
@@ -110,10 +114,11 @@ int write_frame_bmp(const char* path)
     blit(frame_image, reduced, 0, 0, 0, 0, w, h);
     rgb_map = saved_map;
     const std::string file = resolve_path(path);
-    int result = save_bmp(file.c_str(), reduced, pal);
-    // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
-    if (result == 0)
-        result = check_written(file, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4));
+    int result = write_whole_file(file, [reduced, &pal, w, h](const char* temp) {
+        int r = save_bmp(temp, reduced, pal);
+        // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
+        return r == 0 ? check_written(temp, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4)) : r;
+    });
     unselect_palette();
     destroy_bitmap(reduced);
     return result;

@@ -1,5 +1,6 @@
 // png_out.cpp -- the PNG writer of frames: the frame image's rows handed to libpng as RGB, into a
-// temporary file renamed over the frame's name once libpng and the disk have taken all of it.
+// temporary file (the whole-file writer's) renamed over the frame's name once libpng and the disk
+// have taken all of it.
 #include "png_out.h"
 
 #include <png.h>
@@ -8,13 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "model/params.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
+#include "platform/whole_file.h"
 
 // Frames are large and written once: zlib's middle level gives nearly the smallest files at a
 // fraction of the time of its best (a 640x480 demo frame is about a quarter of its TGA).
@@ -23,7 +23,7 @@ constexpr int PNG_ZLIB_LEVEL = 6;
 // libpng reports errors by longjmp; everything that needs freeing lives outside the jumped-over
 // frame, and the one routine below holds no C++ objects across setjmp.
 struct PngWrite {
-    FILE* file;                // the temporary file
+    FILE* file;                // the file written
     png_structp png;           // libpng's write state
     png_infop info;            // the header chunks
     const uint8_t* const* rows;// rows in RGB order, top first
@@ -77,28 +77,16 @@ int write_png_24(const char* file, BITMAP* image)
         rows[y] = &pixels[(size_t)y * w * 3];
     }
 
-    // The temporary is made beside the file (a rename does not cross file systems) with a name
-    // no other writer, or another worker process, can hold.
-    std::string temporary = std::string(file) + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    FILE* out = std::fopen(file, "wb");
+    if (!out)
         return -1;
-    PngWrite state{fdopen(fd, "wb"), nullptr, nullptr, rows.data(), w, h};
-    if (!state.file) {
-        close(fd);
-        std::remove(temporary.c_str());
-        return -1;
-    }
+    PngWrite state{out, nullptr, nullptr, rows.data(), w, h};
     bool ok = write_png_stream(&state) == 0;
     png_destroy_write_struct(&state.png, &state.info);
     ok = std::fflush(state.file) == 0 && ok;
     ok = std::fclose(state.file) == 0 && ok;
-    // mkstemp makes the file readable by its owner only; a frame is as readable as the others.
-    const mode_t mask = umask(0);
-    umask(mask);
-    ok = ok && chmod(temporary.c_str(), 0666 & ~mask) == 0;
-    if (!ok || std::rename(temporary.c_str(), file) != 0) {
-        std::remove(temporary.c_str());
+    if (!ok) {
+        std::remove(file);
         return -1;
     }
     return 0;
@@ -110,7 +98,9 @@ int write_frame_png(const char* path)
     if (!frame)
         return -1;
     const std::string file = resolve_path(path);
-    const int result = write_png_24(file.c_str(), frame);
+    // Under a temporary name renamed when whole, as the TGA and BMP frames are.
+    const int result =
+        write_whole_file(file, [frame](const char* temp) { return write_png_24(temp, frame); });
     destroy_bitmap(frame);
     return result;
 }

@@ -212,6 +212,22 @@ static void ask_and_delete_object()
         delete_current_object();
 }
 
+// DOFRAME and DOALL with a PROJECT NAME whose first five characters would send the frame files
+// into another folder: says so and how to choose a folder.  true when the run is refused.
+static bool refuse_frame_stem()
+{
+    if (!frame_stem_leaves_folder())
+        return false;
+    char stem[6];
+    frame_name_stem(stem);
+    char first[48];
+    snprintf(first, sizeof first, "PROJECT NAME %s: frames would", stem);
+    const char* lines[3] = {first, "leave their folder (no / \\ or ..).",
+                            "Choose the folder with OUTPUT PATH."};
+    ok_box(3, lines);
+    return true;
+}
+
 // The hot key of menu m: pressing it on the next pass redraws that menu from scratch.
 static int hot_key_of(int m)
 {
@@ -243,6 +259,8 @@ static int carry_out_item(int key_code)
         show_help();
         break;
     case ITEM_DOFRAME:
+        if (refuse_frame_stem())
+            break;
         snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[I_THIS_FRAME]);
         if (yes_no_box(text) == ANSWER_YES) {
             save_screen();
@@ -253,6 +271,8 @@ static int carry_out_item(int key_code)
         }
         break;
     case ITEM_DOALL:
+        if (refuse_frame_stem())
+            break;
         if (params.int_params[I_START_FRAME] > params.int_params[I_END_FRAME]) {
             error_box("Frame Number Error!");
         } else {

@@ -1,0 +1,34 @@
+// whole_file.h -- files that are either whole or absent: a file is written under a temporary name
+// in its own folder, flushed to the disk, and only then renamed over its final name.
+//
+// Temporary names are ".~novanim.HOST.PID.N.NAME" (HOST the short host name, PID the writing
+// process, N its count of files begun): unique per process, so that concurrent writers into one
+// folder (several runs, several machines sharing a folder) never meet, and telling which process
+// left one behind.  A process killed while writing leaves only such a name; the first write of a
+// later process into that folder removes the ones whose process is gone (same host, no such pid).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Writes `final_name` through `writer`, which is handed the temporary name to create and write
+// and returns 0 when the file it wrote is complete.  The temporary file is then flushed and
+// renamed over final_name, so that a symbolic link at final_name is replaced, not written
+// through, and readers see the old file or the new one, never a part.  Returns 0, the writer's
+// non-zero result, or -1 when the temporary file could not be made, flushed or renamed (errno
+// tells why); on any failure no temporary file is left.
+int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer);
+
+// The temporary name write_whole_file would use next for final_name (same folder).
+std::string temporary_name_for(const std::string& final_name);
+
+// Whether `name` (no folder) is a temporary name of write_whole_file; when it is, *host and *pid
+// receive the writer's host name and process id.
+bool parse_temporary_name(const std::string& name, std::string* host, long* pid);
+
+// Removes from `folder` the temporary files of processes of this host that no longer run.
+// Returns how many were removed.
+int remove_stale_temporaries(const std::string& folder);
+
+// Removes the temporary file this process is writing, if there is one.  Safe in a signal handler.
+void remove_file_in_progress();
