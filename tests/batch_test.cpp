@@ -377,7 +377,19 @@ TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
     r = batch_render(0, 1, 1, (dir / "plain" / "sub").c_str());
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r, BATCH_FAILED);
-    EXPECT_NE(err.find("output folder"), std::string::npos) << err;
+    EXPECT_NE(err.find("output folder " + (dir / "plain" / "sub").string() + ":"), std::string::npos)
+        << err;
+
+    // The folder OUTPUT PATH names is named in full, as a relative OUTPUT PATH resolves.
+    ASSERT_EQ(batch_load_project((dir / "PICS.CFG").c_str()), 0);
+    T(T_PATH_ENABLE) = 1;
+    snprintf(S(S_OUTPUT_PATH), STRING_BYTES, "plain/");
+    testing::internal::CaptureStderr();
+    r = batch_render(0, 1, 1, nullptr);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, BATCH_FAILED);
+    EXPECT_NE(err.find("cannot write into output folder " + (dir / "plain").string() + ":"),
+              std::string::npos) << err;
 }
 
 // ---- where the read-only data files are found
@@ -405,4 +417,70 @@ TEST(DataDirs, WorkingFolderFirstThenTheDataFolders)
         unsetenv(DATA_DIR_VARIABLE);
     else
         setenv(DATA_DIR_VARIABLE, saved.c_str(), 1);
+}
+
+TEST_F(BatchRun, RefusesAProjectNameThatWouldWriteFramesElsewhere)
+{
+    fs::create_directories(dir / "inner");
+    ASSERT_EQ(chdir((dir / "inner").c_str()), 0);
+    make_scene("INNER");
+    for (const char* name : {"../zz", "/tmp/", "a\\b", "x..y"}) {
+        ASSERT_EQ(batch_load_project((dir / "inner" / "INNER.CFG").c_str()), 0);
+        snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);   // as a project file may carry it
+        testing::internal::CaptureStderr();
+        int r = batch_render(0, 1, 1, nullptr);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r, BATCH_FAILED) << name;
+        EXPECT_NE(err.find("OUTPUT PATH"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+        // With an output folder as well: the name is refused all the same.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(batch_render(0, 1, 1, (dir / "out").c_str()), BATCH_FAILED) << name;
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(fs::exists(dir / "zz000.tga"));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    for (const auto& e : fs::directory_iterator(dir / "inner"))
+        EXPECT_EQ(e.path().extension(), ".CFG") << "no frame written: " << e.path();
+}
+
+TEST_F(BatchRun, SkipExistingRendersOnlyTheMissingFramesToTheSameBytes)
+{
+    make_scene("SKIP");
+    ASSERT_EQ(batch_load_project((dir / "SKIP.CFG").c_str()), 0);
+    ASSERT_EQ(batch_render(0, 7, 1, (dir / "all").c_str()), 0);
+
+    // A run stopped part way: some frames there, some missing, a link where one should be.
+    fs::create_directories(dir / "part");
+    for (int f : {0, 1, 4, 7})
+        for (const char* ext : {"tga", "bmp"}) {
+            char name[32];
+            snprintf(name, sizeof name, "SKIP%03d.%s", f, ext);
+            fs::copy_file(dir / "all" / name, dir / "part" / name);
+        }
+    fs::remove(dir / "part" / "SKIP004.bmp");   // half of frame 4's files
+    fs::create_symlink(dir / "all" / "SKIP005.tga", dir / "part" / "SKIP005.tga");
+    fs::create_symlink(dir / "all" / "SKIP005.bmp", dir / "part" / "SKIP005.bmp");
+
+    for (int jobs : {1, 3}) {
+        fs::path out = dir / ("part" + std::to_string(jobs));
+        fs::copy(dir / "part", out, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        const auto kept_time = fs::last_write_time(out / "SKIP001.tga");
+        ASSERT_EQ(batch_load_project((dir / "SKIP.CFG").c_str()), 0);
+        BatchRunOptions run = {1, 0};
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(batch_render(0, 7, jobs, out.c_str(), &run), 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("3 of 8 frames are there already"), std::string::npos) << err;
+        EXPECT_NE(err.find("5/5 frames"), std::string::npos) << err;
+        for (int f = 0; f <= 7; ++f)
+            for (const char* ext : {"tga", "bmp"}) {
+                char name[32];
+                snprintf(name, sizeof name, "SKIP%03d.%s", f, ext);
+                EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+                EXPECT_EQ(read_file(out / name), read_file(dir / "all" / name))
+                    << name << " with " << jobs << " jobs";
+            }
+        EXPECT_EQ(fs::last_write_time(out / "SKIP001.tga"), kept_time) << "a frame there is kept";
+    }
 }

@@ -542,6 +542,28 @@ TEST_F(Images, TgaFrameFileThatCannotBeWrittenLeavesNothing)
     }
 }
 
+TEST_F(Images, FrameFilesReplaceALinkAtTheirNameAndLeaveNoPartOnFailure)
+{
+    // What DOFRAME, DOALL and the batch renderer all write through.
+    clear_frame();
+    { std::ofstream("precious.txt") << "keep me"; }
+    std::filesystem::create_symlink("precious.txt", "link.tga");
+    std::filesystem::create_symlink("precious.txt", "link.bmp");
+    ASSERT_EQ(write_frame_tga("link.tga"), 0);
+    ASSERT_EQ(write_frame_bmp("link.bmp"), 0);
+    EXPECT_EQ(read_file("precious.txt"), (Bytes{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_FALSE(std::filesystem::is_symlink("link.tga"));
+    EXPECT_EQ(read_file("link.tga").size(), 18u + 3u * 640 * 480);
+    EXPECT_FALSE(std::filesystem::is_symlink("link.bmp"));
+
+    // A folder where the frame should go: nothing is written, nothing is left.
+    std::filesystem::create_directory("dir.tga");
+    EXPECT_NE(write_frame_tga("dir.tga"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory("dir.tga"));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().rfind(".~novanim.", 0), 0u) << e.path();
+}
+
 TEST_F(Images, BmpFrameFileIsThe332Reduction)
 {
     I(I_WIDTH) = 321, I(I_HEIGHT) = 10;

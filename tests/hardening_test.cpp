@@ -310,16 +310,32 @@ TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
     T(T_PATH_ENABLE) = 0;
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 5;
     insert_object(KIND_STAR_FIELD);
-    for (int frame = 3; frame <= 5; ++frame)
-        for (const char* ext : {"bmp", "tga"}) {
-            char name[32];
-            std::snprintf(name, sizeof name, "FULL%03d.%s", frame, ext);
-            fs::create_symlink("/dev/full", name);
-        }
+    // The disk fills up as frame 3 begins: from then on no file may grow past 2000 bytes (a
+    // 40 x 30 frame is 3618 bytes of TGA and 2278 of BMP), and the write fails as on a full disk.
+    struct rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    static struct rlimit full_disk;
+    full_disk = unlimited;
+    full_disk.rlim_cur = 2000;
+    static const struct rlimit* fill_at_frame_3 = &full_disk;
+    auto saved_xfsz = signal(SIGXFSZ, SIG_IGN);
+    frame_progress_hook = [](int frame) {
+        if (frame == 3)
+            setrlimit(RLIMIT_FSIZE, fill_at_frame_3);
+    };
     boxes.clear();
     EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
+    frame_progress_hook = nullptr;
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    signal(SIGXFSZ, saved_xfsz);
     EXPECT_EQ(I(I_THIS_FRAME), 5) << "the run goes on to its last frame";
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error writing FULL003.bmp (first of 6) file!"}));
+    // A frame that could not be written whole is not there at all, not even in part.
+    for (const auto& e : fs::directory_iterator(".")) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n < "FULL003" || n.rfind("FULL", 0) != 0) << n << " is a part of a frame";
+        EXPECT_NE(n.rfind(".~novanim.", 0), 0u) << n << " is left behind";
+    }
 
     for (int frame = 0; frame <= 2; ++frame) {
         char tga[32], bmp[32];

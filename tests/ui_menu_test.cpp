@@ -26,13 +26,17 @@ enum : int { ENTER = 13, ESC = 27, F2 = 316, F4 = 318, F10 = 324, UP = 328, DOWN
 struct Box {
     int kind;
     std::string text;
+    std::string all_lines;   // every line, joined by blanks
 };
 std::vector<Box> boxes;
 int box_answer = 89;
 
 int record_box(int kind, int n, const char* const* lines)
 {
-    boxes.push_back({kind, n > 0 ? lines[0] : ""});
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += std::string(i ? " " : "") + (lines[i] ? lines[i] : "");
+    boxes.push_back({kind, n > 0 ? lines[0] : "", all});
     return box_answer;
 }
 
@@ -270,6 +274,37 @@ TEST_F(MenuDriver, GenerationItemsAskFirst)
     params.int_params[I_END_FRAME] = 14;
     run(MENU_FILE, {ENTER});
     EXPECT_EQ(texts(), std::vector<std::string>{"Create frames 002 to 014?"});
+}
+
+TEST_F(MenuDriver, GenerationRefusesAProjectNameThatLeavesTheFolder)
+{
+    params.int_params[1] = 2;
+    params.int_params[2] = 4;
+    params.int_params[3] = 0;
+    for (const char* name : {"../zz", "/tmp/x", "a\\b", "ab..c", "..", "ZZ/"}) {
+        snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);
+        boxes.clear();
+        for (int& r : remembered_item)
+            r = 0;
+        // DOFRAME, then DOALL: neither asks to create frames.
+        run(MENU_FILE, {UP, UP, UP, UP, ENTER, DOWN, ENTER});
+        ASSERT_EQ(boxes.size(), 2u) << name;
+        for (const Box& b : boxes) {
+            EXPECT_EQ(b.text.find("PROJECT NAME"), 0u) << name << ": " << b.all_lines;
+            EXPECT_NE(b.all_lines.find("OUTPUT PATH"), std::string::npos) << b.all_lines;
+        }
+    }
+    // Only the first five characters name the frames, so a longer name may hold a folder later.
+    for (const char* name : {"MOONS/../x", "AB", "A.B"}) {
+        snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);
+        boxes.clear();
+        for (int& r : remembered_item)
+            r = 0;
+        box_answer = 'N';
+        run(MENU_FILE, {UP, UP, UP, UP, ENTER, DOWN, ENTER});
+        EXPECT_EQ(texts(), (std::vector<std::string>{"Create frame image 000?",
+                                                     "Create frames 002 to 004?"})) << name;
+    }
 }
 
 TEST_F(MenuDriver, F10ReportsTheScreenCopy)

@@ -27,14 +27,18 @@ cp -R "$data"/* "$work/demo/"
 [ -f "$work/demo/NOVANIM.CFG" ] || { echo "FAIL: the demo project is not in $data"; exit 1; }
 cd "$work"
 
-expect 0 "Usage: novanim-render PROJECT.CFG" -- "$render" --help
+expect 0 "Usage: novanim-render \[OPTION\]... PROJECT.CFG" -- "$render" --help
+expect 0 "Usage: novanim-render" -- "$render" -h
+expect 0 "^novanim-render [0-9]" -- "$render" -V
+expect 2 "unrecognized option '--fast'" -- "$render" demo/NOVANIM.CFG --fast
+expect 2 "Try 'novanim-render --help'" -- "$render" demo/NOVANIM.CFG -x
 expect 0 "^novanim-render [0-9]" -- "$render" --version
 expect 2 "no project file given" -- "$render"
 expect 2 "--jobs" -- "$render" demo/NOVANIM.CFG --jobs 0
 expect 2 "--frames" -- "$render" demo/NOVANIM.CFG --frames 9-3
 
 # The demo in one process, in four, and a range starting inside the run.
-expect 0 "frame 011 written: 12/12 frames" -- "$render" demo/NOVANIM.CFG --frames 0-11 --output-dir one
+expect 0 "frame 011 written: 12/12 frames" -- "$render" demo/NOVANIM.CFG --frames 0-11 --jobs 1 --output-dir one
 expect 0 "12/12 frames" -- "$render" demo/NOVANIM.CFG --frames 0-11 --jobs 4 --output-dir four
 expect 0 "4/4 frames" -- "$render" demo/NOVANIM.CFG --frames 8-11 --output-dir late
 [ "$(ls one | wc -l)" -eq 12 ] || fail "one process wrote $(ls one | wc -l) files, expected 12"
@@ -67,7 +71,18 @@ mkdir -p nopics
 cp demo/NOVANIM.CFG demo/*.dat demo/*.top demo/*.bin demo/NEBULA.TGA nopics/
 expect 1 "Error reading TURN/SHIP.TGA file." -- "$render" nopics/NOVANIM.CFG --frames 0-3 --output-dir nopics/out
 touch plain
-expect 1 "cannot write into output folder" -- "$render" demo/NOVANIM.CFG --frames 0 --output-dir plain/sub
+expect 1 "cannot write into output folder $work/plain/sub" -- "$render" demo/NOVANIM.CFG --frames 0 --output-dir plain/sub
+# A PROJECT NAME that would put the frames in another folder is refused, with or without
+# --output-dir, and nothing is written.
+cp demo/NOVANIM.CFG demo/ESCAPE.CFG
+printf '../zz\0' | dd of=demo/ESCAPE.CFG bs=1 seek="$(grep -obUaP "NOVANIM\x00" demo/ESCAPE.CFG | head -1 | cut -d: -f1)" conv=notrunc 2>/dev/null
+expect 1 "PROJECT NAME \"../zz\".*OUTPUT PATH" -- "$render" demo/ESCAPE.CFG --frames 40
+expect 1 "PROJECT NAME \"../zz\"" -- "$render" demo/ESCAPE.CFG --frames 40 --output-dir escape
+ls "$work"/zz* > /dev/null 2>&1 && fail "a frame was written outside the project's folder"
+[ -e escape ] && [ -n "$(ls escape)" ] && fail "a frame was written into escape/"
+
+# A range outside the project's frames is rendered with a warning.
+expect 0 "warning: frames 98-101 reach outside the project's frames 0-99" -- "$render" demo/NOVANIM.CFG --frames 98-101 --output-dir beyond
 
 # A frame file that cannot be written whole (a full disk, here a file size limit) stops the run.
 out=$( (trap '' XFSZ; ulimit -f 200; "$render" demo/NOVANIM.CFG --frames 0-2 --output-dir full) 2>&1)
@@ -75,6 +90,8 @@ status=$?
 [ "$status" -eq 1 ] || fail "a failed frame write exited $status: $out"
 grep -q "cannot write .*full/NOVAN000.tga" <<< "$out" || fail "a failed frame write was not named: $out"
 [ -f full/NOVAN001.tga ] && fail "the run went on after a failed frame write"
+[ -e full/NOVAN000.tga ] && fail "a part of the frame that failed is left under its name"
+[ -n "$(ls -A full)" ] && fail "a failed frame write left files: $(ls -A full)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]
