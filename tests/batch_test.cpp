@@ -93,9 +93,10 @@ TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
         ASSERT_EQ(r, c.result) << shown << error;
         if (r != 0) {
             EXPECT_GT(strlen(error), 0u) << "a refusal says why: " << shown;
-            if (c.message)
+            if (c.message) {
                 EXPECT_NE(std::string(error).find(c.message), std::string::npos)
                     << shown << "said: " << error;
+            }
             continue;
         }
         EXPECT_STREQ(o.project, c.project);

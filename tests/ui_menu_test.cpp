@@ -278,9 +278,9 @@ TEST_F(MenuDriver, GenerationItemsAskFirst)
 
 TEST_F(MenuDriver, GenerationRefusesAProjectNameThatLeavesTheFolder)
 {
-    params.int_params[1] = 2;
-    params.int_params[2] = 4;
-    params.int_params[3] = 0;
+    params.int_params[I_START_FRAME] = 2;
+    params.int_params[I_END_FRAME] = 4;
+    params.int_params[I_THIS_FRAME] = 0;
     for (const char* name : {"../zz", "/tmp/x", "a\\b", "ab..c", "..", "ZZ/"}) {
         snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);
         boxes.clear();
