@@ -46,7 +46,8 @@ for case in "336 0" "340 0" "336 -1" "340 -480"; do
 done
 
 # run NAME ARGS...: novanim-render on NAME/NOVANIM.CFG; status in $status, standard error in
-# $err (a file), standard output in $out.
+# $err (a file), standard output in $out.  Progress goes to standard error too, so the runs whose
+# lines are counted are --quiet.
 run() {
   local name=$1; shift
   out=$("$render" "$name/NOVANIM.CFG" "$@" 2> "$work/stderr.txt"); status=$?
@@ -72,7 +73,7 @@ for case in map-cut map-offset map-negative stars-empty stars-cut; do
   [ "${case%%-*}" = stars ] && file=starcats.bin
   for jobs in 1 3; do
     rm -rf damaged/out
-    run damaged --frames 0-2 --jobs $jobs --output-dir damaged/out
+    run damaged --frames 0-2 --jobs $jobs --quiet --output-dir damaged/out
     [ "$status" -eq 1 ] || fail "$case, $jobs job(s): exit $status: $(cat "$err")"
     [ "$(wc -l < "$err")" -eq 1 ] || fail "$case, $jobs job(s): not one line: $(cat "$err")"
     grep -q "frame 00[0-2]: $file is damaged" "$err" ||
@@ -85,13 +86,13 @@ done
 # frames rendered whole (the reference run from the demo's folder shows they are the same files
 # DOALL writes when the files are there but, with stars or maps missing, differ from them).
 fresh whole
-run whole --frames 0-1 --output-dir whole/out
+run whole --frames 0-1 --quiet --output-dir whole/out
 [ "$status" -eq 0 ] || fail "the demo: exit $status: $(cat "$err")"
 [ -s "$err" ] && fail "the demo warned: $(cat "$err")"
 for missing in novanim1.top starcats.bin "novanim1.top starcats.bin"; do
   fresh missing
   for f in $missing; do rm missing/$f; done
-  run missing --frames 0-1 --output-dir missing/out
+  run missing --frames 0-1 --quiet --output-dir missing/out
   [ "$status" -eq 0 ] || fail "without $missing: exit $status: $(cat "$err")"
   set -- $missing
   [ "$(wc -l < "$err")" -eq $# ] || fail "without $missing: not $# line(s): $(cat "$err")"
