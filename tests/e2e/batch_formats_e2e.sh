@@ -44,7 +44,7 @@ expect 0 "1/1 frames" -- "$render" demo/NOVANIM.CFG --frames 7 --format bmp --ou
 [ "$(ls bmp)" = NOVAN007.bmp ] || fail "--format bmp wrote $(ls bmp | tr '\n' ' ')"
 
 expect 2 "--format wants tga, bmp or png: gif" -- "$render" demo/NOVANIM.CFG --format gif
-expect 2 "--format wants tga, bmp or png" -- "$render" demo/NOVANIM.CFG --format
+expect 2 "option '--format' requires an argument" -- "$render" demo/NOVANIM.CFG --format
 expect 2 "--fps wants a number from 1 to 240" -- "$render" demo/NOVANIM.CFG --video v.mp4 --fps 0
 expect 2 "no --video given" -- "$render" demo/NOVANIM.CFG --fps 30
 expect 2 "TGA or PNG frames" -- "$render" demo/NOVANIM.CFG --video v.mp4 --format bmp
