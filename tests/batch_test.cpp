@@ -1,5 +1,5 @@
-// batch_test.cpp -- the batch renderer: its command line, progress lines, box answers, the replay
-// rule, and whole runs in one and in several processes giving the same bytes.
+// batch_test.cpp -- the batch renderer: its command line, progress lines, box answers, the pieces
+// the workers take, and whole runs in one and in several processes giving the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,25 +191,10 @@ TEST(BatchBoxes, AnswersLoadTheProjectAndStopAtErrors)
     EXPECT_EQ(batch_box_answer(BOX_OK, "800x600 exceeds Page size!"), 13);
 }
 
-TEST(BatchReplay, ReplaysTheFrameBeforeAnyFrameThatDoesNotFollowTheLastOne)
-{
-    struct { int frame, last_done, origin, replay; } cases[] = {
-        {0, -1, 0, -1},    // the run's first frame: the state as loaded
-        {1, 0, 0, -1},     // straight on
-        {5, 1, 0, 4},      // a worker jumping ahead
-        {5, -1, 0, 4},     // a worker (or --frames) starting inside the run
-        {3, -1, 10, -1},   // a range that starts before the project's START FRAME
-        {10, -1, 10, -1},
-        {11, -1, 10, 10},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(frame_to_replay(c.frame, c.last_done, c.origin), c.replay)
-            << c.frame << " after " << c.last_done << " from " << c.origin;
-}
-
-// Workers take contiguous runs of frames that shrink as the run goes: few replays, and the last
-// frames one at a time so that the workers finish together.
-TEST(BatchReplay, WorkersTakeShrinkingContiguousRuns)
+// Workers take contiguous runs of frames that shrink as the run goes: few workers to start (each
+// forked where the parent's walk has got to), and the last frames one at a time so that the
+// workers finish together.
+TEST(BatchPieces, WorkersTakeShrinkingContiguousRuns)
 {
     struct { int remaining, jobs, take; } cases[] = {
         {0, 4, 0}, {-3, 2, 0}, {1, 4, 1}, {7, 8, 1}, {300, 15, 10}, {300, 1, 150}, {100, 0, 50},
@@ -218,7 +203,7 @@ TEST(BatchReplay, WorkersTakeShrinkingContiguousRuns)
         EXPECT_EQ(frames_to_take(c.remaining, c.jobs), c.take) << c.remaining << " by " << c.jobs;
 
     // A run of 300 frames over 15 workers, taken in turn: every frame once, in order, in far fewer
-    // runs (each a replay at most) than frames, the last runs single frames.
+    // runs (each a worker started) than frames, the last runs single frames.
     int next = 0, runs = 0, last_take = 0;
     while (int take = frames_to_take(300 - next, 15)) {
         next += take;

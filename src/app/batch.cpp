@@ -57,13 +57,12 @@ struct BatchState {
     int error_boxes;             // error and yes/no boxes shown since the counter was last cleared
     int data_reports;            // of those, damaged data files a frame needs (each said in one line)
     int started;                 // 1 once batch_start_up has run
-    int run_origin;              // the frame a DOALL of this run starts from (state as loaded)
-    int last_done;               // last frame this process rendered, -1 = none
-    ParameterSet loaded_params;  // the parameter set as the project load left it; set by batch_render
+    int next_state;              // the frame this process's state is ready for (all before it walked)
+    int worker_covers;           // parent: the last frame a worker started goes through, -1 = none
     BITMAP* startup_target;      // throwaway draw target of the start-up only, then released
 };
 
-static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, {}, nullptr};
+static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, nullptr};
 
 // --format's words, indexed by FrameFormat.
 static const char* const FORMAT_NAMES[] = {"bmp", "tga", "png"};
@@ -71,7 +70,6 @@ static_assert(sizeof FORMAT_NAMES / sizeof FORMAT_NAMES[0] == FRAME_FORMAT_COUNT
 
 // What the workers of one run share (an anonymous shared mapping made before the fork).
 struct SharedRun {
-    std::atomic<int> next;                   // index into `frames` of the next frame not taken
     std::atomic<int> failed;                 // 1 once a worker has failed; the others stop
     std::atomic<int> data_said;              // 1 once a worker has named the damaged data file that stops the run
     int count;                               // frames in the run
@@ -474,6 +472,13 @@ static const char* damaged_data_file(int kind, const char* first_line)
     return nullptr;
 }
 
+// The parent walks the frames a worker goes through as well, to reach the next worker's start:
+// the worker tells of their problems, so the parent does not tell them twice.
+static bool said_by_a_worker()
+{
+    return batch.current_frame >= 0 && batch.current_frame <= batch.worker_covers;
+}
+
 static int batch_message_box(int kind, int n, const char* const* lines)
 {
     const char* first = n > 0 && lines[0] ? lines[0] : "";
@@ -489,7 +494,8 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     // A damaged data file this frame needs: the one line that stops the run.
     if (const char* file = damaged_data_file(kind, first)) {
         batch.error_boxes += 1;
-        if (batch.data_reports++ > 0 || (worker_run && worker_run->data_said.exchange(1)))
+        if (said_by_a_worker() || batch.data_reports++ > 0 ||
+            (worker_run && worker_run->data_said.exchange(1)))
             return answer;   // the run stops at the first; more of the same say nothing new
         fprintf(stderr, "%snovanim-render: frame %03d: %s is damaged: %s this frame needs cannot "
                         "be read from it; stopped\n", clear_line, batch.current_frame, file,
@@ -499,7 +505,7 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     int information = is_information(kind, first) || starts_with(first, "Load project");
     if (!information)
         batch.error_boxes += (kind == BOX_ERROR || kind == BOX_YES_NO) ? 1 : 0;
-    if (information && !batch.verbose)
+    if ((information && !batch.verbose) || said_by_a_worker())
         return answer;
 
     // One line: the texts joined, without the trailing newlines some messages carry.
@@ -627,28 +633,37 @@ int batch_load_project(const char* path)
 // ---------------------------------------------------------------------------------------------
 // The frame loop
 
-int frame_to_replay(int frame, int last_done, int run_origin)
+// Brings this process's state to where a run from its first frame has it before `frame`: every
+// frame not drawn yet is walked (walk_frame), so that the frame comes out as in one DOALL whatever
+// frames this process drew or skipped before.  0, or BATCH_FAILED with a message (a frame on the
+// way cannot be gone through, as the DOALL would have stopped there).
+static int bring_state_to(int frame)
 {
-    if (last_done >= 0 && frame == last_done + 1)
-        return -1;
-    if (last_done < 0 && frame <= run_origin)
-        return -1;
-    return frame - 1;
-}
-
-// Brings the parameter set to what it holds after frame `frame` of a sequential run: the values
-// as loaded, then every object loaded in that frame's draw order, as the frame loop loads them.
-static void replay_loads(int frame)
-{
-    params = batch.loaded_params;
-    I(I_THIS_FRAME) = frame;
-    order_for_frame(frame);
-    for (int i = 0; i < objects.object_count; ++i) {
-        int slot = slot_at_draw_position(i);
-        if (slot < 0)
-            break;
-        load_object(slot);
+    while (batch.next_state < frame) {
+        if (stop_signal)
+            return BATCH_FAILED;   // the caller stops the run for the signal
+        const int f = batch.next_state;
+        batch.current_frame = f;
+        I(I_THIS_FRAME) = f;
+        batch.error_boxes = 0;
+        batch.data_reports = 0;
+        const int result = walk_frame();
+        if (result == ABORT_CODE || batch.error_boxes) {
+            // A damaged data file has said its own line that stops the run.
+            if (!said_by_a_worker()) {
+                if (result == ABORT_CODE)
+                    fprintf(stderr, "novanim-render: frame %03d (gone through for frame %03d): "
+                                    "stopped, a picture it needs is missing or unreadable\n", f,
+                            frame);
+                else if (batch.error_boxes > batch.data_reports)
+                    fprintf(stderr, "novanim-render: frame %03d (gone through for frame %03d): "
+                                    "stopped after the message above\n", f, frame);
+            }
+            return BATCH_FAILED;
+        }
+        batch.next_state = f + 1;
     }
+    return 0;
 }
 
 void batch_set_formats(int formats)
@@ -678,10 +693,9 @@ static bool write_failed(const char* file, int result)
 // Renders one frame exactly as DOALL does and writes its files.  0 or BATCH_FAILED.
 static int render_one(int frame, const char* output_dir)
 {
+    if (bring_state_to(frame) != 0)
+        return BATCH_FAILED;
     batch.current_frame = frame;
-    int replay = frame_to_replay(frame, batch.last_done, batch.run_origin);
-    if (replay >= 0)
-        replay_loads(replay);
     I(I_THIS_FRAME) = frame;
 
     // The two steps of DOALL's frame, with the messages of the drawing looked at in between: the
@@ -689,7 +703,7 @@ static int render_one(int frame, const char* output_dir)
     batch.error_boxes = 0;
     batch.data_reports = 0;
     int result = render_frame(RENDER_TO_IMAGE);
-    batch.last_done = frame;
+    batch.next_state = frame + 1;
     if (result == ABORT_CODE) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
                         "unreadable\n", frame);
@@ -850,47 +864,28 @@ int frames_to_take(int remaining, int jobs)
     return share > 1 ? share : 1;
 }
 
-// The next frames of the list no worker has taken, as one contiguous run of frames_to_take of
-// what is left: sets *begin to its index and returns how many (0 when none is left).
-static int take_frames(SharedRun* shared, int jobs, int* begin)
-{
-    int next = shared->next.load();
-    int count;
-    do {
-        if (next >= shared->count)
-            return 0;
-        count = frames_to_take(shared->count - next, jobs);
-    } while (!shared->next.compare_exchange_weak(next, next + count));
-    *begin = next;
-    return count;
-}
-
-// One worker process: takes frames from the shared list, a contiguous run at a time so that it
-// replays the loads of a frame before only at the start of each run, until none is left, one
-// failed or a stop signal came, telling the parent of each finished frame through the pipe; a
-// worker that cannot tell (the parent is gone) stops.  Its messages share the terminal with the
-// parent's progress bar, so they clear the bar's line first (bar_active is inherited).  Its
-// frames are drawn in this one thread: the workers already fill the cores.
-[[noreturn]] static void run_worker(SharedRun* shared, int jobs, const char* output_dir, int pipe_fd)
+// One worker process, forked with the state the frames before its piece left (this process
+// walked there): renders the frames frames[begin..end) in order, telling the parent of each
+// finished one through the pipe, and stops when a worker failed, a stop signal came or it cannot
+// tell the parent (the parent is gone).  Its messages share the terminal with the parent's
+// progress bar, so they clear the bar's line first (bar_active is inherited).  Its frames are
+// drawn in this one thread: the workers already fill the cores.
+[[noreturn]] static void run_worker(SharedRun* shared, int begin, int end, const char* output_dir,
+                                    int pipe_fd)
 {
     worker_run = shared;
     set_row_threads(1);
     int status = 0;
-    int begin = 0;
-    for (int count; status == 0 && !shared->failed.load() && !stop_signal &&
-                    (count = take_frames(shared, jobs, &begin)) > 0;) {
-        for (int index = begin; index < begin + count && !shared->failed.load() && !stop_signal;
-             ++index) {
-            int frame = shared->frames[index];
-            if (render_one(frame, output_dir) != 0) {
-                shared->failed.store(1);
-                status = BATCH_FAILED;
-                break;
-            }
-            if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
-                status = BATCH_FAILED;
-                break;
-            }
+    for (int index = begin; index < end && !shared->failed.load() && !stop_signal; ++index) {
+        int frame = shared->frames[index];
+        if (render_one(frame, output_dir) != 0) {
+            shared->failed.store(1);
+            status = BATCH_FAILED;
+            break;
+        }
+        if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
+            status = BATCH_FAILED;
+            break;
         }
     }
     close(pipe_fd);
@@ -899,27 +894,75 @@ static int take_frames(SharedRun* shared, int jobs, int* begin)
     _exit(status);
 }
 
-// Starts a worker.  It ends with its parent (the kernel sends it SIGTERM when the parent dies),
-// and takes the stop signals as a worker.  The parent's pid or -1.
-static pid_t start_worker(SharedRun* shared, int jobs, const char* output_dir, int fds[2],
-                          const sigset_t* unblocked)
+// Starts a worker for frames[begin..end).  It ends with its parent (the kernel sends it SIGTERM
+// when the parent dies), and takes the stop signals as a worker.  Its pid, or -1.
+static pid_t start_worker(SharedRun* shared, int begin, int end, const char* output_dir,
+                          int fds[2])
 {
     pid_t parent = getpid();
+    fflush(stdout);
+    fflush(stderr);
     pid_t pid = fork();
     if (pid != 0)
         return pid;
     signal_role = ROLE_WORKER;
+    batch.worker_covers = -1;   // a worker tells of every frame it goes through
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)   // the parent died before the line above
         _exit(BATCH_FAILED);
     signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
-    sigprocmask(SIG_SETMASK, unblocked, nullptr);
     close(fds[0]);
-    run_worker(shared, jobs, output_dir, fds[1]);
+    run_worker(shared, begin, end, output_dir, fds[1]);
 }
 
-// Renders the frames of the shared list in `jobs` workers while this process shows the progress.
-// 0, BATCH_FAILED, or 128 + the stop signal.
+// The workers of one run, as the parent keeps them.
+struct WorkerTable {
+    pid_t pids[BATCH_MAX_JOBS];   // running workers; a slot of an ended one is reused
+    int running;                  // how many of pids[0..running) run
+    int failed;                   // 1 once one ended other than with status 0
+};
+
+// Reaps the workers that have ended (all of them, waiting, when `wait_all`).
+static void reap_workers(WorkerTable* t, bool wait_all)
+{
+    for (int i = 0; i < t->running;) {
+        int status = 0;
+        pid_t r;
+        while ((r = waitpid(t->pids[i], &status, wait_all ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (r == 0) {
+            ++i;
+            continue;
+        }
+        if (r > 0 && !stop_signal) {
+            if (WIFSIGNALED(status)) {
+                fprintf(stderr, "novanim-render: a worker ended with signal %d\n", WTERMSIG(status));
+                t->failed = 1;
+            } else if (WEXITSTATUS(status) != 0) {
+                t->failed = 1;
+            }
+        }
+        t->pids[i] = t->pids[--t->running];
+    }
+}
+
+// Shows the frames the workers have reported, waiting up to `wait_ms` for the first one.
+static void take_reports(int fd, Progress* p, int wait_ms)
+{
+    struct pollfd wait_for = {fd, POLLIN, 0};
+    if (poll(&wait_for, 1, wait_ms) <= 0)
+        return;
+    int frame;
+    while (read(fd, &frame, sizeof frame) == (ssize_t)sizeof frame)
+        progress_frame(p, frame);
+}
+
+// Renders the frames of the shared list in at most `jobs` workers.  This process walks the
+// frames in order (walk_frame: no pixels, no files) and forks a worker at the start of each
+// piece, so that every worker starts with the very state a single run has there, while it shows
+// the progress the workers report.  A piece is frames_to_take of what is left: the pieces shrink
+// as the run goes, so that the workers finish together.  0, BATCH_FAILED, or 128 + the stop
+// signal.
 static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
@@ -927,71 +970,54 @@ static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir
         fprintf(stderr, "novanim-render: cannot set up workers: %s\n", strerror(errno));
         return BATCH_FAILED;
     }
-    // The stop signals are held back except while this process waits for a report, so that
-    // one arriving at any moment ends the wait (ppoll unblocks them only for its duration).
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stops, &before);
-    sigset_t waiting = before;
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
-
-    pid_t workers[BATCH_MAX_JOBS];
-    int started = 0;
-    fflush(stdout);
-    fflush(stderr);
-    for (; started < jobs && !stop_signal; ++started) {
-        pid_t pid = start_worker(shared, jobs, output_dir, fds, &before);
-        if (pid < 0) {
-            fprintf(stderr, "novanim-render: cannot start worker %d: %s\n", started + 1,
-                    strerror(errno));
-            shared->failed.store(1);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);   // reports are taken as they come, between walks
+    worker_run = shared;                  // the parent's walk shares the one damaged-data line
+    WorkerTable workers = {{}, 0, 0};
+    int result = 0;
+    for (int begin = 0; begin < shared->count && !stop_signal;) {
+        reap_workers(&workers, false);
+        if (workers.failed || shared->failed.load())
+            break;
+        if (workers.running >= jobs) {
+            take_reports(fds[0], p, 50);
+            continue;
+        }
+        if (bring_state_to(shared->frames[begin]) != 0) {
+            result = BATCH_FAILED;
             break;
         }
-        workers[started] = pid;
+        const int end = begin + frames_to_take(shared->count - begin, jobs);
+        pid_t pid = start_worker(shared, begin, end, output_dir, fds);
+        if (pid < 0) {
+            fprintf(stderr, "novanim-render: cannot start a worker: %s\n", strerror(errno));
+            result = BATCH_FAILED;
+            break;
+        }
+        workers.pids[workers.running++] = pid;
+        batch.worker_covers = shared->frames[end - 1];
+        begin = end;
+        take_reports(fds[0], p, 0);
     }
     close(fds[1]);
-
-    for (;;) {
-        struct pollfd wait_for = {fds[0], POLLIN, 0};
-        if (stop_signal)
-            break;
-        int r = ppoll(&wait_for, 1, nullptr, &waiting);
-        if (r < 0 && errno == EINTR)
-            continue;
-        int frame;
-        if (r < 0 || read(fds[0], &frame, sizeof frame) != (ssize_t)sizeof frame)
-            break;   // every worker has ended (or the pipe failed)
-        progress_frame(p, frame);
+    while (workers.running > 0 && !stop_signal) {
+        take_reports(fds[0], p, 50);
+        reap_workers(&workers, false);
     }
     if (stop_signal)
-        for (int i = 0; i < started; ++i)
-            kill(workers[i], SIGTERM);
-
-    int result = shared->failed.load() ? BATCH_FAILED : 0;
-    for (int i = 0; i < started; ++i) {
-        int status = 0;
-        while (waitpid(workers[i], &status, 0) < 0 && errno == EINTR) {
-        }
-        if (stop_signal)
-            continue;
-        if (WIFSIGNALED(status)) {
-            fprintf(stderr, "novanim-render: a worker ended with signal %d\n", WTERMSIG(status));
-            result = BATCH_FAILED;
-        } else if (WEXITSTATUS(status) != 0) {
-            result = BATCH_FAILED;
-        }
-    }
-    // Frames finished while the workers were being stopped.
+        for (int i = 0; i < workers.running; ++i)
+            kill(workers.pids[i], SIGTERM);
+    reap_workers(&workers, true);
+    // Frames finished before the last worker ended.
     int frame;
-    while (stop_signal && read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
+    while (read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
         progress_frame(p, frame);
     close(fds[0]);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    worker_run = nullptr;
+    batch.worker_covers = -1;
     if (stop_signal)
         return 128 + stop_signal;
+    if (workers.failed || shared->failed.load())
+        result = BATCH_FAILED;
     if (result == 0 && p->done != shared->count) {
         fprintf(stderr, "novanim-render: only %d of %d frames were rendered\n", p->done,
                 shared->count);
@@ -1028,9 +1054,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
 
     // A DOALL of the project starts from its START FRAME; a range that begins later gets the
     // frames that run would give, a range that begins earlier is a DOALL moved to its start.
-    batch.loaded_params = params;
-    batch.run_origin = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
-    batch.last_done = -1;
+    batch.next_state = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
 
     void* mapping = mmap(nullptr, sizeof(SharedRun), PROT_READ | PROT_WRITE,
                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -1039,7 +1063,6 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         return BATCH_FAILED;
     }
     SharedRun* shared = new (mapping) SharedRun;
-    shared->next.store(0);
     shared->failed.store(0);
     shared->data_said.store(0);
     shared->count = 0;

@@ -7,10 +7,13 @@
 // error and an answer (message_box_hook), and the on-screen progress text is replaced by a
 // progress bar on a terminal or plain lines otherwise.
 //
-// A frame depends on the parameter values the previous frame's objects left behind (each drawn
-// object is loaded into the parameter set), so a worker that starts a frame other than the one
-// after its last first restores the parameter set as the project load left it and replays the
-// loads of the frame before: every frame comes out the same whatever the number of workers.
+// A frame depends on what the frames before it left behind (the parameter set, the draw
+// distances, the map store, the colour conversion mode, the last picture and planet), so a
+// process never starts a frame from the project as loaded: it walks every frame before it from
+// the run's first (walk_frame, which draws no pixel and writes no file) and so reaches the very
+// state one DOALL has there.  With workers, the parent walks the run once and forks a worker at
+// the start of each piece of it, the worker inheriting that state whole: every frame comes out the
+// same whatever the number of workers, the range asked for or the frames skipped.
 #pragma once
 
 #include <cstdio>
@@ -65,15 +68,10 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
 // "Load project", Escape to an error box, Enter otherwise.
 int batch_box_answer(int kind, const char* first_line);
 
-// The frame whose loads must be replayed before rendering `frame` in a process whose last rendered
-// frame is `last_done` (-1 = none yet), for a run whose first frame is `run_origin`.  Returns -1
-// when the parameter set already holds what the frame needs: the frame directly follows the last
-// one rendered, or it is the run's first frame and nothing has been rendered.
-int frame_to_replay(int frame, int last_done, int run_origin);
-
-// How many frames a worker takes at once when `remaining` frames of the run are not yet taken and
-// `jobs` workers share them: a contiguous run of half a worker's fair share, at least 1 (0 when
-// none remain), so that the runs shrink towards the end and the workers finish together.
+// How many frames the next worker's piece holds when `remaining` frames of the run are not yet
+// given out and `jobs` workers share them: a contiguous run of half a worker's fair share, at
+// least 1 (0 when none remain), so that the pieces shrink towards the end and the workers finish
+// together.
 int frames_to_take(int remaining, int jobs);
 
 // The whole command: prints help or version, or starts up, loads the project and renders.

@@ -44,6 +44,11 @@
 // files kept between frames (star catalogue, backdrop, map file, the picture's source): they hold
 // only what reading the unchanged file again would give; putting a picture back forgets its
 // source, so the next bitmap object reads its file.
+//
+// walk_frame (engine/frame.h) goes through a frame leaving all of these where drawing it leaves
+// them, with no pixel drawn and no file written: the batch renderer walks the frames before the
+// first it draws, so that a run started anywhere, or split over workers, draws what one DOALL
+// draws.
 #pragma once
 
 #include <allegro.h>

@@ -205,6 +205,21 @@ int generate_frame(int flags)
     return result;
 }
 
+int walk_frame()
+{
+    if (!frame_image)
+        return -1;
+    frame_walking = 1;
+    const int result = draw_scene(RENDER_TO_IMAGE, false);
+    frame_walking = 0;
+    if (result == ABORT_CODE)
+        return ABORT_CODE;
+    // What writing the frame's files leaves behind besides the files.
+    if (T(T_SAVE_AS_BMP))
+        frame_bmp_side_effects();
+    return 0;
+}
+
 int generate_all(int flags)
 {
     // The range is taken once: drawing loads object records into the parameter set.

@@ -39,6 +39,14 @@ std::string frame_file_path(const char* name, const char* folder);
 // one box at the end (of the run, within generate_all).  Returns as write_frame_files, or as
 // render_frame when the frame was not drawn.
 int generate_frame(int flags);
+
+// Goes through THIS FRAME as render_frame does and leaves behind everything a frame leaves for
+// the next (all that carried_state.h lists, write_frame_files' part too), but draws no pixel and
+// writes no file:
+// the renderers see a frame of no pixels, so that every load, set-up and placement runs exactly
+// as when the frame is drawn.  A run that starts inside a project's frames walks the frames before
+// its first.  0, or ABORT_CODE when a picture the frame needs was refused.
+int walk_frame();
 // DOALL: generate_frame for START FRAME to END FRAME; 0, or ABORT_CODE when a frame was stopped.
 int generate_all(int flags);
 int preview_scene(int flags);

@@ -326,7 +326,7 @@ int read_bmp_header(const char* name)
         return 1;
     }
     picture_width = w;
-    picture_height = std::min<int32_t>(h, frame_height());
+    picture_height = std::min<int32_t>(h, frame_layout_height());
     for (int i = 0; i < 256; ++i) {
         surface_map.palette[i][0] = pal[i][2];
         surface_map.palette[i][1] = pal[i][1];
@@ -485,8 +485,8 @@ int load_backdrop(const char* file)
     }
 
     // ---- centre the picture on the frame, cropping what does not fit
-    const CentredSpan rows = centre_on_frame(h, frame_height());
-    const CentredSpan cols = centre_on_frame(w, frame_width());
+    const CentredSpan rows = centre_on_frame(h, frame_layout_height());
+    const CentredSpan cols = centre_on_frame(w, frame_layout_width());
     if (format == BACKDROP_TGA)
         reader_skip(r, (size_t)(rows.skip * row_length));
 

@@ -96,6 +96,12 @@ int write_frame_tga(const char* path)
     return result;
 }
 
+void frame_bmp_side_effects()
+{
+    // The conversion mode stays set after the frame, until a picture loader sets its own.
+    set_color_conversion(COLORCONV_REDUCE_TO_256);
+}
+
 int write_frame_bmp(const char* path)
 {
     const int w = frame_width();
@@ -105,7 +111,7 @@ int write_frame_bmp(const char* path)
         return -1;
     // The library turns each 24-bit pixel into the nearest colour of the selected palette during
     // the blit.  An interface colour map would answer instead of that search, so it is put aside.
-    set_color_conversion(COLORCONV_REDUCE_TO_256);
+    frame_bmp_side_effects();
     PALETTE pal;
     generate_332_palette(pal);
     select_palette(pal);

@@ -11,3 +11,6 @@ int write_tga_24(const char* file, BITMAP* image);
 
 int write_frame_tga(const char* path);
 int write_frame_bmp(const char* path);
+// What write_frame_bmp leaves behind besides its file: the library's colour conversion mode set to
+// the reduction to 256 colours.  A frame walked past without its files does the same.
+void frame_bmp_side_effects();

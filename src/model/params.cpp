@@ -277,14 +277,26 @@ void cycle_choice(int list)
         params.int_params[c.target] = c.current;
 }
 
-int frame_width()
+int frame_walking = 0;   // set by walk_frame while it goes through a frame
+
+int frame_layout_width()
 {
     return frame_image ? std::clamp<int>(I(I_WIDTH), 0, frame_image->w) : 0;
 }
 
-int frame_height()
+int frame_layout_height()
 {
     return frame_image ? std::clamp<int>(I(I_HEIGHT), 0, frame_image->h) : 0;
+}
+
+int frame_width()
+{
+    return frame_walking ? 0 : frame_layout_width();
+}
+
+int frame_height()
+{
+    return frame_walking ? 0 : frame_layout_height();
 }
 
 void flip_toggle(int n)

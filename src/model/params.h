@@ -252,9 +252,16 @@ inline char* S(int n) { return params.string_params[n]; }
 
 // The frame size every renderer clips against: WIDTH (I4) and HEIGHT (I5), held inside the
 // FrameImage (a project file may carry any value; only the dialogs enforce the limits) and at
-// least 0; 0 while there is no FrameImage.
+// least 0; 0 while there is no FrameImage, and no pixels at all while a frame is walked.
 int frame_width();
 int frame_height();
+// The same size also while a frame is walked: for the picture readers, whose picture sizes and
+// palettes later frames read.
+int frame_layout_width();
+int frame_layout_height();
+// 1 while the frame engine goes through a frame without drawing it (walk_frame): every renderer
+// then clips all its pixels away while its loads, set-ups and placements run as when drawn.
+extern int frame_walking;
 
 // Restore the state the program starts with: initial strings, string lengths, choice lists and
 // frame ranges; all values, toggles and limits zero.
