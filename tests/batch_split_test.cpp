@@ -177,7 +177,8 @@ std::string build_project(unsigned seed, int first)
     if (chance(60)) {
         params.frame_ranges[MENU_BITMAP] = some_range();
         const bool sequence = chance(60);
-        snprintf(S(S_BITMAP_FILE), STRING_BYTES, sequence ? "SHIP000.TGA" : "SHIP.TGA");
+        // The turning station of the data folder's TURN/, or its one picture.
+        snprintf(S(S_BITMAP_FILE), STRING_BYTES, sequence ? "TURN/SHIP.TGA" : "SHIP.TGA");
         T(T_BITMAP_FILE_SEARCH) = sequence;
         T(T_PLOT_BLACK) = chance(50);
         I(I_BITMAP_X_CENTRE) = pick(20, 76);
@@ -254,7 +255,7 @@ protected:
             if ((name == "novanim1.top" && !map_file) || name.size() < 4 ||
                 name.substr(name.size() - 4) == ".CFG")
                 continue;
-            fs::copy_file(e.path(), p.folder / name);
+            fs::copy(e.path(), p.folder / name, fs::copy_options::recursive);
         }
         const fs::path description = p.folder / "what.txt";
         int status = in_child(p.folder / "make.log", [&] {
@@ -364,12 +365,16 @@ TEST_F(BatchSplits, GoldenProjectsWithWorkersAndFromTheMiddle)
         fs::create_directories(p.folder);
         p.file = e.path().filename().string();
         fs::copy_file(e.path(), p.folder / p.file);
-        for (const auto& d : fs::directory_iterator(NOVANIM_DATA_DIR)) {
-            const std::string n = d.path().filename().string();
-            if (n.size() > 4 && (n.substr(n.size() - 4) == ".TGA" || n.substr(n.size() - 4) == ".BMP" ||
-                                 n.substr(n.size() - 4) == ".PCX"))
-                fs::create_symlink(d.path(), p.folder / n);
-        }
+        // The pictures, and the turning sequence under its plain names beside the project, as
+        // the golden check lays them out.
+        const fs::path data(NOVANIM_DATA_DIR);
+        for (const fs::path& folder : {data, data / "TURN"})
+            for (const auto& d : fs::directory_iterator(folder)) {
+                const std::string n = d.path().filename().string();
+                const std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
+                if ((ext == ".TGA" || ext == ".BMP" || ext == ".PCX") && !fs::exists(p.folder / n))
+                    fs::create_symlink(d.path(), p.folder / n);
+            }
         ASSERT_EQ(render(p, "sequential", {"--jobs", "1"}), 0);
         p.first = 999, p.last = -1;
         for (const auto& f : fs::directory_iterator(p.folder / "sequential")) {

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 unset DISPLAY
-cp "$data"/* "$work/"
+cp -r "$data"/* "$work/"
 cd "$work"
 
 # The bytes of one process (DOALL's, as batch_doall_e2e shows).

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 command -v parallel > /dev/null || { echo "FAIL: GNU parallel is missing (scripts/setup.sh installs it)"; exit 1; }
 unset DISPLAY
 mkdir -p "$work/project"
-cp "$data"/* "$work/project/"
+cp -r "$data"/* "$work/project/"
 cd "$work"
 wait_for() {
   local limit=$(( $1 * 10 )); shift

@@ -109,7 +109,7 @@ wait_for 60 node_idle || { echo "FAIL: the node never became idle"; sinfo; show_
 # The project on the "shared" folder with its data files, and the reference of one process.
 mkdir -p "$work/shared/project"
 chmod -R 755 "$work/shared"
-cp "$data"/* "$work/shared/project/"
+cp -r "$data"/* "$work/shared/project/"
 "$render" "$work/shared/project/NOVANIM.CFG" --frames 0-99 --jobs 1 --quiet --output-dir "$work/ref" \
   2> "$work/ref.log" || { echo "FAIL: the reference render"; cat "$work/ref.log"; exit 1; }
 
