@@ -91,7 +91,7 @@ TEST_F(PngFrames, FileIsAsReadableAsTheOtherFrames)
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-// Only the folder's own entries: no "frame.png.XXXXXX" temporary may be left.
+// Only the folder's own entries: no temporary of write_whole_file may be left.
 std::vector<std::string> entries(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/whole_file.h"
+#include "platform/whole_file.h"
 
 // Frames are large and written once: zlib's middle level gives nearly the smallest files at a
 // fraction of the time of its best (a 640x480 demo frame is about a quarter of its TGA).
@@ -76,17 +77,14 @@ int write_png_24(const char* file, BITMAP* image)
         }
         rows[y] = &pixels[(size_t)y * w * 3];
     }
-
-    FILE* out = std::fopen(file, "wb");
-    if (!out)
+    PngWrite state{std::fopen(file, "wb"), nullptr, nullptr, rows.data(), w, h};
+    if (!state.file)
         return -1;
-    PngWrite state{out, nullptr, nullptr, rows.data(), w, h};
     bool ok = write_png_stream(&state) == 0;
     png_destroy_write_struct(&state.png, &state.info);
-    ok = std::fflush(state.file) == 0 && ok;
     ok = std::fclose(state.file) == 0 && ok;
     if (!ok) {
-        std::remove(file);
+        std::remove(file);   // a frame file is whole or absent
         return -1;
     }
     return 0;
