@@ -30,6 +30,7 @@
 #include "model/project.h"
 #include "platform/data_dirs.h"
 #include "platform/files.h"
+#include "support/file_bytes.h"
 #include "support/headless.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -47,17 +48,6 @@ int record_box(int, int n, const char* const* lines)
 {
     boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
     return box_answer;
-}
-
-std::vector<uint8_t> file_bytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
 // A watchdog for code that must not wait: if the guarded step has not come back within a second,

@@ -27,6 +27,7 @@
 #include "model/project.h"
 #include "render/planet.h"
 #include "render/ring.h"
+#include "support/file_bytes.h"
 #include "support/headless.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
@@ -42,17 +43,6 @@ int record_box(int, int n, const char* const* lines)
 {
     boxes.push_back(n > 0 && lines[0] ? lines[0] : "");
     return box_answer;
-}
-
-std::vector<uint8_t> file_bytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
 class Hardening : public ::testing::Test {
