@@ -12,17 +12,7 @@ src=$(cd "$3" && pwd)
 render="$(cd "$4" && pwd)/novanim-render"
 work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-formats-e2e-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect STATUS PATTERN -- COMMAND...: the command exits with STATUS and its output matches PATTERN.
-expect() {
-  local want=$1 pattern=$2; shift 3
-  local out status
-  out=$("$@" 2>&1 < /dev/null); status=$?
-  [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want: $out"
-  grep -q -- "$pattern" <<< "$out" || fail "$* did not say '$pattern': $out"
-}
+. "$(dirname "$0")/batch_lib.sh"
 
 unset DISPLAY
 mkdir -p "$work/demo"

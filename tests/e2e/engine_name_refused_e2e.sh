@@ -7,41 +7,11 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-# The main screen: no box open and the status line's blue project name drawn.
-main_screen_shows() {
-    ! e2e_box_open && e2e_region_has 120 17 400 12 "$E2E_BLUE"
-}
-
-# The start-up boxes follow one another in the same window, so each is answered with 'n' and
-# given time to go before the screen is looked at again.
-answer_start_up_boxes() {
-    local n=0 start
-    start=$(date +%s)
-    until main_screen_shows; do
-        e2e_running || e2e_fail "the program ended before the main screen"
-        [ $(($(date +%s) - start)) -le "$E2E_TIMEOUT" ] || e2e_fail "timed out reaching the main screen"
-        if e2e_box_open; then
-            n=$((n + 1))
-            [ "$n" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
-            e2e_key n
-            sleep 0.3
-        else
-            sleep 0.05
-        fi
-    done
-}
-
-# The window may still be placed when it is first seen, so its position is taken again while
-# waiting for the title screen.
-title_screen_in_place() {
-    e2e_window_exists 640 480 && e2e_title_screen_shows
-}
-
 e2e_start
 e2e_wait_window 640 480
-e2e_poll "$E2E_TIMEOUT" "the title screen" title_screen_in_place
+e2e_wait_title_screen
 e2e_key space
-answer_start_up_boxes
+e2e_reach_main_screen
 
 # FILE: PROJECT NAME (slot 8) typed as ../ZZ, then DOFRAME (slot 12).
 e2e_key alt+f Down Down Down Down Down Down Down Down Return
