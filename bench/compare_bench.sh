@@ -226,7 +226,10 @@ preview_part() {
       at_quiet=$(picture_sum)
       sleep 0.5
       [ "$(picture_sum)" = "$at_quiet" ] || unsettled=$((unsettled + 1))
-      time_until_quiet space   # back to the menu
+      # Back to the menu, which is not timed: restoring it is too light a load to stand out
+      # from the program's idle polling.
+      xdotool key space
+      e2e_poll "$E2E_TIMEOUT" "the menu after the preview" e2e_main_screen_shows
     done
     printf '\nPREVIEW of demo frame 40 at 1024x768x24 under Xvfb, %d times\n' "$rounds"
     printf '  Enter to picture: median %s ms (each: %s)   program and X server CPU: median %s ms\n' \
