@@ -86,7 +86,8 @@ static void progress_text(int flags)
 // object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
 static int draw_scene(int flags, bool preview)
 {
-    clear_to_color(frame_image, 0);
+    if (!frame_walking)
+        clear_to_color(frame_image, 0);   // a walked frame draws no pixel to clear away
     if (S(S_BACKDROP)[0] && load_backdrop(S(S_BACKDROP)) != 0)
         return ABORT_CODE;
     order_for_frame(I(I_THIS_FRAME));

@@ -509,7 +509,8 @@ int load_backdrop(const char* file)
             // A TGA row is blue, green, red as the FrameImage is: copied whole, and shown on
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
-            std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
+            if (frame_width() > 0)   // a frame walked past has no pixels to copy into
+                std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
             if (preview_sink && y < preview_sink->height && cols.offset < preview_sink->width) {
                 shown.clear();
                 for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {

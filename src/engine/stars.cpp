@@ -115,6 +115,10 @@ int draw_stars(int flags)
     // Stars land only inside the frame as well, whatever the rectangle's upper left corner says.
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
+    // No star can land (the rectangle lies off the frame, or the frame has no pixels while it is
+    // walked past): the catalogue is still read, for what a short one leaves in the block buffer
+    // and for its report, but nothing is projected.
+    const bool room = x0 < x1 && y0 < y1;
 
     // ---- projection: a cylindrical map of the sky centred on (L, B)
     // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO) and down
@@ -168,6 +172,9 @@ int draw_stars(int flags)
             if (read_block(reader, record, sizeof record) == 0)
                 std::memcpy(star_block[k], record, sizeof record);
         }
+
+        if (!room)
+            continue;
 
         // Project every record of the block.
         for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {

@@ -264,6 +264,8 @@ int render_planet(const PlanetSetup& planet, int flags)
     const long long top = planet.yc - hh;
     const BoxSpan rows = clip_span(top, box_h, H);
     const BoxSpan cols = clip_span(left, box_w, W);
+    if (rows.end == rows.first || cols.end == cols.first)
+        return 0;   // nothing of the globe on the frame (or a frame of no pixels, walked past)
     const double face_shift =
         full ? 0.0 : (double)truncate_to_int(planet.phase_rad * RAD_TO_DEG * ppd);
     const double rot_cols = ppd * planet.rot;

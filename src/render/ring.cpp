@@ -244,6 +244,8 @@ int render_ring(const RingSetup& ring, int flags)
             rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
     }
     const BoxSpan cols = clip_span(left, wb, W);
+    if (rows.end == rows.first || cols.end == cols.first)
+        return 0;   // nothing of this pass on the frame (or a frame of no pixels, walked past)
     const double light = R(R_RING_LIGHTING_LIMIT);
     const double half_eq = ring.eq_diam / 2.0;
     const double phase_deg = ring.phase_rad * RAD_TO_DEG;
