@@ -25,9 +25,14 @@ inline BoxSpan clip_span(long long start, long long size, int limit)
     return s;
 }
 
-// Non-negative remainder of a column or row that may lie far outside the image.
+// Non-negative remainder of a column or row that may lie far outside the image.  Nearly every
+// index is inside or one turn off, where a compare gives the remainder without a division.
 inline int wrap_index(long long v, int size)
 {
+    if (v >= 0 && v < size)
+        return (int)v;
+    if (v < 0 && v >= -(long long)size)
+        return (int)(v + size);
     long long r = v % size;
     return (int)(r < 0 ? r + size : r);
 }

@@ -17,6 +17,7 @@
 #include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
+#include "render/pixel_cache.h"
 #include "render/distance.h"
 #include "render/preview_rows.h"
 
@@ -226,6 +227,21 @@ static void planet_box(const PlanetSetup& p, long long* box_w, long long* box_h)
         *box_h = 0;
 }
 
+// Where a planet pixel looks on its globe, kept while the globe stands still.
+struct GlobeCell {
+    static constexpr int32_t OUTSIDE = -1;   // the pixel lies outside the outline
+    static constexpr int32_t DARK = -2;      // on the unlit side
+    double s = 0.0;            // map column before the turn: longitude times pixels per degree
+    int32_t m = 0;             // map row
+    int32_t lit = OUTSIDE;     // lighting column (0 <= lit < half the map width), DARK or OUTSIDE
+};
+static PixelCache<GlobeCell> globe_cells;   // the globes of the latest frames, by geometry
+
+void forget_kept_globes()
+{
+    globe_cells.clear();
+}
+
 int render_planet(const PlanetSetup& planet, int flags)
 {
     const double k = DEG_TO_RAD;
@@ -302,9 +318,21 @@ int render_planet(const PlanetSetup& planet, int flags)
         lit_sine[c] = std::sin(theta);
     }
 
-    // The rows are shared out over the cores: a row writes only its own pixels and reads nothing
-    // a row writes, so the picture is the same whatever thread draws it; the preview's pixels are
-    // kept and shown by this thread once the rows are done.
+    // A globe that stands still looks at the same map cells through every pixel from frame to
+    // frame: its place on the globe (map row, column before the turn, lighting column) is kept
+    // under every value it is worked out from, and a later frame with the same values takes it
+    // from there (render/pixel_cache.h).
+    PixelKey geometry;
+    geometry.add(a).add(q).add(pa).add(asp).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
+        .add(planet.view.sin_lat).add((long long)MW).add((long long)MH).add((long long)full).add(hw)
+        .add(hh).add(rows.first).add(rows.end).add(cols.first).add(cols.end);
+    bool cached = false;
+    GlobeCell* const cells = globe_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count),
+                                              &cached);
+
+    // The rows are shared out over the cores: a row writes only its own pixels (and cells) and
+    // reads nothing a row writes, so the picture is the same whatever thread draws it; the
+    // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
                         rows.end - rows.first);
     for_row_blocks(rows.first, rows.end, [=, &preview](long long row_first, long long row_end) {
@@ -319,53 +347,63 @@ int render_planet(const PlanetSetup& planet, int flags)
         const double lat1 = clamped_asin(dy / a);
         const double cl = std::cos(lat1);
         const double lit_radius = a * cl;   // half the width of the globe's row at this latitude
+        GlobeCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
 
         for (long long column = cols.first; column < cols.end; ++column) {
             const int x = (int)(left + column);
-
-            // 4.1-4.2 Outline: undo the polar angle and the flattening, keep what lies inside.
             const long long i = column - cols.first;
-            const double dx = col_dx[i];
-            if (quick_reject) {
-                const double u0 = col_dx_cos[i] + dy_sin;
-                const double v0 = (dy_cos - col_dx_sin[i]) * q;
-                const double dist = std::fabs(dx) + dy_abs;   // at least the distance
-                const double margin =
-                    (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
-                if (hypot_exceeds(u0, v0, a + margin))
+            GlobeCell cell;
+            if (cached) {
+                cell = row_cells[i];
+                if (cell.lit == GlobeCell::OUTSIDE)
                     continue;
+            } else {
+                // 4.1-4.2 Outline: undo the polar angle and the flattening, keep what lies inside.
+                const double dx = col_dx[i];
+                if (quick_reject) {
+                    const double u0 = col_dx_cos[i] + dy_sin;
+                    const double v0 = (dy_cos - col_dx_sin[i]) * q;
+                    const double dist = std::fabs(dx) + dy_abs;   // at least the distance
+                    const double margin = (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
+                                          1e-9 * std::fabs(a);
+                    if (hypot_exceeds(u0, v0, a + margin))
+                        continue;
+                }
+                const double r = std::hypot(dx, dy);
+                double g;
+                angle_deg(dx, dy, &g);
+                g -= pa;
+                const double u = std::cos(g * k) * r;
+                const double v = std::sin(g * k) * r * q;
+                const double R_ = std::hypot(u, v);
+                if (!(R_ < a))
+                    continue;
+
+                // 4.3 Lighting angle, quantised to map columns.
+                const double lon1 = clamped_asin(dx / lit_radius);
+                const double w = 90.0 - (lon1 + planet.phase_rad - PI / 2.0) * RAD_TO_DEG;
+                const long long t = truncate_to_int(w * ppd + 0.45);
+                long long c = MW / 2 - t;
+                if (c < 0)
+                    c = wrap_index(c, MW);
+
+                // 4.4 Where on the globe this pixel looks.
+                double az;
+                angle_deg(u, v, &az);
+                const double el = clamped_asin(R_ / a);
+                double lon, lat;
+                sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+
+                // 4.5 Map row, and the map column before the turn.
+                cell.m = wrap_index(truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
+                cell.s = lon * RAD_TO_DEG * ppd;
+                cell.lit = c >= MW / 2 ? GlobeCell::DARK : (int32_t)c;
+                if (row_cells)
+                    row_cells[i] = cell;
             }
-            const double r = std::hypot(dx, dy);
-            double g;
-            angle_deg(dx, dy, &g);
-            g -= pa;
-            const double u = std::cos(g * k) * r;
-            const double v = std::sin(g * k) * r * q;
-            const double R_ = std::hypot(u, v);
-            if (!(R_ < a))
-                continue;
-
-            // 4.3 Lighting angle, quantised to map columns.
-            const double lon1 = clamped_asin(dx / lit_radius);
-            const double w = 90.0 - (lon1 + planet.phase_rad - PI / 2.0) * RAD_TO_DEG;
-            const long long t = truncate_to_int(w * ppd + 0.45);
-            long long c = MW / 2 - t;
-            if (c < 0)
-                c = wrap_index(c, MW);
-            const bool dark = c >= MW / 2;
-
-            // 4.4 Where on the globe this pixel looks.
-            double az;
-            angle_deg(u, v, &az);
-            const double el = clamped_asin(R_ / a);
-            double lon, lat;
-            sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
-
-            // 4.5 Map row.
-            const int m = wrap_index(truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
 
             // 4.6 Map column: a full globe turns; a face map slides with the phase.
-            double s = lon * RAD_TO_DEG * ppd;
+            double s = cell.s;
             int col;
             if (full) {
                 s = wrap_position(s + rot_cols, (double)MW);
@@ -381,13 +419,13 @@ int render_planet(const PlanetSetup& planet, int flags)
             }
 
             // 4.7 The cell; 0 is drawn through the zero substitute.
-            int index = map_cell(col, m);
+            int index = map_cell(col, cell.m);
             if (index == 0)
                 index = planet.zero_sub & 255;
 
             // 4.8 Brightness.
             double P;
-            if (dark) {
+            if (cell.lit == GlobeCell::DARK) {
                 if (full) {
                     P = backlight;
                 } else {
@@ -395,7 +433,7 @@ int render_planet(const PlanetSetup& planet, int flags)
                     index = planet.night_index & 255;
                 }
             } else {
-                P = cl * shading * lit_sine[c];
+                P = cl * shading * lit_sine[cell.lit];
                 if (backlight > P)
                     P = backlight;
                 if (limit < P)
@@ -416,6 +454,8 @@ int render_planet(const PlanetSetup& planet, int flags)
         }
     }
     });
+    if (cells && !cached)
+        globe_cells.mark_filled(cells);
     preview.show([&](int r, int g, int b) {
         const int sum = r + g + b;
         if (preview_rgb)

@@ -33,3 +33,5 @@ void make_plain_map(int colour_index);
 PlanetSetup prepare_planet(int number);
 // Draws a planet just prepared (the map store must still hold its map).  Returns 0.
 int render_planet(const PlanetSetup& planet, int flags);
+// Drops what render_planet keeps of still globes between frames (a test draws afresh with it).
+void forget_kept_globes();

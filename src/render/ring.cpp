@@ -13,6 +13,7 @@
 #include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
+#include "render/pixel_cache.h"
 #include "render/distance.h"
 #include "render/preview_rows.h"
 #include "render/planet.h"
@@ -182,6 +183,28 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet)
     return r;
 }
 
+// Which image cells a ring pixel reads, kept while the ring stands still.
+struct RingCell {
+    enum Reading : uint8_t {
+        NOT_DRAWN,        // outside the outline or in the other half: the pixel is left alone
+        NO_READING,       // drawn clear (an image type with no reading)
+        FACE_ON_WINDOW,   // the window (c1, m1)-(c2, m2) of a face-on image, averaged
+        PROFILE_CELL,     // the one cell (c1, m1) of a radial profile
+        PROFILE_WINDOW,   // that cell and the window to (c2, m2), averaged
+        PROFILE_CLEAR,    // that cell, cleared: the far corner is off the ring
+    };
+    int32_t c1 = 0, m1 = 0;        // the first sample's column and row
+    int32_t c2 = 0, m2 = 0;        // the second sample's (the far corner), where read
+    uint8_t reading = NOT_DRAWN;   // a Reading
+    uint8_t in_shadow = 0;         // 1 where the planet's shadow falls
+};
+static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
+
+void forget_kept_rings()
+{
+    ring_cells.clear();
+}
+
 int render_ring(const RingSetup& ring, int flags)
 {
     const double k = DEG_TO_RAD;
@@ -279,10 +302,24 @@ int render_ring(const RingSetup& ring, int flags)
         col_dx_sin[i] = col_dx[i] * sin_pr;
     }
 
+    // A ring that stands still (and does not turn) samples the same cells of its image through
+    // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
+    // are kept under every value they are worked out from, and a later frame with the same values
+    // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
+    // out every frame.
+    PixelKey geometry;
+    geometry.add(asp).add(pr).add(RW).add(RH).add(a).add(q).add(ppd).add(kr).add(rho).add(phase_deg)
+        .add(lat_rad).add(sr).add(half_eq).add((long long)MW).add((long long)MH).add((long long)type)
+        .add((long long)draw_half).add((long long)shadow_on).add((long long)subpixel).add(hw).add(hh)
+        .add(rows.first).add(rows.end).add(cols.first).add(cols.end);
+    bool cached = false;
+    RingCell* const cells =
+        ring_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count), &cached);
+
     // 6. Rows top to bottom, columns left to right, clipped to the frame first.  The rows are
-    // shared out over the cores: a row blends into only its own pixels and reads nothing a row
-    // writes, so the picture is the same whatever thread draws it; the preview's pixels are kept
-    // and shown by this thread once the rows are done.
+    // shared out over the cores: a row blends into only its own pixels (and writes its own cells)
+    // and reads nothing a row writes, so the picture is the same whatever thread draws it; the
+    // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
                         rows.end - rows.first);
     for_row_blocks(rows.first, rows.end, [=, &preview](long long row_first, long long row_end) {
@@ -295,138 +332,169 @@ int render_ring(const RingSetup& ring, int flags)
         const double dy_cos = dy * cos_pr;
         const double dy_sin = dy * sin_pr;
         const double dy_abs = std::fabs(dy);
+        RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
 
         for (long long column = cols.first; column < cols.end; ++column) {
             const int x = (int)(left + column);
             const long long i = column - cols.first;
-            const double dx = col_dx[i];
-            const double dxs = dx + 0.95;
-
-            // 6.1 Surely outside or surely the other half: no trigonometry at all.
-            if (quick_reject) {
-                const double u0 = col_dx_cos[i] + dy_sin;
-                const double v0 = dy_cos - col_dx_sin[i];
-                const double dist = std::fabs(dx) + dy_abs;   // at least the distance
-                if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
-                    (v0 < 0.0 ? 2 : 1) != draw_half)
+            RingCell cell;
+            if (cached) {
+                cell = row_cells[i];
+                if (cell.reading == RingCell::NOT_DRAWN)
                     continue;
-                const double margin =
-                    (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
-                if (hypot_exceeds(u0, q * v0, a + margin))
-                    continue;
-            }
-
-            // 6.2 Position in the ring's plane.
-            double u, v;
-            if (tilted) {
-                const double r = std::hypot(dx, dy);
-                double g;
-                angle_deg(dx, dy, &g);
-                g -= pr;
-                u = std::cos(g * k) * r;
-                v = std::sin(g * k) * r;
             } else {
-                u = dx;
-                v = dy;
-            }
+                const double dx = col_dx[i];
+                const double dxs = dx + 0.95;
 
-            // 6.3 Inside the outer edge only (the squares answer first for a pixel surely past it).
-            if (compare_by_squares(u, v * q, a) > 0)
-                continue;
-            const double R_ = std::hypot(u, v * q);
-            if (!(R_ < a))
-                continue;
-
-            // 6.4 Only the half this pass draws.
-            const int half = v < 0.0 ? 2 : 1;
-            if (draw_half != 0 && half != draw_half)
-                continue;
-
-            // 6.5 The second sample, towards the far corner: only needed to average.
-            double us = 0.0, vs = 0.0;
-            if (!tilted) {
-                us = dxs;
-                vs = dys * q;
-            } else if (subpixel) {
-                const double ps = std::hypot(dxs, dys);
-                double gs;
-                angle_deg(dxs, dys, &gs);
-                gs -= pr;
-                us = std::cos(gs * k) * ps;
-                vs = std::sin(gs * k) * ps * q;
-            }
-
-            // 6.6 Azimuth in the ring's plane.
-            double az;
-            angle_deg(u, v * q, &az);
-
-            // 6.7 The planet's shadow, cast away from the light.
-            bool in_shadow = false;
-            if (shadow_on) {
-                double G = 225.0 - (phase_deg + az);
-                if (lat_rad < 0.0)
-                    G = 360.0 - G;
-                if (G < 0.0)
-                    G += 360.0;
-                if (G > 360.0)
-                    G -= 360.0;
-                if (std::fabs(G - 45.0) < 45.0 && R_ < sr) {
-                    const double gamma = (G - 40.0) * k;
-                    in_shadow = hypot_below(std::cos(gamma) * R_,
-                                            std::sin(gamma) * R_ * sr / half_eq, sr);
+                // 6.1 Surely outside or surely the other half: no trigonometry at all.
+                if (quick_reject) {
+                    const double u0 = col_dx_cos[i] + dy_sin;
+                    const double v0 = dy_cos - col_dx_sin[i];
+                    const double dist = std::fabs(dx) + dy_abs;   // at least the distance
+                    if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
+                        (v0 < 0.0 ? 2 : 1) != draw_half)
+                        continue;
+                    const double margin = (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
+                                          1e-9 * std::fabs(a);
+                    if (hypot_exceeds(u0, q * v0, a + margin))
+                        continue;
                 }
+
+                // 6.2 Position in the ring's plane.
+                double u, v;
+                if (tilted) {
+                    const double r = std::hypot(dx, dy);
+                    double g;
+                    angle_deg(dx, dy, &g);
+                    g -= pr;
+                    u = std::cos(g * k) * r;
+                    v = std::sin(g * k) * r;
+                } else {
+                    u = dx;
+                    v = dy;
+                }
+
+                // 6.3 Inside the outer edge only (the squares answer first for a pixel surely past it).
+                if (compare_by_squares(u, v * q, a) > 0)
+                    continue;
+                const double R_ = std::hypot(u, v * q);
+                if (!(R_ < a))
+                    continue;
+
+                // 6.4 Only the half this pass draws.
+                const int half = v < 0.0 ? 2 : 1;
+                if (draw_half != 0 && half != draw_half)
+                    continue;
+
+                // 6.5 The second sample, towards the far corner: only needed to average.
+                double us = 0.0, vs = 0.0;
+                if (!tilted) {
+                    us = dxs;
+                    vs = dys * q;
+                } else if (subpixel) {
+                    const double ps = std::hypot(dxs, dys);
+                    double gs;
+                    angle_deg(dxs, dys, &gs);
+                    gs -= pr;
+                    us = std::cos(gs * k) * ps;
+                    vs = std::sin(gs * k) * ps * q;
+                }
+
+                // 6.6 Azimuth in the ring's plane.
+                double az;
+                angle_deg(u, v * q, &az);
+
+                // 6.7 The planet's shadow, cast away from the light.
+                cell.in_shadow = 0;
+                if (shadow_on) {
+                    double G = 225.0 - (phase_deg + az);
+                    if (lat_rad < 0.0)
+                        G = 360.0 - G;
+                    if (G < 0.0)
+                        G += 360.0;
+                    if (G > 360.0)
+                        G -= 360.0;
+                    if (std::fabs(G - 45.0) < 45.0 && R_ < sr) {
+                        const double gamma = (G - 40.0) * k;
+                        cell.in_shadow = hypot_below(std::cos(gamma) * R_,
+                                                     std::sin(gamma) * R_ * sr / half_eq, sr);
+                    }
+                }
+
+                // 6.8 Turn the image.
+                az += rho;
+
+                // 6.9 The image cells under the pixel.
+                cell.reading = RingCell::NO_READING;
+                if (type == RING_FACE_ON) {
+                    cell.m1 = truncate_to_int((a - std::sin(az * k) * R_) * MH / RW);
+                    cell.c1 = truncate_to_int((a + std::cos(az * k) * R_) * MW / RW);
+                    cell.m2 = cell.m1, cell.c2 = cell.c1;
+                    if (subpixel) {
+                        const double Rs = std::hypot(us, vs);
+                        double azs;
+                        angle_deg(us, vs, &azs);
+                        azs += rho;
+                        cell.m2 = truncate_to_int((a - std::sin(azs * k) * Rs) * MH / RW);
+                        cell.c2 = truncate_to_int((a + std::cos(azs * k) * Rs) * MW / RW);
+                    }
+                    cell.reading = RingCell::FACE_ON_WINDOW;
+                } else if (type == RING_PROFILE) {
+                    cell.c1 = wrap_index(truncate_to_int(ppd * az), MW);
+                    long long m = truncate_to_int(MH - R_ * kr);
+                    // The very centre (R = 0) would wrap round to the outer edge's row: it is the
+                    // innermost row.
+                    if (m >= MH)
+                        m = MH - 1;
+                    cell.m1 = wrap_index(m < 0 ? 0 : m, MH);
+                    cell.reading = RingCell::PROFILE_CELL;
+                    if (subpixel) {
+                        const double Rs = std::hypot(us, vs);
+                        if (Rs < a) {
+                            double azs;
+                            angle_deg(us, vs, &azs);
+                            azs += rho;
+                            cell.c2 = wrap_index(truncate_to_int(azs * ppd), MW);
+                            cell.m2 = truncate_to_int(MH - Rs * kr);
+                            cell.reading = RingCell::PROFILE_WINDOW;
+                        } else {
+                            cell.reading = RingCell::PROFILE_CLEAR;   // the far corner is off the ring
+                        }
+                    }
+                }
+                if (row_cells)
+                    row_cells[i] = cell;
             }
 
-            // 6.8 Turn the image.
-            az += rho;
-
-            // 6.9 The image colour under the pixel.
+            // The colour of the cells read (any other image type has no reading: the pixel stays
+            // clear).
             Sums s{0, 0, 0, 0};
-            if (type == RING_FACE_ON) {
-                const long long m1 = truncate_to_int((a - std::sin(az * k) * R_) * MH / RW);
-                const long long c1 = truncate_to_int((a + std::cos(az * k) * R_) * MW / RW);
-                long long m2 = m1, c2 = c1;
-                if (subpixel) {
-                    const double Rs = std::hypot(us, vs);
-                    double azs;
-                    angle_deg(us, vs, &azs);
-                    azs += rho;
-                    m2 = truncate_to_int((a - std::sin(azs * k) * Rs) * MH / RW);
-                    c2 = truncate_to_int((a + std::cos(azs * k) * Rs) * MW / RW);
-                }
-                add_window(s, c1, c2, m1, m2, MW, MH, FACE_ON_MAX_CELLS);
+            switch (cell.reading) {
+            case RingCell::FACE_ON_WINDOW:
+                add_window(s, cell.c1, cell.c2, cell.m1, cell.m2, MW, MH, FACE_ON_MAX_CELLS);
                 if (s.count > 0) {
                     s.r /= s.count;
                     s.g /= s.count;
                     s.b /= s.count;
                 }
-            } else if (type == RING_PROFILE) {
-                const int c1 = wrap_index(truncate_to_int(ppd * az), MW);
-                long long m = truncate_to_int(MH - R_ * kr);
-                // The very centre (R = 0) would wrap round to the outer edge's row: it is the
-                // innermost row.
-                if (m >= MH)
-                    m = MH - 1;
-                const int m1 = wrap_index(m < 0 ? 0 : m, MH);
-                add_cell(s, c1, m1);
-                if (subpixel) {
-                    const double Rs = std::hypot(us, vs);
-                    if (Rs < a) {
-                        double azs;
-                        angle_deg(us, vs, &azs);
-                        azs += rho;
-                        const int c2 = wrap_index(truncate_to_int(azs * ppd), MW);
-                        const long long m2 = truncate_to_int(MH - Rs * kr);
-                        add_window(s, c1, c2, m1, m2, MW, MH, PROFILE_MAX_CELLS);
-                        s.r /= s.count;
-                        s.g /= s.count;
-                        s.b /= s.count;
-                    } else {
-                        s = Sums{0, 0, 0, 1};   // the far corner is off the ring: clear
-                    }
-                }
+                break;
+            case RingCell::PROFILE_CELL:
+                add_cell(s, cell.c1, cell.m1);
+                break;
+            case RingCell::PROFILE_WINDOW:
+                add_cell(s, cell.c1, cell.m1);
+                add_window(s, cell.c1, cell.c2, cell.m1, cell.m2, MW, MH, PROFILE_MAX_CELLS);
+                s.r /= s.count;
+                s.g /= s.count;
+                s.b /= s.count;
+                break;
+            case RingCell::PROFILE_CLEAR:
+                s = Sums{0, 0, 0, 1};
+                break;
+            default:
+                break;
             }
-            // Any other image type has no reading: the pixel stays clear.
+            const bool in_shadow = cell.in_shadow != 0;
 
             // 6.10 Blend: the brightest channel is the opacity.
             int mx = s.r > s.g ? s.r : s.g;
@@ -459,6 +527,8 @@ int render_ring(const RingSetup& ring, int flags)
         }
     }
     });
+    if (cells && !cached)
+        ring_cells.mark_filled(cells);
     preview.show([&](int r, int g, int b) {
         const int grey = (r + g + b) / 3;
         if (preview_rgb)

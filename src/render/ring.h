@@ -42,3 +42,5 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet);
 // Draws a prepared ring: always into the frame image, with RENDER_TO_DISPLAY also on the
 // draw_target.  Returns 0.
 int render_ring(const RingSetup& ring, int flags);
+// Drops what render_ring keeps of still rings between frames (a test draws afresh with it).
+void forget_kept_rings();

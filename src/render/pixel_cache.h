@@ -1,0 +1,111 @@
+// pixel_cache.h -- what a renderer worked out for each pixel of an object's box, kept from one
+// frame to the next while the object stands still.
+//
+// A planet or ring that neither moves nor changes size or tilt looks at the same place of its
+// map through every pixel, frame after frame; only the turn and the lighting's map change.  The
+// renderer keeps the per-pixel results of that geometry (a dozen trigonometric calls a pixel)
+// under a key made of every value they were worked out from, bit for bit, and takes them again
+// when a later frame brings the very same key: the same inputs through the same code give the
+// same doubles, so a frame drawn from the cache is the frame drawn without it.
+//
+// Invariants: a slot's cells hold its key's values only once `filled` is set, after the loop
+// that wrote them has finished; a key compares every bit of every input (a NaN, -0.0 and 0.0 are
+// all told apart).  The caches are the renderers' own and read only by the thread that calls the
+// renderer; the rows it shares out write different cells.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// Every value a cached result depends on, as 64-bit words.
+class PixelKey {
+public:
+    PixelKey& add(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return push(bits);
+    }
+    PixelKey& add(long long v) { return push((uint64_t)v); }
+    bool operator==(const PixelKey& other) const
+    {
+        return count_ == other.count_ && std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+    }
+
+private:
+    static constexpr int WORDS = 32;   // more than any renderer's key holds
+    PixelKey& push(uint64_t w)
+    {
+        if (count_ < WORDS)
+            words_[count_] = w;
+        ++count_;   // a key past WORDS never equals anything (see usable)
+        return *this;
+    }
+
+public:
+    bool usable() const { return count_ <= WORDS; }
+
+private:
+    uint64_t words_[WORDS] = {};   // the values in the order they were added
+    int count_ = 0;                // values added
+};
+
+// A few slots of cells, each under its key; the slot used longest ago gives way to a new key.
+template <class Cell>
+class PixelCache {
+public:
+    static constexpr int SLOTS = 4;                      // objects of one kind a frame keeps
+    static constexpr size_t MAX_BYTES = 16u << 20;       // cells of one object, at most
+    static_assert(MAX_BYTES / sizeof(Cell) > 1024 * 768, "a whole 1024x768 frame fits one slot");
+
+    // The cells for `wanted` (`count` of them): *filled says whether they already hold its values.
+    // Null when the key cannot be kept (too many values or cells): draw without the cache.
+    Cell* find(const PixelKey& wanted, size_t count, bool* filled)
+    {
+        *filled = false;
+        if (!wanted.usable() || count == 0 || count > MAX_BYTES / sizeof(Cell))
+            return nullptr;
+        ++clock_;
+        Slot* oldest = &slots_[0];
+        for (Slot& s : slots_) {
+            if (s.filled && s.key == wanted && s.cells.size() == count) {
+                s.used = clock_;
+                *filled = true;
+                return s.cells.data();
+            }
+            if (s.used < oldest->used)
+                oldest = &s;
+        }
+        oldest->key = wanted;
+        oldest->filled = false;
+        oldest->used = clock_;
+        oldest->cells.assign(count, Cell{});
+        return oldest->cells.data();
+    }
+
+    // The cells `cells` (from find) now hold their key's values.
+    void mark_filled(const Cell* cells)
+    {
+        for (Slot& s : slots_)
+            if (!s.cells.empty() && s.cells.data() == cells)
+                s.filled = true;
+    }
+
+    // Drops every slot (tests compare a frame drawn from the cache with one drawn afresh).
+    void clear()
+    {
+        for (Slot& s : slots_)
+            s = Slot{};
+    }
+
+private:
+    struct Slot {
+        PixelKey key;               // what the cells were worked out from
+        std::vector<Cell> cells;    // one a pixel of the clipped box, row by row
+        bool filled = false;        // the cells hold the key's values
+        unsigned long long used = 0;   // clock_ when last found
+    };
+    Slot slots_[SLOTS];
+    unsigned long long clock_ = 0;   // counts finds, for the oldest slot
+};
