@@ -1,9 +1,11 @@
-// render_threads_test.cpp -- a planet and its locked ring drawn with their rows shared over
-// several threads give the frame and the preview one thread gives, byte for byte and pixel for
-// pixel, in colour and in grey.
+// render_threads_test.cpp -- a planet and its locked ring give the same frame and preview, byte
+// for byte and pixel for pixel, however they are drawn: with their rows shared over several
+// threads or on one, in colour and in grey, and from what the renderers keep of a still globe and
+// ring between frames or afresh, whatever changed since the frame they were kept from.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "map_fixtures.h"
@@ -14,29 +16,39 @@
 
 namespace {
 
-// Entry 0: a 64 x 32 full globe whose every cell differs from its neighbours; entry 1: a 32 x 16
-// radial ring profile, bright and varied.
-void write_fixture()
+// Planets: entry 0, a 64 x 32 full globe whose every cell differs from its neighbours; entry 1, a
+// 40 x 40 face map; entry 2, a 48 x 24 full globe.  Rings: 0, a 32 x 16 radial profile, bright
+// and varied; 1, a 32 x 32 face-on image.  `tint` moves every palette colour.
+FixtureEntry varied_entry(const char* name, int type, int full, int w, int h, int tint)
 {
-    FixtureEntry globe{"Globe", 2, 0, 0, 1, 1, 64, 32, {}, {}};
-    for (int r = 0; r < 32; ++r)
-        for (int c = 0; c < 64; ++c)
-            globe.cells.push_back((uint8_t)(1 + (c * 7 + r * 13) % 250));
+    FixtureEntry e{name, type, 0, 0, 1, full, w, h, {}, {}};
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            e.cells.push_back((uint8_t)(1 + (c * 7 + r * 13 + type) % 250));
     for (int i = 0; i < 256; ++i) {
-        globe.palette[i][0] = (uint8_t)i;
-        globe.palette[i][1] = (uint8_t)(255 - i);
-        globe.palette[i][2] = (uint8_t)(i * 3);
+        e.palette[i][0] = (uint8_t)(i + tint);
+        e.palette[i][1] = (uint8_t)(255 - i + 2 * tint);
+        e.palette[i][2] = (uint8_t)(i * 3 + type);
     }
+    return e;
+}
+
+void write_fixture(int tint = 0)
+{
     FixtureEntry profile{"Prof", 14, 0, 0, 0, 0, 32, 16, {}, {}};
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 32; ++c)
             profile.cells.push_back((uint8_t)(10 + c + 5 * r));
     for (int i = 0; i < 256; ++i) {
-        profile.palette[i][0] = (uint8_t)(i * 9);
+        profile.palette[i][0] = (uint8_t)(i * 9 + tint);
         profile.palette[i][1] = 200;
         profile.palette[i][2] = (uint8_t)(255 - i * 5);
     }
-    write_map_file("threads.top", {globe, profile}, 1);
+    write_map_file("threads.top",
+                   {varied_entry("Globe", 2, 1, 64, 32, tint), varied_entry("Face", 2, 0, 40, 40, tint),
+                    varied_entry("Small", 2, 1, 48, 24, tint), profile,
+                    varied_entry("FaceOn", 15, 0, 32, 32, tint)},
+                   3);
     ASSERT_TRUE(use_map_file("./threads.top"));
 }
 
@@ -51,27 +63,41 @@ protected:
     {
         frame_setup();
         write_fixture();
+        set_scene();
+        forget_kept_globes();
+        forget_kept_rings();
+    }
+    void set_scene()
+    {
+        I(I_THIS_FRAME) = 10;
+        R(R_ASPECT_RATIO) = 1.0;
+        I(I_PLANET_NUMBER) = 0;
         I(I_PLANET_X_CENTRE) = 300, I(I_PLANET_Y_CENTRE) = 250;
         R(R_PLANET_DIAMETER) = 260, R(R_PLANET_OBLATE_RATIO) = 1.1;
         R(R_PLANET_POLAR_ANGLE) = 103, R(R_PLANET_PHASE) = 110, R(R_PLANET_LATITUDE) = 24;
         R(R_PLANET_ROTATION_INIT) = 30, R(R_PLANET_ROTATION_INC) = 1.5;
         R(R_PLANET_SHADING) = 1.3, R(R_PLANET_LIGHTING_LIMIT) = 1.0, R(R_PLANET_BACKLIGHT) = 0.05;
         I(I_RING_NUMBER) = 0, I(I_RING_WIDTH) = 227, I(I_RING_HEIGHT) = 60;
-        R(R_RING_LIGHTING_LIMIT) = 1.1;
+        R(R_RING_LIGHTING_LIMIT) = 1.1, R(R_RING_ROTATION_INIT) = 0, R(R_RING_ROTATION_INC) = 0;
         T(T_PLANET_SHADOW) = 1, T(T_SUBPIXELLATION) = 1;
     }
     void TearDown() override { set_row_threads(0); }
 
-    // The far half of the ring, the planet, the near half, onto the frame and the preview.
-    Drawn draw(int threads)
+    // The far half of the ring, the planet, the near half, onto the frame and the preview; with
+    // `afresh`, nothing kept from an earlier frame is used.
+    Drawn draw(int threads, bool afresh = true)
     {
         set_row_threads(threads);
+        if (afresh) {
+            forget_kept_globes();
+            forget_kept_rings();
+        }
         clear_to_color(frame_image, 0);
         clear_to_color(headless_screen(), 0);
         const int flags = RENDER_TO_IMAGE | RENDER_TO_DISPLAY;
-        PlanetSetup planet = prepare_planet(0);
+        PlanetSetup planet = prepare_planet(I(I_PLANET_NUMBER));
         render_ring(prepare_ring(RING_LOCKED_BEHIND, planet), flags);
-        planet = prepare_planet(0);
+        planet = prepare_planet(I(I_PLANET_NUMBER));
         render_planet(planet, flags);
         render_ring(prepare_ring(RING_LOCKED_FRONT, planet), flags);
         Drawn d;
@@ -101,6 +127,75 @@ TEST_F(RenderThreads, SharedRowsGiveTheFrameAndPreviewOfOneThread)
             EXPECT_TRUE(many.frame == one.frame);
             EXPECT_TRUE(many.screen == one.screen);
         }
+    }
+}
+
+// Each row draws a frame (its globe and ring are kept), changes one thing, and draws the next
+// frame from what was kept: it must be the frame drawn with nothing kept.  Changes of what a
+// pixel looks at (place, size, tilt, light direction, map size) must not take the kept cells;
+// changes of the turn, the map's colours or the lighting must, or nothing would ever be kept.
+TEST_F(RenderThreads, KeptGlobesAndRingsGiveTheFrameDrawnAfresh)
+{
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool globe_kept, ring_kept;   // whether the next frame may take the kept cells
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, true, true},
+        {"THIS FRAME (the globe turns)", [] { I(I_THIS_FRAME) += 3; }, true, true},
+        {"the map's colours", [] { write_fixture(40); }, true, true},
+        {"BACKLIGHT", [] { R(R_PLANET_BACKLIGHT) = 0.3; }, true, true},
+        {"SHADING", [] { R(R_PLANET_SHADING) = 0.8; }, true, true},
+        {"ring LIGHTING LIMIT", [] { R(R_RING_LIGHTING_LIMIT) = 0.6; }, true, true},
+        // the globe wholly inside the frame, the ring cut by its edges
+        {"X CENTRE (the same globe, a pixel on)", [] { I(I_PLANET_X_CENTRE) += 1; }, true, false},
+        {"Y CENTRE, partly off the frame", [] { I(I_PLANET_Y_CENTRE) = 440; }, false, false},
+        {"DIAMETER", [] { R(R_PLANET_DIAMETER) += 0.25; }, false, false},
+        {"OBLATE RATIO", [] { R(R_PLANET_OBLATE_RATIO) = 1.0; }, false, false},
+        {"POLAR ANGLE, upright", [] { R(R_PLANET_POLAR_ANGLE) = 90; }, false, false},
+        {"POLAR ANGLE, a hair", [] { R(R_PLANET_POLAR_ANGLE) += 1e-9; }, false, false},
+        {"PHASE", [] { R(R_PLANET_PHASE) += 1; }, false, false},
+        {"LATITUDE, below the ring", [] { R(R_PLANET_LATITUDE) = -24; }, false, false},
+        {"ASPECT RATIO", [] { R(R_ASPECT_RATIO) = 1.2; }, false, false},
+        {"planet NUMBER, a face map", [] { I(I_PLANET_NUMBER) = 1; }, false, false},
+        {"planet NUMBER, a smaller map", [] { I(I_PLANET_NUMBER) = 2; }, false, true},
+        {"ring NUMBER, a face-on image", [] { I(I_RING_NUMBER) = 1; }, true, false},
+        {"RING WIDTH", [] { I(I_RING_WIDTH) = 200; }, true, false},
+        {"ring ROTATION INIT", [] { R(R_RING_ROTATION_INIT) = 10; }, true, false},
+        {"ring ROTATION INC (the ring turns)", [] { R(R_RING_ROTATION_INC) = 2; }, true, false},
+        {"PLANET SHADOW off", [] { T(T_PLANET_SHADOW) = 0; }, true, false},
+        {"SUBPIXELLATION off", [] { T(T_SUBPIXELLATION) = 0; }, true, false},
+    };
+    T(T_PREVIEW_RGB) = 1;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        write_fixture();
+        set_scene();
+        draw(5);   // a frame drawn afresh, whose globe and ring are kept
+        change.apply();
+        const unsigned long long globes = kept_globes_taken(), rings = kept_rings_taken();
+        const Drawn kept = draw(5, false);
+        EXPECT_EQ(kept_globes_taken() - globes, change.globe_kept ? 1u : 0u);
+        EXPECT_EQ(kept_rings_taken() - rings, change.ring_kept ? 2u : 0u);   // both passes
+        const Drawn afresh = draw(5);
+        EXPECT_TRUE(kept.frame == afresh.frame);
+        EXPECT_TRUE(kept.screen == afresh.screen);
+    }
+}
+
+// The same globe and ring drawn again and again, on one thread or shared ones, from what was kept.
+TEST_F(RenderThreads, KeptCellsReadOnAnyThreadsGiveTheFrameOfOneThread)
+{
+    T(T_PREVIEW_RGB) = 0;
+    const Drawn one = draw(1);
+    for (int threads : {1, 3, 16}) {
+        SCOPED_TRACE(threads);
+        const unsigned long long globes = kept_globes_taken();
+        const Drawn many = draw(threads, false);
+        EXPECT_EQ(kept_globes_taken() - globes, 1u);
+        EXPECT_TRUE(many.frame == one.frame);
+        EXPECT_TRUE(many.screen == one.screen);
     }
 }
 

@@ -71,6 +71,7 @@ public:
         for (Slot& s : slots_) {
             if (s.filled && s.key == wanted && s.cells.size() == count) {
                 s.used = clock_;
+                ++hits_;
                 *filled = true;
                 return s.cells.data();
             }
@@ -92,6 +93,9 @@ public:
                 s.filled = true;
     }
 
+    // Finds that found their cells filled, since the start.
+    unsigned long long hits() const { return hits_; }
+
     // Drops every slot (tests compare a frame drawn from the cache with one drawn afresh).
     void clear()
     {
@@ -108,4 +112,5 @@ private:
     };
     Slot slots_[SLOTS];
     unsigned long long clock_ = 0;   // counts finds, for the oldest slot
+    unsigned long long hits_ = 0;    // finds that found their cells filled
 };

@@ -242,6 +242,11 @@ void forget_kept_globes()
     globe_cells.clear();
 }
 
+unsigned long long kept_globes_taken()
+{
+    return globe_cells.hits();
+}
+
 int render_planet(const PlanetSetup& planet, int flags)
 {
     const double k = DEG_TO_RAD;

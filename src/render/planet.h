@@ -35,3 +35,5 @@ PlanetSetup prepare_planet(int number);
 int render_planet(const PlanetSetup& planet, int flags);
 // Drops what render_planet keeps of still globes between frames (a test draws afresh with it).
 void forget_kept_globes();
+// How many times a globe was drawn from what was kept, since the start.
+unsigned long long kept_globes_taken();

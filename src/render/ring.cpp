@@ -205,6 +205,11 @@ void forget_kept_rings()
     ring_cells.clear();
 }
 
+unsigned long long kept_rings_taken()
+{
+    return ring_cells.hits();
+}
+
 int render_ring(const RingSetup& ring, int flags)
 {
     const double k = DEG_TO_RAD;

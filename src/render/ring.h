@@ -44,3 +44,5 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet);
 int render_ring(const RingSetup& ring, int flags);
 // Drops what render_ring keeps of still rings between frames (a test draws afresh with it).
 void forget_kept_rings();
+// How many times a ring was drawn from what was kept, since the start.
+unsigned long long kept_rings_taken();
