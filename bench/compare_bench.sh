@@ -14,6 +14,7 @@
 #          Saturn with its ring, at 1024x768 and 640x480; each as one process per frame (frame 40)
 #          and as ten frames in one process (frames 40-49), the figure being milliseconds a frame.
 #          Each cell: the medians over ROUNDS turns, and the median of the turn-by-turn ratios.
+#          Ours use a thread a core, and the demo is also timed on one thread (NOVANIM_THREADS=1).
 # preview  demo frame 40 at 1024x768x24: from the Enter on PREVIEW to the moment the program and
 #          the X server go quiet (their CPU time stops growing, read from /proc every millisecond).
 # jobs     the demo stretched to JOBS_FRAMES frames: --jobs 1 on one thread (NOVANIM_THREADS=1),
@@ -95,8 +96,8 @@ peer_command() {   # subject width height frames dir
 }
 
 # One cell: ours and the peer's in turns, ROUNDS times.  Prints a table row.
-compare_cell() {   # label scene subject width frames
-  local label=$1 scene=$2 subject=$3 width=$4 frames=$5
+compare_cell() {   # label scene subject width frames [threads]
+  local label=$1 scene=$2 subject=$3 width=$4 frames=$5 threads=${6:-}
   local height=$((width * 3 / 4))
   local dir out range ours=() theirs=() ratios=() cpu_ours=() earlier=() gains=() i a b c
   dir=$(prepare "$scene" "$width")
@@ -104,10 +105,13 @@ compare_cell() {   # label scene subject width frames
   mkdir -p "$out"
   range=40
   [ "$frames" -gt 1 ] && range="40-$((40 + frames - 1))"
-  local -a ours_cmd=("$render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
+  # With a thread count, ours run with NOVANIM_THREADS set to it (1: one core does everything).
+  local -a limit=()
+  [ -n "$threads" ] && limit=(env "NOVANIM_THREADS=$threads")
+  local -a ours_cmd=("${limit[@]}" "$render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
   local -a peer_cmd before_cmd=()
   read -r -a peer_cmd <<< "$(peer_command "$subject" "$width" "$height" "$frames" "$out")"
-  [ -n "$before" ] && before_cmd=("$before/novanim-render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
+  [ -n "$before" ] && before_cmd=("${limit[@]}" "$before/novanim-render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
   # one turn of each first, not counted: files in the page cache, the peer's star map read once
   run_once "${ours_cmd[@]}"
   run_once "${peer_cmd[@]}"
@@ -147,11 +151,12 @@ frames_part() {
   for width in $sizes; do
     for frames in 1 10; do
       compare_cell "demo vs peer Earth" demo earth "$width" "$frames"
+      compare_cell "demo, one thread" demo earth "$width" "$frames" 1
       compare_cell "Earth with stars" earth earth "$width" "$frames"
       compare_cell "Saturn with ring" saturn saturn "$width" "$frames"
     done
   done
-  echo "(targets at 1024x768: demo at most 20 ms a frame and 0.3 of the peer's Earth; Earth 0.35; Saturn 0.08)"
+  echo "(targets at 1024x768: the demo on one thread at most 20 ms a frame and 0.3 of the peer's Earth; Earth 0.35; Saturn 0.08)"
 }
 
 # ---- PREVIEW under Xvfb
