@@ -108,10 +108,12 @@ compare_cell() {   # label scene subject width frames [threads]
   # With a thread count, ours run with NOVANIM_THREADS set to it (1: one core does everything).
   local -a limit=()
   [ -n "$threads" ] && limit=(env "NOVANIM_THREADS=$threads")
-  local -a ours_cmd=("${limit[@]}" "$render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
+  # --jobs 1: the frames in this one process, as the peer draws them (the renderer's default
+  # would share them out over worker processes).
+  local -a ours_cmd=("${limit[@]}" "$render" "$dir/NOVANIM.CFG" --jobs 1 --frames "$range" --output-dir "$out")
   local -a peer_cmd before_cmd=()
   read -r -a peer_cmd <<< "$(peer_command "$subject" "$width" "$height" "$frames" "$out")"
-  [ -n "$before" ] && before_cmd=("${limit[@]}" "$before/novanim-render" "$dir/NOVANIM.CFG" --frames "$range" --output-dir "$out")
+  [ -n "$before" ] && before_cmd=("${limit[@]}" "$before/novanim-render" "$dir/NOVANIM.CFG" --jobs 1 --frames "$range" --output-dir "$out")
   # one turn of each first, not counted: files in the page cache, the peer's star map read once
   run_once "${ours_cmd[@]}"
   run_once "${peer_cmd[@]}"
