@@ -1,5 +1,6 @@
 // engine_frame_test.cpp -- the frame driver: output names and paths, object frame ranges, DOALL
-// with a missing backdrop, write failures, and a headless run with no screen at all.
+// with a missing backdrop, write failures, a headless run with no screen at all, and the clear
+// every frame starts from.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -356,6 +357,32 @@ TEST_F(Frames, PreviewDebugShowsEachKindsScreenInDrawOrder)
     shown.clear();
     EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     EXPECT_TRUE(shown.empty());
+}
+
+// The frame's clear leaves what the library's clear to black leaves, inside whatever clipping
+// rectangle the image has, and touches nothing outside it.
+TEST_F(Frames, FrameClearIsTheLibrarysClearToBlack)
+{
+    struct Clip { int x1, y1, x2, y2; };
+    const Clip clips[] = {{0, 0, frame_image->w - 1, frame_image->h - 1}, {5, 7, 40, 9}, {3, 3, 3, 3}};
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.x1 * 1000 + c.x2);
+        BITMAP* expected = create_bitmap_ex(24, frame_image->w, frame_image->h);
+        for (BITMAP* b : {frame_image, expected}) {
+            set_clip_rect(b, 0, 0, b->w - 1, b->h - 1);
+            for (int y = 0; y < b->h; ++y)
+                for (int x = 0; x < 3 * b->w; ++x)
+                    b->line[y][x] = (uint8_t)(1 + (x * 31 + y * 17) % 251);
+            set_clip_rect(b, c.x1, c.y1, c.x2, c.y2);
+        }
+        clear_to_color(expected, 0);
+        clear_frame_image();
+        for (int y = 0; y < frame_image->h; ++y)
+            ASSERT_EQ(std::memcmp(frame_image->line[y], expected->line[y], 3 * (size_t)frame_image->w), 0)
+                << "row " << y;
+        set_clip_rect(frame_image, 0, 0, frame_image->w - 1, frame_image->h - 1);
+        destroy_bitmap(expected);
+    }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(RenderThreads, SharedRowsGiveTheFrameAndPreviewOfOneThread)
     }
 }
 
-// Each row draws a frame (its globe and ring are kept), changes one thing, and draws the next
+// Each row draws a frame twice (its globe and ring are kept), changes one thing, and draws the next
 // frame from what was kept: it must be the frame drawn with nothing kept.  Changes of what a
 // pixel looks at (place, size, tilt, light direction, map size) must not take the kept cells;
 // changes of the turn, the map's colours or the lighting must, or nothing would ever be kept.
@@ -172,7 +172,8 @@ TEST_F(RenderThreads, KeptGlobesAndRingsGiveTheFrameDrawnAfresh)
         SCOPED_TRACE(change.what);
         write_fixture();
         set_scene();
-        draw(5);   // a frame drawn afresh, whose globe and ring are kept
+        draw(5);          // a frame drawn afresh, and again: its globe and ring are kept
+        draw(5, false);
         change.apply();
         const unsigned long long globes = kept_globes_taken(), rings = kept_rings_taken();
         const Drawn kept = draw(5, false);
@@ -189,6 +190,7 @@ TEST_F(RenderThreads, KeptCellsReadOnAnyThreadsGiveTheFrameOfOneThread)
 {
     T(T_PREVIEW_RGB) = 0;
     const Drawn one = draw(1);
+    EXPECT_TRUE(draw(1, false).frame == one.frame);   // the second time, kept
     for (int threads : {1, 3, 16}) {
         SCOPED_TRACE(threads);
         const unsigned long long globes = kept_globes_taken();

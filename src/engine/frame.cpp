@@ -87,7 +87,7 @@ static void progress_text(int flags)
 static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
-        clear_to_color(frame_image, 0);   // a walked frame draws no pixel to clear away
+        clear_frame_image();   // a walked frame draws no pixel to clear away
     if (S(S_BACKDROP)[0] && load_backdrop(S(S_BACKDROP)) != 0)
         return ABORT_CODE;
     order_for_frame(I(I_THIS_FRAME));
@@ -262,7 +262,7 @@ void preview_object(int kind)
         return;
     const int flags = RENDER_TO_DISPLAY;
     clear_screen_target();
-    clear_to_color(frame_image, 0);
+    clear_frame_image();
     object_start_frame = params.frame_ranges[kind].start;
     object_end_frame = params.frame_ranges[kind].end;
 

@@ -1,6 +1,8 @@
 // frame_image.cpp -- the only owner of the FrameImage and of the preview sink pointer.
 #include "frame_image.h"
 
+#include <cstring>
+
 BITMAP* frame_image{};                 // created by create_frame_image at start-up
 int max_frame_width{};                 // set by create_frame_image
 int max_frame_height{};                // set by create_frame_image
@@ -19,7 +21,7 @@ int create_frame_image(int screen_width)
         max_frame_width = max_frame_height = 0;
         return -1;
     }
-    clear_to_color(frame_image, 0);
+    clear_frame_image();
     // The FrameImage keeps blue, green, red bytes, and the library's 24-bit converters (the TGA
     // writer, the reduction to 8 bits, 24-bit picture loaders) must read it the same way.  Their
     // built-in layout puts red first; a 24-bit screen mode brings its own (blue first on a PC),
@@ -32,4 +34,15 @@ int create_frame_image(int screen_width)
     max_frame_width = w;
     max_frame_height = h;
     return 0;
+}
+
+void clear_frame_image()
+{
+    // The library's 24-bit clear stores a pixel at a time; black is all zero bytes, so a row is
+    // one memset (three bytes a pixel).
+    if (!frame_image || frame_image->cr <= frame_image->cl)
+        return;
+    const size_t bytes = 3 * (size_t)(frame_image->cr - frame_image->cl);
+    for (int y = frame_image->ct; y < frame_image->cb; ++y)
+        std::memset(frame_image->line[y] + 3 * frame_image->cl, 0, bytes);
 }

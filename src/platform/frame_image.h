@@ -22,6 +22,10 @@ extern int max_frame_height;   // largest frame height, set by create_frame_imag
 // Creates frame_image (again, when there is one); returns 0, or -1 when it cannot be created.
 int create_frame_image(int screen_width);
 
+// Clears the FrameImage to black, as clear_to_color(frame_image, 0) does (within its clipping
+// rectangle), a row at a time.
+void clear_frame_image();
+
 // Stores a pixel in the FrameImage; does not clip (callers test 0 <= x < WIDTH, 0 <= y < HEIGHT).
 inline void plot_frame_pixel(int x, int y, int r, int g, int b)
 {

@@ -9,7 +9,7 @@
 // same doubles, so a frame drawn from the cache is the frame drawn without it.
 //
 // Invariants: a slot's cells hold its key's values only once `filled` is set, after the loop
-// that wrote them has finished; a key compares every bit of every input (a NaN, -0.0 and 0.0 are
+// that wrote them has finished; a slot seen once holds its key and no cells; a key compares every bit of every input (a NaN, -0.0 and 0.0 are
 // all told apart).  The caches are the renderers' own and read only by the thread that calls the
 // renderer; the rows it shares out write different cells.
 #pragma once
@@ -60,7 +60,9 @@ public:
     static_assert(MAX_BYTES / sizeof(Cell) > 1024 * 768, "a whole 1024x768 frame fits one slot");
 
     // The cells for `wanted` (`count` of them): *filled says whether they already hold its values.
-    // Null when the key cannot be kept (too many values or cells): draw without the cache.
+    // Null when the key cannot be kept (too many values or cells) and the first time a key is
+    // seen: cells are made only for an object drawn a second time the same way, so that a single
+    // frame (a preview, a one-frame run) pays nothing for them.
     Cell* find(const PixelKey& wanted, size_t count, bool* filled)
     {
         *filled = false;
@@ -69,20 +71,25 @@ public:
         ++clock_;
         Slot* oldest = &slots_[0];
         for (Slot& s : slots_) {
-            if (s.filled && s.key == wanted && s.cells.size() == count) {
+            if (s.count == count && s.key == wanted) {
                 s.used = clock_;
-                ++hits_;
-                *filled = true;
+                if (s.filled) {
+                    ++hits_;
+                    *filled = true;
+                } else if (s.cells.size() != count) {
+                    s.cells.assign(count, Cell{});   // seen before: kept from this time on
+                }
                 return s.cells.data();
             }
             if (s.used < oldest->used)
                 oldest = &s;
         }
         oldest->key = wanted;
+        oldest->count = count;
         oldest->filled = false;
         oldest->used = clock_;
-        oldest->cells.assign(count, Cell{});
-        return oldest->cells.data();
+        std::vector<Cell>().swap(oldest->cells);   // the memory of the object it held goes
+        return nullptr;
     }
 
     // The cells `cells` (from find) now hold their key's values.
@@ -105,8 +112,10 @@ public:
 
 private:
     struct Slot {
-        PixelKey key;               // what the cells were worked out from
-        std::vector<Cell> cells;    // one a pixel of the clipped box, row by row
+        PixelKey key;               // what the cells were (or will be) worked out from
+        size_t count = 0;           // cells the key's box has
+        std::vector<Cell> cells;    // one a pixel of the clipped box, row by row; none until the
+                                    // key is seen a second time
         bool filled = false;        // the cells hold the key's values
         unsigned long long used = 0;   // clock_ when last found
     };
