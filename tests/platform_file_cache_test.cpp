@@ -17,7 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = FileBytes;
 
 void write(const std::string& name, const std::string& text)
 {

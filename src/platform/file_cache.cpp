@@ -44,13 +44,13 @@ void forget_cached_file(CachedFile& slot)
     slot.path.clear();
     slot.stamp = {};
     slot.settled = false;
-    std::vector<uint8_t>().swap(slot.bytes);
+    FileBytes().swap(slot.bytes);
 }
 
 // Reads the open file whole; the stamp is taken from the open file, so that the bytes and the
 // stamp belong to the same file even when the name is replaced meanwhile.  False when it is no
 // regular file, a read fails, or the file changed while it was read.
-static bool read_whole(FILE* f, std::vector<uint8_t>* bytes, FileStamp* stamp)
+static bool read_whole(FILE* f, FileBytes* bytes, FileStamp* stamp)
 {
     struct stat before, after;
     if (fstat(fileno(f), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0)
@@ -66,7 +66,7 @@ static bool read_whole(FILE* f, std::vector<uint8_t>* bytes, FileStamp* stamp)
     return true;
 }
 
-const std::vector<uint8_t>* cached_file_bytes(CachedFile& slot, const std::string& path)
+const FileBytes* cached_file_bytes(CachedFile& slot, const std::string& path)
 {
     FileStamp now;
     if (!file_stamp(path, &now)) {
@@ -81,7 +81,7 @@ const std::vector<uint8_t>* cached_file_bytes(CachedFile& slot, const std::strin
     if (!f)
         return nullptr;
     ++slot.reads;
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     FileStamp stamp;
     const bool whole = read_whole(f, &bytes, &stamp);
     std::fclose(f);

@@ -9,8 +9,37 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// An allocator whose vectors grow without clearing the new bytes: a file's bytes are read over
+// them at once, and clearing a map file's megabytes first would cost as much as the read.
+template <class T>
+struct ReadBufferAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ReadBufferAllocator<U>;
+    };
+    ReadBufferAllocator() = default;
+    template <class U>
+    ReadBufferAllocator(const ReadBufferAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new ((void*)p) U;   // default-initialised: left as it is for a byte
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new ((void*)p) U(std::forward<Args>(args)...);
+    }
+};
+
+// A kept file's bytes.
+using FileBytes = std::vector<uint8_t, ReadBufferAllocator<uint8_t>>;
 
 // What tells one version of a file from another: which file it is and its size, modification and
 // status-change times (nanoseconds).  An edit, a rename over it, a touch or a chmod changes one.
@@ -29,7 +58,7 @@ constexpr int64_t FRESH_FILE_NS = 100000000;   // 0.1 s, well above any file sys
 struct CachedFile {
     std::string path;              // the file the bytes were read from; "" = nothing kept
     FileStamp stamp{};             // its stamp when they were read
-    std::vector<uint8_t> bytes;    // its whole contents
+    FileBytes bytes;               // its whole contents
     bool settled = false;          // the bytes were read FRESH_FILE_NS or more after its last change
     int reads = 0;                 // how many times the slot has read a file
 };
@@ -47,7 +76,7 @@ bool stamp_settled_at(const FileStamp& stamp, int64_t time_ns);
 // The contents of the regular file `path`: the slot's bytes when it holds that file under its
 // present stamp, else the file read whole into the slot.  Null, with the slot emptied, when the
 // path is no regular file or cannot be read whole; the caller then opens it its usual way.
-const std::vector<uint8_t>* cached_file_bytes(CachedFile& slot, const std::string& path);
+const FileBytes* cached_file_bytes(CachedFile& slot, const std::string& path);
 
 // Empties the slot, giving its memory back.
 void forget_cached_file(CachedFile& slot);
