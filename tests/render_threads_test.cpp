@@ -10,6 +10,7 @@
 
 #include "map_fixtures.h"
 #include "platform/row_threads.h"
+#include "render/pixel_cache.h"
 #include "render/planet.h"
 #include "render/ring.h"
 #include "support/headless.h"
@@ -199,6 +200,23 @@ TEST_F(RenderThreads, KeptCellsReadOnAnyThreadsGiveTheFrameOfOneThread)
         EXPECT_TRUE(many.frame == one.frame);
         EXPECT_TRUE(many.screen == one.screen);
     }
+}
+
+// In a run of several frames an object is kept the first time it is drawn; otherwise the second.
+TEST_F(RenderThreads, ARunOfFramesKeepsObjectsFromTheirFirstFrame)
+{
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "a run of frames" : "single frames");
+        keep_cells_at_first_sight = run;
+        const Drawn first = draw(4);
+        const unsigned long long globes = kept_globes_taken(), rings = kept_rings_taken();
+        const Drawn second = draw(4, false);
+        EXPECT_EQ(kept_globes_taken() - globes, run ? 1u : 0u);
+        EXPECT_EQ(kept_rings_taken() - rings, run ? 2u : 0u);
+        EXPECT_TRUE(second.frame == first.frame);
+        EXPECT_TRUE(second.screen == first.screen);
+    }
+    keep_cells_at_first_sight = false;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/report.h"
+#include "render/pixel_cache.h"
 
 char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
 char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
@@ -228,6 +229,9 @@ int generate_all(int flags)
     const int last = I(I_END_FRAME);
     write_failures.running = 1;
     write_failures.failed = 0;
+    // Still objects are kept from the first frame on: the run draws them again and again.
+    const bool kept_before = keep_cells_at_first_sight;
+    keep_cells_at_first_sight = first != last;
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
         I(I_THIS_FRAME) = frame;
@@ -238,6 +242,7 @@ int generate_all(int flags)
         if (frame == last)
             break;   // so that an END FRAME at the top of the int range cannot overflow
     }
+    keep_cells_at_first_sight = kept_before;
     write_failures.running = 0;
     report_write_failures();
     return result;

@@ -18,6 +18,11 @@
 #include <cstring>
 #include <vector>
 
+// Whether an object's cells are made the first time it is seen, not the second: set while a run
+// of several frames is drawn (DOALL, the batch renderer), where nearly every object is seen again;
+// left off for a preview or a single frame, which would pay for cells never read.
+extern bool keep_cells_at_first_sight;
+
 // Every value a cached result depends on, as 64-bit words.
 class PixelKey {
 public:
@@ -60,9 +65,9 @@ public:
     static_assert(MAX_BYTES / sizeof(Cell) > 1024 * 768, "a whole 1024x768 frame fits one slot");
 
     // The cells for `wanted` (`count` of them): *filled says whether they already hold its values.
-    // Null when the key cannot be kept (too many values or cells) and the first time a key is
-    // seen: cells are made only for an object drawn a second time the same way, so that a single
-    // frame (a preview, a one-frame run) pays nothing for them.
+    // Null when the key cannot be kept (too many values or cells), and the first time a key is
+    // seen unless keep_cells_at_first_sight: then cells are made only for an object drawn a
+    // second time the same way, so that a single frame pays nothing for them.
     Cell* find(const PixelKey& wanted, size_t count, bool* filled)
     {
         *filled = false;
@@ -89,7 +94,10 @@ public:
         oldest->filled = false;
         oldest->used = clock_;
         std::vector<Cell>().swap(oldest->cells);   // the memory of the object it held goes
-        return nullptr;
+        if (!keep_cells_at_first_sight)
+            return nullptr;
+        oldest->cells.assign(count, Cell{});
+        return oldest->cells.data();
     }
 
     // The cells `cells` (from find) now hold their key's values.
