@@ -9,7 +9,8 @@
 // same doubles, so a frame drawn from the cache is the frame drawn without it.
 //
 // Invariants: a slot's cells hold its key's values only once `filled` is set, after the loop
-// that wrote them has finished; a slot seen once holds its key and no cells; a key compares every bit of every input (a NaN, -0.0 and 0.0 are
+// that wrote them has finished; a slot seen once holds its key and no cells; a key compares
+// every bit of every input (a NaN, -0.0 and 0.0 are
 // all told apart).  The caches are the renderers' own and read only by the thread that calls the
 // renderer; the rows it shares out write different cells.
 #pragma once
@@ -35,7 +36,8 @@ public:
     PixelKey& add(long long v) { return push((uint64_t)v); }
     bool operator==(const PixelKey& other) const
     {
-        return count_ == other.count_ && std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+        return count_ == other.count_ &&
+               std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
     }
 
 private:

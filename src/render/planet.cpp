@@ -191,6 +191,14 @@ PlanetSetup prepare_planet(int number)
 static void shade(int index, double brightness, int rgb[3])
 {
     const uint8_t* c = surface_map.palette[index & 255];
+    if (brightness >= -1e6 && brightness <= 1e6) {
+        // Every product lies well inside the int range (and none is NaN): a plain truncation.
+        for (int i = 0; i < 3; ++i) {
+            const int v = (int)(brightness * c[i]);
+            rgb[i] = v < 0 ? 0 : v > 255 ? 255 : v;
+        }
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         int v = truncate_to_int(brightness * c[i]);
         // A negative BACKLIGHT must not wrap round to a bright byte.
@@ -331,16 +339,22 @@ int render_planet(const PlanetSetup& planet, int flags)
     geometry.add(a).add(q).add(pa).add(asp).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
         .add(planet.view.sin_lat).add((long long)MW).add((long long)MH).add((long long)full).add(hw)
         .add(hh).add(rows.first).add(rows.end).add(cols.first).add(cols.end);
+    // A full globe's unlit side is its map at BACKLIGHT: one colour a map index.
+    int unlit[256][3];
+    if (full)
+        for (int index = 0; index < 256; ++index)
+            shade(index, backlight, unlit[index]);
+
     bool cached = false;
-    GlobeCell* const cells = globe_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count),
-                                              &cached);
+    GlobeCell* const cells =
+        globe_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count), &cached);
 
     // The rows are shared out over the cores: a row writes only its own pixels (and cells) and
     // reads nothing a row writes, so the picture is the same whatever thread draws it; the
     // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
                         rows.end - rows.first);
-    for_row_blocks(rows.first, rows.end, [=, &preview](long long row_first, long long row_end) {
+    auto rows_of = [=, &preview, &unlit](long long row_first, long long row_end) {
     for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(row - hh);   // positive downward
@@ -369,8 +383,9 @@ int render_planet(const PlanetSetup& planet, int flags)
                     const double u0 = col_dx_cos[i] + dy_sin;
                     const double v0 = (dy_cos - col_dx_sin[i]) * q;
                     const double dist = std::fabs(dx) + dy_abs;   // at least the distance
-                    const double margin = (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
-                                          1e-9 * std::fabs(a);
+                    const double margin =
+                        (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
+                        1e-9 * std::fabs(a);
                     if (hypot_exceeds(u0, v0, a + margin))
                         continue;
                 }
@@ -400,7 +415,8 @@ int render_planet(const PlanetSetup& planet, int flags)
                 sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
 
                 // 4.5 Map row, and the map column before the turn.
-                cell.m = wrap_index(truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
+                cell.m = wrap_index(
+                    truncate_to_int((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45), MH);
                 cell.s = lon * RAD_TO_DEG * ppd;
                 cell.lit = c >= MW / 2 ? GlobeCell::DARK : (int32_t)c;
                 if (row_cells)
@@ -428,26 +444,22 @@ int render_planet(const PlanetSetup& planet, int flags)
             if (index == 0)
                 index = planet.zero_sub & 255;
 
-            // 4.8 Brightness.
-            double P;
+            // 4.8-4.9 Brightness, and the colour once for the frame image and the preview.
+            int ch[3];
             if (cell.lit == GlobeCell::DARK) {
                 if (full) {
-                    P = backlight;
+                    ch[0] = unlit[index][0], ch[1] = unlit[index][1], ch[2] = unlit[index][2];
                 } else {
-                    P = 0.5;
-                    index = planet.night_index & 255;
+                    shade(planet.night_index & 255, 0.5, ch);
                 }
             } else {
-                P = cl * shading * lit_sine[cell.lit];
+                double P = cl * shading * lit_sine[cell.lit];
                 if (backlight > P)
                     P = backlight;
                 if (limit < P)
                     P = limit;
+                shade(index, P, ch);
             }
-
-            // 4.9 The colour, once for the frame image and the preview.
-            int ch[3];
-            shade(index, P, ch);
 
             // 4.10 The frame image.
             if (to_image)
@@ -458,7 +470,8 @@ int render_planet(const PlanetSetup& planet, int flags)
                 preview.put(x, y, ch[0], ch[1], ch[2]);
         }
     }
-    });
+    };
+    for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         globe_cells.mark_filled(cells);
     preview.show([&](int r, int g, int b) {

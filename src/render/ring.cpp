@@ -314,9 +314,19 @@ int render_ring(const RingSetup& ring, int flags)
     // out every frame.
     PixelKey geometry;
     geometry.add(asp).add(pr).add(RW).add(RH).add(a).add(q).add(ppd).add(kr).add(rho).add(phase_deg)
-        .add(lat_rad).add(sr).add(half_eq).add((long long)MW).add((long long)MH).add((long long)type)
-        .add((long long)draw_half).add((long long)shadow_on).add((long long)subpixel).add(hw).add(hh)
+        .add(lat_rad).add(sr).add(half_eq).add((long long)MW).add((long long)MH)
+        .add((long long)type).add((long long)draw_half).add((long long)shadow_on)
+        .add((long long)subpixel).add(hw).add(hh)
         .add(rows.first).add(rows.end).add(cols.first).add(cols.end);
+    // The weight the frame keeps under a ring pixel whose brightest channel is mx.
+    double kept_weight[256];
+    for (int mx = 0; mx < 256; ++mx) {
+        double t = 1.0 - light * mx / 256.0;
+        if (t != t)
+            t = 1.0;
+        kept_weight[mx] = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    }
+
     bool cached = false;
     RingCell* const cells =
         ring_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count), &cached);
@@ -327,7 +337,7 @@ int render_ring(const RingSetup& ring, int flags)
     // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
                         rows.end - rows.first);
-    for_row_blocks(rows.first, rows.end, [=, &preview](long long row_first, long long row_end) {
+    auto rows_of = [=, &preview, &kept_weight](long long row_first, long long row_end) {
     for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(hh - row);   // positive upward
@@ -359,8 +369,9 @@ int render_ring(const RingSetup& ring, int flags)
                     if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
                         (v0 < 0.0 ? 2 : 1) != draw_half)
                         continue;
-                    const double margin = (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
-                                          1e-9 * std::fabs(a);
+                    const double margin =
+                        (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
+                        1e-9 * std::fabs(a);
                     if (hypot_exceeds(u0, q * v0, a + margin))
                         continue;
                 }
@@ -379,7 +390,8 @@ int render_ring(const RingSetup& ring, int flags)
                     v = dy;
                 }
 
-                // 6.3 Inside the outer edge only (the squares answer first for a pixel surely past it).
+                // 6.3 Inside the outer edge only (the squares answer first for a pixel surely
+                // past it).
                 if (compare_by_squares(u, v * q, a) > 0)
                     continue;
                 const double R_ = std::hypot(u, v * q);
@@ -463,7 +475,8 @@ int render_ring(const RingSetup& ring, int flags)
                             cell.m2 = truncate_to_int(MH - Rs * kr);
                             cell.reading = RingCell::PROFILE_WINDOW;
                         } else {
-                            cell.reading = RingCell::PROFILE_CLEAR;   // the far corner is off the ring
+                            // the far corner is off the ring
+                            cell.reading = RingCell::PROFILE_CLEAR;
                         }
                     }
                 }
@@ -501,25 +514,23 @@ int render_ring(const RingSetup& ring, int flags)
             }
             const bool in_shadow = cell.in_shadow != 0;
 
-            // 6.10 Blend: the brightest channel is the opacity.
+            // 6.10 Blend: the brightest channel is the opacity.  The sums are averages of
+            // palette bytes and t lies in 0..1, so every product below is 0..255: a plain
+            // truncation.
             int mx = s.r > s.g ? s.r : s.g;
             mx = s.b > mx ? s.b : mx;
             if (mx > 255)
                 mx = 255;
-            double t = 1.0 - light * mx / 256.0;   // the weight the frame keeps
-            if (t != t)
-                t = 1.0;
-            t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-            int out[3] = {truncate_to_int((1.0 - t) * s.r), truncate_to_int((1.0 - t) * s.g),
-                          truncate_to_int((1.0 - t) * s.b)};
+            const double t = kept_weight[mx];   // the weight the frame keeps
+            int out[3] = {(int)((1.0 - t) * s.r), (int)((1.0 - t) * s.g), (int)((1.0 - t) * s.b)};
             if (in_shadow) {
                 for (int& c : out)
                     c = c > 10 ? 10 : c;
             }
             const uint8_t* fp = frame_row + 3 * x;   // blue, green, red
-            out[0] += truncate_to_int(t * fp[2]);
-            out[1] += truncate_to_int(t * fp[1]);
-            out[2] += truncate_to_int(t * fp[0]);
+            out[0] += (int)(t * fp[2]);
+            out[1] += (int)(t * fp[1]);
+            out[2] += (int)(t * fp[0]);
             for (int& c : out)
                 c = c > 255 ? 255 : c;
 
@@ -531,7 +542,8 @@ int render_ring(const RingSetup& ring, int flags)
                 preview.put(x, y, out[0], out[1], out[2]);
         }
     }
-    });
+    };
+    for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         ring_cells.mark_filled(cells);
     preview.show([&](int r, int g, int b) {
