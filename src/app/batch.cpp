@@ -58,7 +58,7 @@ struct BatchState {
     int data_reports;            // of those, damaged data files a frame needs (each said in one line)
     int started;                 // 1 once batch_start_up has run
     int next_state;              // the frame this process's state is ready for (all before it walked)
-    int worker_covers;           // parent: the last frame a worker started goes through, -1 = none
+    int speaks_from;             // worker: first frame whose messages it says (its piece's own), -1 = all
     BITMAP* startup_target;      // throwaway draw target of the start-up only, then released
 };
 
@@ -70,8 +70,11 @@ static_assert(sizeof FORMAT_NAMES / sizeof FORMAT_NAMES[0] == FRAME_FORMAT_COUNT
 
 // What the workers of one run share (an anonymous shared mapping made before the fork).
 struct SharedRun {
-    std::atomic<int> failed;                 // 1 once a worker has failed; the others stop
+    std::atomic<int> failed;                 // 1 once a worker has failed and said why; the others stop
     std::atomic<int> data_said;              // 1 once a worker has named the damaged data file that stops the run
+    std::atomic<int> next_piece;             // index in frames of the first frame no worker has taken yet
+    std::atomic<int> quiet_failure;          // lowest frame a worker could not go through for a later piece, -1 = none
+    int jobs;                                // workers sharing the frames (sets the size of a piece)
     int count;                               // frames in the run
     int frames[BATCH_LAST_FRAME + 1];        // the frames to render, in order
 };
@@ -472,11 +475,11 @@ static const char* damaged_data_file(int kind, const char* first_line)
     return nullptr;
 }
 
-// The parent walks the frames a worker goes through as well, to reach the next worker's start:
-// the worker tells of their problems, so the parent does not tell them twice.
-static bool said_by_a_worker()
+// A worker walks the frames of the pieces other workers took before its own, to reach its piece's
+// start: their problems are told by the worker whose piece owns them, so this one keeps quiet.
+static bool owned_by_another_piece()
 {
-    return batch.current_frame >= 0 && batch.current_frame <= batch.worker_covers;
+    return batch.current_frame >= 0 && batch.current_frame < batch.speaks_from;
 }
 
 static int batch_message_box(int kind, int n, const char* const* lines)
@@ -494,7 +497,7 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     // A damaged data file this frame needs: the one line that stops the run.
     if (const char* file = damaged_data_file(kind, first)) {
         batch.error_boxes += 1;
-        if (said_by_a_worker() || batch.data_reports++ > 0 ||
+        if (owned_by_another_piece() || batch.data_reports++ > 0 ||
             (worker_run && worker_run->data_said.exchange(1)))
             return answer;   // the run stops at the first; more of the same say nothing new
         fprintf(stderr, "%snovanim-render: frame %03d: %s is damaged: %s this frame needs cannot "
@@ -505,7 +508,7 @@ static int batch_message_box(int kind, int n, const char* const* lines)
     int information = is_information(kind, first) || starts_with(first, "Load project");
     if (!information)
         batch.error_boxes += (kind == BOX_ERROR || kind == BOX_YES_NO) ? 1 : 0;
-    if ((information && !batch.verbose) || said_by_a_worker())
+    if ((information && !batch.verbose) || owned_by_another_piece())
         return answer;
 
     // One line: the texts joined, without the trailing newlines some messages carry.
@@ -650,7 +653,7 @@ static int bring_state_to(int frame)
         const int result = walk_frame();
         if (result == ABORT_CODE || batch.error_boxes) {
             // A damaged data file has said its own line that stops the run.
-            if (!said_by_a_worker()) {
+            if (!owned_by_another_piece()) {
                 if (result == ABORT_CODE)
                     fprintf(stderr, "novanim-render: frame %03d (gone through for frame %03d): "
                                     "stopped, a picture it needs is missing or unreadable\n", f,
@@ -864,28 +867,66 @@ int frames_to_take(int remaining, int jobs)
     return share > 1 ? share : 1;
 }
 
-// One worker process, forked with the state the frames before its piece left (this process
-// walked there): renders the frames frames[begin..end) in order, telling the parent of each
-// finished one through the pipe, and stops when a worker failed, a stop signal came or it cannot
-// tell the parent (the parent is gone).  Its messages share the terminal with the parent's
-// progress bar, so they clear the bar's line first (bar_active is inherited).  Its frames are
-// drawn in this one thread: the workers already fill the cores.
-[[noreturn]] static void run_worker(SharedRun* shared, int begin, int end, const char* output_dir,
-                                    int pipe_fd)
+// Takes the next piece of the run for this worker: frames[*begin..*end), frames_to_take of what
+// no worker has taken yet.  Pieces are taken in the order of the run, so a worker's next piece
+// always lies after its last one and its state only ever walks forward.  false when none is left.
+static bool take_piece(SharedRun* shared, int* begin, int* end)
+{
+    int next = shared->next_piece.load();
+    int take;
+    do {
+        take = frames_to_take(shared->count - next, shared->jobs);
+        if (take == 0)
+            return false;
+    } while (!shared->next_piece.compare_exchange_weak(next, next + take));
+    *begin = next;
+    *end = next + take;
+    return true;
+}
+
+// The first frame whose messages the piece starting at frames[begin] says: the frames after the
+// piece before it, so that frames --skip-existing leaves out between the two belong to this one.
+static int first_owned_frame(const SharedRun* shared, int begin)
+{
+    return begin == 0 ? shared->frames[0] : shared->frames[begin - 1] + 1;
+}
+
+// One worker process, forked with the state the run has before its first frame (the parent
+// walked there).  It takes pieces one after the other until none is left, walking from where its
+// last piece ended over the frames other workers render (render_one's bring_state_to) and
+// rendering its own, telling the parent of each finished frame through the pipe.  The problems of
+// a frame are said by the worker whose piece owns it; a walk that fails on a frame another piece
+// owns ends this worker quietly, and that piece's worker meets the same problem there, says it
+// and stops the run.  It stops as well when a worker failed, a stop signal came or it cannot tell
+// the parent (the parent is gone).  Its messages share the terminal with the parent's progress
+// bar, so they clear the bar's line first (bar_active is inherited).  Its frames are drawn in
+// this one thread: the workers already fill the cores.
+[[noreturn]] static void run_worker(SharedRun* shared, const char* output_dir, int pipe_fd)
 {
     worker_run = shared;
     set_row_threads(1);
     int status = 0;
-    for (int index = begin; index < end && !shared->failed.load() && !stop_signal; ++index) {
-        int frame = shared->frames[index];
-        if (render_one(frame, output_dir) != 0) {
-            shared->failed.store(1);
-            status = BATCH_FAILED;
-            break;
-        }
-        if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
-            status = BATCH_FAILED;
-            break;
+    int begin = 0, end = 0;
+    while (status == 0 && !shared->failed.load() && !stop_signal && take_piece(shared, &begin, &end)) {
+        batch.speaks_from = first_owned_frame(shared, begin);
+        for (int index = begin; index < end && !shared->failed.load() && !stop_signal; ++index) {
+            int frame = shared->frames[index];
+            if (render_one(frame, output_dir) != 0) {
+                status = BATCH_FAILED;
+                if (!owned_by_another_piece()) {
+                    shared->failed.store(1);
+                    break;
+                }
+                int lowest = shared->quiet_failure.load();
+                while ((lowest < 0 || batch.current_frame < lowest) &&
+                       !shared->quiet_failure.compare_exchange_weak(lowest, batch.current_frame)) {
+                }
+                break;
+            }
+            if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
+                status = BATCH_FAILED;
+                break;
+            }
         }
     }
     close(pipe_fd);
@@ -894,10 +935,9 @@ int frames_to_take(int remaining, int jobs)
     _exit(status);
 }
 
-// Starts a worker for frames[begin..end).  It ends with its parent (the kernel sends it SIGTERM
-// when the parent dies), and takes the stop signals as a worker.  Its pid, or -1.
-static pid_t start_worker(SharedRun* shared, int begin, int end, const char* output_dir,
-                          int fds[2])
+// Starts a worker of the run.  It ends with its parent (the kernel sends it SIGTERM when the
+// parent dies), and takes the stop signals as a worker.  Its pid, or -1.
+static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2])
 {
     pid_t parent = getpid();
     fflush(stdout);
@@ -906,13 +946,12 @@ static pid_t start_worker(SharedRun* shared, int begin, int end, const char* out
     if (pid != 0)
         return pid;
     signal_role = ROLE_WORKER;
-    batch.worker_covers = -1;   // a worker tells of every frame it goes through
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)   // the parent died before the line above
         _exit(BATCH_FAILED);
     signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
     close(fds[0]);
-    run_worker(shared, begin, end, output_dir, fds[1]);
+    run_worker(shared, output_dir, fds[1]);
 }
 
 // The workers of one run, as the parent keeps them.
@@ -957,12 +996,12 @@ static void take_reports(int fd, Progress* p, int wait_ms)
         progress_frame(p, frame);
 }
 
-// Renders the frames of the shared list in at most `jobs` workers.  This process walks the
-// frames in order (walk_frame: no pixels, no files) and forks a worker at the start of each
-// piece, so that every worker starts with the very state a single run has there, while it shows
-// the progress the workers report.  A piece is frames_to_take of what is left: the pieces shrink
-// as the run goes, so that the workers finish together.  0, BATCH_FAILED, or 128 + the stop
-// signal.
+// Renders the frames of the shared list in `jobs` workers.  This process walks to the run's
+// first frame (walk_frame: no pixels, no files) and forks the workers there, all at once, so that
+// every worker starts with the very state a single run has there; the workers take the pieces of
+// the run between them (take_piece) while this process shows the progress they report.  A piece
+// is frames_to_take of what is left: the pieces shrink as the run goes, so that the workers
+// finish together.  0, BATCH_FAILED, or 128 + the stop signal.
 static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
@@ -970,32 +1009,20 @@ static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir
         fprintf(stderr, "novanim-render: cannot set up workers: %s\n", strerror(errno));
         return BATCH_FAILED;
     }
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);   // reports are taken as they come, between walks
-    worker_run = shared;                  // the parent's walk shares the one damaged-data line
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);   // reports are taken as they come, between forks
+    worker_run = shared;                  // the walk to the first frame shares the one damaged-data line
+    shared->jobs = jobs;
     WorkerTable workers = {{}, 0, 0};
-    int result = 0;
-    for (int begin = 0; begin < shared->count && !stop_signal;) {
-        reap_workers(&workers, false);
-        if (workers.failed || shared->failed.load())
-            break;
-        if (workers.running >= jobs) {
-            take_reports(fds[0], p, 50);
-            continue;
-        }
-        if (bring_state_to(shared->frames[begin]) != 0) {
-            result = BATCH_FAILED;
-            break;
-        }
-        const int end = begin + frames_to_take(shared->count - begin, jobs);
-        pid_t pid = start_worker(shared, begin, end, output_dir, fds);
+    int result = bring_state_to(shared->frames[0]);
+    while (result == 0 && workers.running < jobs && !stop_signal && !shared->failed.load()) {
+        pid_t pid = start_worker(shared, output_dir, fds);
         if (pid < 0) {
             fprintf(stderr, "novanim-render: cannot start a worker: %s\n", strerror(errno));
+            shared->failed.store(1);   // the workers already started stop after their frame
             result = BATCH_FAILED;
             break;
         }
         workers.pids[workers.running++] = pid;
-        batch.worker_covers = shared->frames[end - 1];
-        begin = end;
         take_reports(fds[0], p, 0);
     }
     close(fds[1]);
@@ -1013,11 +1040,15 @@ static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir
         progress_frame(p, frame);
     close(fds[0]);
     worker_run = nullptr;
-    batch.worker_covers = -1;
     if (stop_signal)
         return 128 + stop_signal;
     if (workers.failed || shared->failed.load())
         result = BATCH_FAILED;
+    // A frame a worker walked for a later piece failed there, and yet the worker of its own piece
+    // did not stop at it (its picture came back meanwhile, say): said here, as nobody else did.
+    if (result != 0 && !shared->failed.load() && shared->quiet_failure.load() >= 0)
+        fprintf(stderr, "novanim-render: frame %03d: stopped, it could not be gone through\n",
+                shared->quiet_failure.load());
     if (result == 0 && p->done != shared->count) {
         fprintf(stderr, "novanim-render: only %d of %d frames were rendered\n", p->done,
                 shared->count);
@@ -1065,6 +1096,9 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
     SharedRun* shared = new (mapping) SharedRun;
     shared->failed.store(0);
     shared->data_said.store(0);
+    shared->next_piece.store(0);
+    shared->quiet_failure.store(-1);
+    shared->jobs = 1;
     shared->count = 0;
     int skipped = 0;
     for (int f = first; f <= last; ++f) {
