@@ -191,9 +191,9 @@ TEST(BatchBoxes, AnswersLoadTheProjectAndStopAtErrors)
     EXPECT_EQ(batch_box_answer(BOX_OK, "800x600 exceeds Page size!"), 13);
 }
 
-// Workers take contiguous runs of frames that shrink as the run goes: few workers to start (each
-// forked where the parent's walk has got to), and the last frames one at a time so that the
-// workers finish together.
+// Workers take contiguous runs of frames that shrink as the run goes: few pieces to walk past for
+// a worker going on to its next one, and the last frames one at a time so that the workers finish
+// together.
 TEST(BatchPieces, WorkersTakeShrinkingContiguousRuns)
 {
     struct { int remaining, jobs, take; } cases[] = {
@@ -203,7 +203,7 @@ TEST(BatchPieces, WorkersTakeShrinkingContiguousRuns)
         EXPECT_EQ(frames_to_take(c.remaining, c.jobs), c.take) << c.remaining << " by " << c.jobs;
 
     // A run of 300 frames over 15 workers, taken in turn: every frame once, in order, in far fewer
-    // runs (each a worker started) than frames, the last runs single frames.
+    // runs (each a piece a worker takes) than frames, the last runs single frames.
     int next = 0, runs = 0, last_take = 0;
     while (int take = frames_to_take(300 - next, 15)) {
         next += take;
@@ -376,6 +376,79 @@ TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
     EXPECT_EQ(r, BATCH_FAILED);
     EXPECT_NE(err.find("cannot write into output folder " + (dir / "plain").string() + ":"),
               std::string::npos) << err;
+}
+
+// The workers walk the frames of the pieces taken before theirs to reach their own, so several of
+// them go through a frame whose picture is missing.  The problem is told once, by the worker whose
+// piece owns the frame (a frame --skip-existing leaves out belongs to the piece after it), in the
+// words one process uses, and the run fails; a worker that met it on the way neither speaks nor
+// stops the others before the owner gets there.
+TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
+{
+    constexpr int LAST = 23;   // frames 0-23 are rendered
+    struct Case {
+        int missing;              // the one frame whose picture is missing
+        int there_from, there_to; // frames whose files are there already (skipped), -1 = none
+        int jobs;
+        const char* what;
+    } cases[] = {
+        {13, -1, -1, 4, "a rendered frame in the middle"},
+        {13, -1, -1, 8, "a rendered frame in the middle, more workers walking past it"},
+        {13, 11, 13, 4, "a skipped frame just before a piece"},
+        {4, 3, 4, 4, "a skipped frame inside a piece"},
+        {LAST - 1, 20, LAST - 1, 3, "a skipped frame before the last piece"},
+    };
+    for (const Case& c : cases) {
+        make_scene("MIDP");
+        I(I_END_FRAME) = LAST;
+        params.frame_ranges[MENU_BITMAP] = {c.missing, c.missing};
+        snprintf(S(S_BITMAP_FILE), STRING_BYTES, "NOSUCH.TGA");
+        R(R_BITMAP_X_SCALE) = 1.0; R(R_BITMAP_Y_SCALE) = 1.0; R(R_BITMAP_DISTANCE) = 10.0; I(I_BITMAP_X_CENTRE) = 80; I(I_BITMAP_Y_CENTRE) = 60;
+        insert_object(MENU_BITMAP);
+        message_box_hook = answer_yes;
+        save_project();
+
+        // Where the pieces begin, to show the case is the one it says.
+        std::vector<int> listed;
+        for (int f = 0; f <= LAST; ++f)
+            if (f < c.there_from || f > c.there_to)
+                listed.push_back(f);
+        std::vector<int> piece_starts;
+        const int n = (int)listed.size();
+        for (int next = 0; next < n; next += frames_to_take(n - next, c.jobs))
+            piece_starts.push_back(listed[next]);
+        if (c.there_from >= 0) {
+            const int after = c.there_to + 1;
+            const bool starts = std::count(piece_starts.begin(), piece_starts.end(), after) > 0;
+            ASSERT_EQ(starts, strstr(c.what, "inside") == nullptr) << c.what;
+        }
+
+        std::string said[2];
+        int status[2];
+        for (int jobs : {1, c.jobs}) {
+            const int k = jobs == 1 ? 0 : 1;
+            fs::path out = dir / (std::to_string(c.missing) + "-" + std::to_string(c.there_from) +
+                                  "-" + std::to_string(jobs));
+            fs::create_directories(out);
+            for (int f = c.there_from; f >= 0 && f <= c.there_to; ++f)
+                for (const char* ext : {"tga", "bmp"}) {
+                    char name[32];
+                    snprintf(name, sizeof name, "MIDP%03d.%s", f, ext);
+                    std::ofstream(out / name) << "there";
+                }
+            ASSERT_EQ(batch_load_project((dir / "MIDP.CFG").c_str()), 0);
+            BatchRunOptions run = {c.there_from >= 0, 1};
+            testing::internal::CaptureStderr();
+            status[k] = batch_render(0, LAST, jobs, out.c_str(), &run);
+            said[k] = testing::internal::GetCapturedStderr();
+        }
+        char frame[16];
+        snprintf(frame, sizeof frame, "frame %03d", c.missing);
+        EXPECT_EQ(status[0], BATCH_FAILED) << c.what;
+        EXPECT_NE(said[0].find(frame), std::string::npos) << c.what << ": " << said[0];
+        EXPECT_EQ(status[1], BATCH_FAILED) << c.what << " with " << c.jobs << " workers";
+        EXPECT_EQ(said[1], said[0]) << c.what << " with " << c.jobs << " workers";
+    }
 }
 
 // ---- where the read-only data files are found

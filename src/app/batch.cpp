@@ -78,7 +78,7 @@ struct SharedRun {
     int count;                               // frames in the run
     int frames[BATCH_LAST_FRAME + 1];        // the frames to render, in order
 };
-static SharedRun* worker_run = nullptr;   // the run a worker process belongs to; null in the parent
+static SharedRun* worker_run = nullptr;   // a worker's run (the parent's too while it walks to its start)
 static_assert(std::atomic<int>::is_always_lock_free, "frame counter must work across processes");
 
 // Who handles a stop signal in this process.

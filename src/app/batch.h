@@ -11,9 +11,11 @@
 // distances, the map store, the colour conversion mode, the last picture and planet), so a
 // process never starts a frame from the project as loaded: it walks every frame before it from
 // the run's first (walk_frame, which draws no pixel and writes no file) and so reaches the very
-// state one DOALL has there.  With workers, the parent walks the run once and forks a worker at
-// the start of each piece of it, the worker inheriting that state whole: every frame comes out the
-// same whatever the number of workers, the range asked for or the frames skipped.
+// state one DOALL has there.  With workers, the parent walks to the run's first frame and forks
+// all the workers there once, each inheriting that state whole; a worker then takes piece after
+// piece of the run, in the run's order, walking forward over the frames the others render to the
+// start of its next piece: every frame comes out the same whatever the number of workers, the
+// range asked for or the frames skipped.
 #pragma once
 
 #include <cstdio>
@@ -68,8 +70,8 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
 // "Load project", Escape to an error box, Enter otherwise.
 int batch_box_answer(int kind, const char* first_line);
 
-// How many frames the next worker's piece holds when `remaining` frames of the run are not yet
-// given out and `jobs` workers share them: a contiguous run of half a worker's fair share, at
+// How many frames the next piece a worker takes holds when `remaining` frames of the run are not
+// yet taken and `jobs` workers share them: a contiguous run of half a worker's fair share, at
 // least 1 (0 when none remain), so that the pieces shrink towards the end and the workers finish
 // together.
 int frames_to_take(int remaining, int jobs);
