@@ -380,9 +380,10 @@ TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)
 
 // The workers walk the frames of the pieces taken before theirs to reach their own, so several of
 // them go through a frame whose picture is missing.  The problem is told once, by the worker whose
-// piece owns the frame (a frame --skip-existing leaves out belongs to the piece after it), in the
-// words one process uses, and the run fails; a worker that met it on the way neither speaks nor
-// stops the others before the owner gets there.
+// piece owns the frame (a frame --skip-existing leaves out belongs to the piece after it; the
+// run's first frame and those before it are the parent's), in the words one process uses, and the
+// run fails; a worker that met it on the way neither speaks nor stops the others before the owner
+// gets there.
 TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
 {
     constexpr int LAST = 23;   // frames 0-23 are rendered
@@ -395,7 +396,9 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
         {13, -1, -1, 4, "a rendered frame in the middle"},
         {13, -1, -1, 8, "a rendered frame in the middle, more workers walking past it"},
         {13, 11, 13, 4, "a skipped frame just before a piece"},
-        {4, 3, 4, 4, "a skipped frame inside a piece"},
+        {2, 2, 2, 4, "a skipped frame inside a piece"},
+        {0, -1, -1, 4, "the run's first frame"},
+        {1, 0, 1, 4, "a skipped frame before the run's first"},
         {LAST - 1, 20, LAST - 1, 3, "a skipped frame before the last piece"},
     };
     for (const Case& c : cases) {
@@ -408,14 +411,16 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
         message_box_hook = answer_yes;
         save_project();
 
-        // Where the pieces begin, to show the case is the one it says.
+        // Where the pieces begin, to show the case is the one it says: the parent renders the
+        // first frame, the workers (no more than frames left) take the rest.
         std::vector<int> listed;
         for (int f = 0; f <= LAST; ++f)
             if (f < c.there_from || f > c.there_to)
                 listed.push_back(f);
-        std::vector<int> piece_starts;
         const int n = (int)listed.size();
-        for (int next = 0; next < n; next += frames_to_take(n - next, c.jobs))
+        const int workers = std::min(c.jobs, n - 1);
+        std::vector<int> piece_starts = {listed[0]};
+        for (int next = 1; next < n; next += frames_to_take(n - next, workers))
             piece_starts.push_back(listed[next]);
         if (c.there_from >= 0) {
             const int after = c.there_to + 1;

@@ -891,8 +891,8 @@ static int first_owned_frame(const SharedRun* shared, int begin)
     return begin == 0 ? shared->frames[0] : shared->frames[begin - 1] + 1;
 }
 
-// One worker process, forked with the state the run has before its first frame (the parent
-// walked there).  It takes pieces one after the other until none is left, walking from where its
+// One worker process, forked with the state the run has after its first frame (the parent
+// rendered it).  It takes pieces one after the other until none is left, walking from where its
 // last piece ended over the frames other workers render (render_one's bring_state_to) and
 // rendering its own, telling the parent of each finished frame through the pipe.  The problems of
 // a frame are said by the worker whose piece owns it; a walk that fails on a frame another piece
@@ -996,12 +996,12 @@ static void take_reports(int fd, Progress* p, int wait_ms)
         progress_frame(p, frame);
 }
 
-// Renders the frames of the shared list in `jobs` workers.  This process walks to the run's
-// first frame (walk_frame: no pixels, no files) and forks the workers there, all at once, so that
-// every worker starts with the very state a single run has there; the workers take the pieces of
-// the run between them (take_piece) while this process shows the progress they report.  A piece
-// is frames_to_take of what is left: the pieces shrink as the run goes, so that the workers
-// finish together.  0, BATCH_FAILED, or 128 + the stop signal.
+// Renders the frames of the shared list in up to `jobs` workers.  This process renders the run's
+// first frame itself, as a single run does, and forks the workers after it, all at once, so that
+// every worker starts with the very state a single run has there; the workers take the rest of
+// the run between them piece by piece (take_piece) while this process shows the progress they
+// report.  A piece is frames_to_take of what is left: the pieces shrink as the run goes, so that
+// the workers finish together.  0, BATCH_FAILED, or 128 + the stop signal.
 static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
@@ -1010,10 +1010,22 @@ static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir
         return BATCH_FAILED;
     }
     fcntl(fds[0], F_SETFL, O_NONBLOCK);   // reports are taken as they come, between forks
-    worker_run = shared;                  // the walk to the first frame shares the one damaged-data line
-    shared->jobs = jobs;
+    worker_run = shared;                  // the first frame shares the one damaged-data line
     WorkerTable workers = {{}, 0, 0};
-    int result = bring_state_to(shared->frames[0]);
+
+    // The first frame is drawn here on every core, with a stop signal taken as one process takes
+    // it, before any worker exists: what the frame reads and keeps (its pictures, the star
+    // catalogue, map entries, the cells of still objects) is then shared by all the workers, copy
+    // on write, instead of being made again in each of them.
+    signal_role = ROLE_SINGLE;
+    int result = render_one(shared->frames[0], output_dir);
+    signal_role = ROLE_PARENT;
+    if (result == 0) {
+        progress_frame(p, shared->frames[0]);
+        shared->next_piece.store(1);
+    }
+    jobs = std::min(jobs, shared->count - 1);
+    shared->jobs = jobs;
     while (result == 0 && workers.running < jobs && !stop_signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, output_dir, fds);
         if (pid < 0) {

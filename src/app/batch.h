@@ -11,11 +11,11 @@
 // distances, the map store, the colour conversion mode, the last picture and planet), so a
 // process never starts a frame from the project as loaded: it walks every frame before it from
 // the run's first (walk_frame, which draws no pixel and writes no file) and so reaches the very
-// state one DOALL has there.  With workers, the parent walks to the run's first frame and forks
-// all the workers there once, each inheriting that state whole; a worker then takes piece after
-// piece of the run, in the run's order, walking forward over the frames the others render to the
-// start of its next piece: every frame comes out the same whatever the number of workers, the
-// range asked for or the frames skipped.
+// state one DOALL has there.  With workers, the parent renders the run's first frame and forks
+// all the workers after it once, each inheriting that state whole; a worker then takes piece
+// after piece of the rest of the run, in the run's order, walking forward over the frames the
+// others render to the start of its next piece: every frame comes out the same whatever the
+// number of workers, the range asked for or the frames skipped.
 #pragma once
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 //
 // A row loop handed out this way must write only the pixels of the rows it is given and read
 // nothing another row writes; then the picture is the same whatever thread did which row.  A
-// process that forks after the threads started (the batch renderer's workers fork before any
-// frame is drawn) runs its loops in the calling thread alone.
+// process that forks after the threads started (the batch renderer forks its workers after the
+// run's first frame) runs its loops in the calling thread alone.
 #pragma once
 
 #include <functional>
