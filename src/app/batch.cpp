@@ -39,6 +39,7 @@
 #include "platform/report.h"
 #include "platform/row_threads.h"
 #include "platform/whole_file.h"
+#include "render/pixel_cache.h"
 #include "ui/draw.h"
 
 #ifndef NOVANIM_VERSION
@@ -1130,6 +1131,10 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
     frames_written_count = 0;
     frames_in_run = shared->count;
     stop_clears_bar = progress.bar;
+    // Still objects are kept from the first frame a process draws: a run of several frames draws
+    // them again and again (each worker its share).
+    const bool kept_before = keep_cells_at_first_sight;
+    keep_cells_at_first_sight = shared->count > 1;
     int result = 0;
     if (jobs <= 1) {
         StopHandlers handlers(ROLE_SINGLE);
@@ -1148,6 +1153,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         }
     }
     progress_end(&progress);
+    keep_cells_at_first_sight = kept_before;
     stop_clears_bar = 0;
     batch.current_frame = -1;
     shared->~SharedRun();
