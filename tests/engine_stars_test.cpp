@@ -2,6 +2,7 @@
 // the max-blend, on small catalogues made here, and the real sky on the built catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,47 @@ TEST_F(Stars, KeptCatalogueFollowsAnEditedFile)
     clear_frame();
     draw_stars(RENDER_TO_IMAGE);
     EXPECT_EQ(lit_pixels(), (std::vector<std::pair<int, int>>{{300, 400}}));
+}
+
+// A catalogue cut short, at a record's end or inside one: the whole records before the cut are
+// drawn, and the blocks past it draw again what the block buffer kept (from this frame or, when
+// not even one block is whole, from the frame before), never a part of a record.
+TEST_F(Stars, ShortCatalogueDrawsItsWholeRecordsOnly)
+{
+    std::vector<Star> stars;
+    for (int i = 0; i < 5080; ++i)   // every record its own pixel
+        stars.push_back(star_at(20 + i % 600, 20 + (i / 600) * 4, 200, 100, 50));
+    write_catalogue(stars);
+    std::vector<uint8_t> full(60962);
+    FILE* in = std::fopen("starcats.bin", "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(std::fread(full.data(), 1, full.size(), in), full.size());
+    std::fclose(in);
+    const size_t cuts[] = {2 + 12 * 100, 2 + 12 * (508 * 3 + 17) + 5, 2 + 12 * 508 * 2, 2 + 7, 2};
+    std::vector<int> kept(508, -1);   // the record each buffer entry holds (-1: zeros), as drawn
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        FILE* out = std::fopen("starcats.bin", "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(full.data(), 1, cut, out);
+        std::fclose(out);
+        clear_frame();
+        draw_stars(RENDER_TO_IMAGE);
+        std::vector<std::pair<int, int>> expected;
+        const int whole = (int)((cut - 2) / 12);
+        for (int block = 0; block < 10; ++block) {
+            for (int k = 0; k < 508 && block * 508 + k < whole; ++k)
+                kept[k] = block * 508 + k;
+            for (int r : kept)
+                if (r >= 0)
+                    expected.push_back({20 + r % 600, 20 + (r / 600) * 4});
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        EXPECT_EQ(lit_pixels(), expected);
+    }
 }
 
 TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)

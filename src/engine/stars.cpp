@@ -166,8 +166,20 @@ int draw_stars(int flags)
 
     int count = 0;
     for (int block = 0; block < STAR_BLOCKS; ++block) {
-        // Read the block; a short file leaves the rest of the buffer as it was.
-        for (int k = 0; k < STAR_BLOCK_SIZE && !reader.failed; ++k) {
+        // Read the block; a short file leaves the rest of the buffer as it was.  A kept file's
+        // whole records are taken in one copy, and the first record it lacks fails the reader
+        // as reading record by record does.
+        if (!reader.file && !reader.failed) {
+            const size_t whole = std::min<size_t>(STAR_BLOCK_SIZE,
+                                                  reader_remaining(reader) / STAR_RECORD_BYTES);
+            if (whole > 0)
+                read_block(reader, star_block, whole * STAR_RECORD_BYTES);
+            if (whole < (size_t)STAR_BLOCK_SIZE) {
+                uint8_t record[STAR_RECORD_BYTES];
+                read_block(reader, record, sizeof record);
+            }
+        }
+        for (int k = 0; k < STAR_BLOCK_SIZE && !reader.failed && reader.file; ++k) {
             uint8_t record[STAR_RECORD_BYTES];
             if (read_block(reader, record, sizeof record) == 0)
                 std::memcpy(star_block[k], record, sizeof record);
