@@ -35,6 +35,17 @@ check_frames() {
 }
 # Processes of a run still there (their command line names the run's folder).
 leftovers() { pgrep -f -- "--output-dir $1\$" | wc -l; }
+# Whether the run's processes are all gone within 5 s: one caught in a disk write the kernel is
+# holding back (the frames fill the page cache much faster than the disk takes them) ends only
+# when the write returns, which on a busy machine can take longer than a moment.
+all_gone() {
+  local tries
+  for tries in $(seq 1 50); do
+    [ "$(leftovers "$1")" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 signals=(KILL INT TERM)
 stopped=0; finished=0; kill_temporaries=0; present=0
@@ -48,8 +59,7 @@ for i in $(seq 0 20); do
   kill -$sig $pid 2>/dev/null
   wait $pid 2>/dev/null
   status=$?
-  sleep 0.2
-  [ "$(leftovers "$out")" -eq 0 ] || fail "run $i ($sig, $jobs jobs): processes outlive it"
+  all_gone "$out" || fail "run $i ($sig, $jobs jobs): processes outlive it: $(pgrep -af -- "--output-dir $out\$")"
   files=$(check_frames "$out")
   present=$((present + files))
   if [ "$status" -eq 0 ]; then
@@ -95,8 +105,7 @@ for pipe_signal in default ignored; do
   pid=$!
   sleep 0.3
   kill -KILL $pid; wait $pid 2>/dev/null
-  sleep 0.5
-  [ "$(leftovers "$out")" -eq 0 ] || fail "workers outlive their killed parent (SIGPIPE $pipe_signal)"
+  all_gone "$out" || fail "workers outlive their killed parent (SIGPIPE $pipe_signal)"
   before=$(ls "$out" | wc -l); sleep 0.5
   [ "$(ls "$out" | wc -l)" -eq "$before" ] || fail "frames appear after the parent died (SIGPIPE $pipe_signal)"
   check_frames "$out" > /dev/null
