@@ -2,17 +2,17 @@
 // frame to the next while the object stands still.
 //
 // A planet or ring that neither moves nor changes size or tilt looks at the same place of its
-// map through every pixel, frame after frame; only the turn and the lighting's map change.  The
-// renderer keeps the per-pixel results of that geometry (a dozen trigonometric calls a pixel)
-// under a key made of every value they were worked out from, bit for bit, and takes them again
-// when a later frame brings the very same key: the same inputs through the same code give the
-// same doubles, so a frame drawn from the cache is the frame drawn without it.
+// map through every pixel, frame after frame; only the turn, the map's colours and the lighting
+// change.  The renderer keeps the per-pixel results of that geometry (a dozen trigonometric calls
+// a pixel) under a key made of every value they were worked out from, bit for bit, and takes them
+// again when a later frame brings the very same key: the same inputs through the same code give
+// the same doubles, so a frame drawn from the cache is the frame drawn without it.
 //
 // Invariants: a slot's cells hold its key's values only once `filled` is set, after the loop
 // that wrote them has finished; a slot seen once holds its key and no cells; a key compares
-// every bit of every input (a NaN, -0.0 and 0.0 are
-// all told apart).  The caches are the renderers' own and read only by the thread that calls the
-// renderer; the rows it shares out write different cells.
+// every bit of every input (a NaN, -0.0 and 0.0 are all told apart).  The caches are the
+// renderers' own and read only by the thread that calls the renderer; the rows it shares out
+// write different cells.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@
 // left off for a preview or a single frame, which would pay for cells never read.
 extern bool keep_cells_at_first_sight;
 
-// Every value a cached result depends on, as 64-bit words.
+// Every value a cached result depends on, as 64-bit words.  A key given more values than it
+// holds is not usable and equals no key.
 class PixelKey {
 public:
     PixelKey& add(double v)
@@ -34,9 +35,10 @@ public:
         return push(bits);
     }
     PixelKey& add(long long v) { return push((uint64_t)v); }
+    bool usable() const { return count_ <= WORDS; }
     bool operator==(const PixelKey& other) const
     {
-        return count_ == other.count_ &&
+        return usable() && other.usable() && count_ == other.count_ &&
                std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
     }
 
@@ -46,14 +48,10 @@ private:
     {
         if (count_ < WORDS)
             words_[count_] = w;
-        ++count_;   // a key past WORDS never equals anything (see usable)
+        ++count_;
         return *this;
     }
 
-public:
-    bool usable() const { return count_ <= WORDS; }
-
-private:
     uint64_t words_[WORDS] = {};   // the values in the order they were added
     int count_ = 0;                // values added
 };
