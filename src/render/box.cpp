@@ -1,4 +1,5 @@
-// box.cpp -- the extent of a turned outline, shared by the planet, ring and comet renderers.
+// box.cpp -- the extent of a turned outline, shared by the planet, ring and comet renderers, and
+// the plain turn of a box's columns the planet and ring renderers test their outline with.
 #include "box.h"
 
 #include <cmath>
@@ -33,4 +34,21 @@ int turned_box(double half_w, double half_h, double turn_deg, double asp, double
     *width = (long long)max_x - min_x;
     *height = (long long)max_y - min_y;
     return 0;
+}
+
+PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg)
+{
+    PlainTurn t;
+    t.sin_t = std::sin(turn_deg * DEG_TO_RAD);
+    t.cos_t = std::cos(turn_deg * DEG_TO_RAD);
+    const long long count = cols.end - cols.first;
+    t.dx.resize(count);
+    t.dx_cos.resize(count);
+    t.dx_sin.resize(count);
+    for (long long i = 0; i < count; ++i) {
+        t.dx[i] = (double)(cols.first + i - hw) / asp;
+        t.dx_cos[i] = t.dx[i] * t.cos_t;
+        t.dx_sin[i] = t.dx[i] * t.sin_t;
+    }
+    return t;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 // The steps of one box dimension that lie inside [0, limit): the pixel loops never visit a row
 // or column that would be skipped, however large the object.
@@ -46,6 +47,37 @@ inline double wrap_position(double v, double size)
     if (v >= size && v < 2.0 * size)
         return v - size;
     return std::fmod(v, size);
+}
+
+// A box's columns turned by a plain rotation: the cheap stand-in for the exact turn of a pixel
+// (an arctangent, a sine and a cosine) with which the planet and ring renderers drop, before any
+// trigonometry, the pixels surely outside their outline.  The two differ by less than 1e-5 of a
+// pixel plus 1e-8 of the distance from the centre (the arctangent nudges a vertical vector 1e-5
+// off the axis; all else is rounding while the turn stays within a million degrees).
+struct PlainTurn {
+    double sin_t, cos_t;          // sine and cosine of the turn
+    std::vector<double> dx;       // each clipped column's offset from the centre, over the aspect
+    std::vector<double> dx_cos;   // dx times the turn's cosine
+    std::vector<double> dx_sin;   // dx times its sine
+};
+
+// The plain turn by turn_deg of the columns `cols` of a box whose centre column is hw, with
+// pixels asp wide: the same expressions as a pixel would evaluate, so the same doubles.
+PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg);
+
+// Whether the plain turn's error bound holds for this turn and outline.
+inline bool plain_turn_applies(double turn_deg, double q, double a)
+{
+    return std::fabs(turn_deg) <= 1e6 && std::isfinite(q) && std::isfinite(a);
+}
+
+// How far past an outline of radius a, squashed by q_abs, a pixel at most `dist` from the centre
+// must lie by the plain turn to lie past it by the exact one too.
+inline double plain_turn_margin(double q_abs, double dist, double a)
+{
+    constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
+    constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
+    return (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) + 1e-9 * std::fabs(a);
 }
 
 // The width and height in frame pixels of an outline half_w wide and half_h high, turned by

@@ -302,28 +302,19 @@ int render_planet(const PlanetSetup& planet, int flags)
     const double shading = R(R_PLANET_SHADING);
     const double limit = R(R_PLANET_LIGHTING_LIMIT);
 
-    // The outline test turns each pixel by an arctangent, a sine and a cosine.  The same turn done
-    // as a plain rotation of (dx, dy) by pa differs from it by less than 1e-5 of a pixel plus 1e-8
-    // of the distance (the arctangent nudges a vertical vector 1e-5 off the axis; all else is
-    // rounding while pa stays within a million degrees), so a box corner past the outline by more
-    // than that error, scaled by the flattening, is dropped before any trigonometry.  Pixels near
-    // the outline take the full path, whose own test decides them exactly as before.
-    const bool quick_reject = std::fabs(pa) <= 1e6 && std::isfinite(q) && std::isfinite(a);
-    const double sin_pa = std::sin(pa * k);
-    const double cos_pa = std::cos(pa * k);
+    // The outline test turns each pixel by an arctangent, a sine and a cosine: a box corner past
+    // the outline by more than the plain turn's error, scaled by the flattening, is dropped by the
+    // plain turn first (render/box.h).  Pixels near the outline take the full path, whose own test
+    // decides them exactly as before.  The columns' offsets and their turns come once a frame.
+    const bool quick_reject = plain_turn_applies(pa, q, a);
     const double q_abs = std::fabs(q);
-    constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
-    constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
-
-    // What depends on the column alone, worked out once for the frame's columns of the box: the
-    // same expressions as a pixel would evaluate, so the same doubles.
     const long long col_count = cols.end - cols.first;
-    std::vector<double> col_dx(col_count), col_dx_cos(col_count), col_dx_sin(col_count);
-    for (long long i = 0; i < col_count; ++i) {
-        col_dx[i] = (double)(cols.first + i - hw) / asp;
-        col_dx_cos[i] = col_dx[i] * cos_pa;
-        col_dx_sin[i] = col_dx[i] * sin_pa;
-    }
+    const PlainTurn turn = plain_turn(cols, hw, asp, pa);
+    const double sin_pa = turn.sin_t;
+    const double cos_pa = turn.cos_t;
+    const double* const col_dx = turn.dx.data();
+    const double* const col_dx_cos = turn.dx_cos.data();
+    const double* const col_dx_sin = turn.dx_sin.data();
     // The lit side's shading sine depends on the map column c alone (0 <= c < MW / 2 there).
     std::vector<double> lit_sine(MW / 2);
     for (int c = 0; c < MW / 2; ++c) {
@@ -383,10 +374,7 @@ int render_planet(const PlanetSetup& planet, int flags)
                     const double u0 = col_dx_cos[i] + dy_sin;
                     const double v0 = (dy_cos - col_dx_sin[i]) * q;
                     const double dist = std::fabs(dx) + dy_abs;   // at least the distance
-                    const double margin =
-                        (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
-                        1e-9 * std::fabs(a);
-                    if (hypot_exceeds(u0, v0, a + margin))
+                    if (hypot_exceeds(u0, v0, a + plain_turn_margin(q_abs, dist, a)))
                         continue;
                 }
                 const double r = std::hypot(dx, dy);

@@ -279,33 +279,23 @@ int render_ring(const RingSetup& ring, int flags)
     const double phase_deg = ring.phase_rad * RAD_TO_DEG;
 
     // A tilted pixel's place in the ring's plane costs an arctangent, a sine and a cosine.  The
-    // same turn done as a plain rotation of (dx, dy) by pr costs two multiplies, and differs from
-    // it by less than 1e-5 of a pixel plus 1e-8 of the distance (the arctangent nudges a vertical
-    // vector 1e-5 off the axis; all else is rounding while pr stays within a million degrees).
-    // It picks out, before any trigonometry, the pixels that are surely beyond the outer edge or
-    // surely in the other half: a pixel off the half line by more than 1e-3 of its distance
-    // cannot change sides under that error, and one past the edge by more than the error scaled
-    // by the ring's squash cannot come back inside.  Every pixel near either line takes the full
-    // path, whose own tests decide it exactly as before.
+    // plain turn (render/box.h) picks out, before any trigonometry, the pixels that are surely
+    // beyond the outer edge or surely in the other half: a pixel off the half line by more than
+    // 1e-3 of its distance cannot change sides under its error, and one past the edge by more
+    // than the error scaled by the ring's squash cannot come back inside.  Every pixel near
+    // either line takes the full path, whose own tests decide it exactly as before.  The columns'
+    // offsets and their turns come once a frame.
     const bool tilted = pr != 0.0;
-    const bool quick_reject = tilted && std::fabs(pr) <= 1e6 && std::isfinite(q) &&
-                              std::isfinite(a);
-    const double sin_pr = std::sin(pr * k);
-    const double cos_pr = std::cos(pr * k);
+    const bool quick_reject = tilted && plain_turn_applies(pr, q, a);
     const double q_abs = std::fabs(q);
     constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
-    constexpr double TURN_ERROR_FIXED = 1e-4;   // pixels, covers the arctangent's nudge
-    constexpr double TURN_ERROR_SCALED = 1e-8;  // of the distance, covers the rounding
-
-    // What depends on the column alone, worked out once for the frame's columns of the box: the
-    // same expressions as a pixel would evaluate, so the same doubles.
     const long long col_count = cols.end - cols.first;
-    std::vector<double> col_dx(col_count), col_dx_cos(col_count), col_dx_sin(col_count);
-    for (long long i = 0; i < col_count; ++i) {
-        col_dx[i] = (double)(cols.first + i - hw) / asp;
-        col_dx_cos[i] = col_dx[i] * cos_pr;
-        col_dx_sin[i] = col_dx[i] * sin_pr;
-    }
+    const PlainTurn turn = plain_turn(cols, hw, asp, pr);
+    const double sin_pr = turn.sin_t;
+    const double cos_pr = turn.cos_t;
+    const double* const col_dx = turn.dx.data();
+    const double* const col_dx_cos = turn.dx_cos.data();
+    const double* const col_dx_sin = turn.dx_sin.data();
 
     // A ring that stands still (and does not turn) samples the same cells of its image through
     // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
@@ -369,10 +359,7 @@ int render_ring(const RingSetup& ring, int flags)
                     if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
                         (v0 < 0.0 ? 2 : 1) != draw_half)
                         continue;
-                    const double margin =
-                        (1.0 + q_abs) * (TURN_ERROR_FIXED + TURN_ERROR_SCALED * dist) +
-                        1e-9 * std::fabs(a);
-                    if (hypot_exceeds(u0, q * v0, a + margin))
+                    if (hypot_exceeds(u0, q * v0, a + plain_turn_margin(q_abs, dist, a)))
                         continue;
                 }
 
