@@ -179,16 +179,7 @@ preview_part() {
     e2e_wait_title_screen
     e2e_key space
     # Notices are let go with n, the one question ("Load project NOVANIM.CFG?") answered yes.
-    boxes=0
-    until e2e_main_screen_shows; do
-      if e2e_box_open; then
-        boxes=$((boxes + 1))
-        [ "$boxes" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
-        if e2e_question_open; then e2e_answer_box y; else e2e_answer_box n; fi
-      else
-        sleep 0.05
-      fi
-    done
+    e2e_reach_main_screen 12 y
     # FILE menu, eleven rows down: PREVIEW
     e2e_key alt+f Down Down Down Down Down Down Down Down Down Down Down
     pids=("$E2E_PID" "$E2E_XVFB_PID")

@@ -16,17 +16,7 @@ e2e_start 640 24
 e2e_wait_window 640 480
 e2e_wait_title_screen
 e2e_key space
-n=0
-while ! e2e_main_screen_shows; do
-    e2e_running || e2e_fail "the program ended before the main screen"
-    if e2e_box_open; then
-        n=$((n + 1))
-        [ "$n" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
-        if e2e_question_open; then e2e_answer_box y; else e2e_answer_box n; fi
-    else
-        sleep 0.05
-    fi
-done
+e2e_reach_main_screen 12 y   # the project load answered yes
 xdotool mousemove $((E2E_WIN_X + 639)) $((E2E_WIN_Y + 479))
 
 # PREVIEW (FILE item 11), until the screen stops changing.

@@ -34,22 +34,6 @@ else
     modes="640:8 800:15 1024:16 640:24"
 fi
 
-# Start-up: a yes/no question (the project load) is answered yes, every other box with 'n'.
-reach_main_screen_with_project() {
-    local n=0 start
-    start=$(_e2e_now)
-    while ! e2e_main_screen_shows; do
-        e2e_running || e2e_fail "the program ended before the main screen"
-        if e2e_box_open; then
-            n=$((n + 1))
-            [ "$n" -le 12 ] || e2e_fail "more than 12 boxes at start-up"
-            if e2e_question_open; then e2e_answer_box y; else e2e_answer_box n; fi
-        else
-            sleep 0.05
-        fi
-        [ $(($(_e2e_now) - start)) -gt $((E2E_TIMEOUT * 1000)) ] && e2e_fail "timed out reaching the main screen"
-    done
-}
 
 tga_bytes=$((18 + 3 * 128 * 96))
 frames_complete() {
@@ -103,7 +87,7 @@ for mode in $modes; do
     e2e_wait_window "$width" "$height"
     e2e_wait_title_screen
     e2e_key space
-    reach_main_screen_with_project
+    e2e_reach_main_screen 12 y   # the project load answered yes
     [ -n "$reference_mode" ] || reference_mode=$name
 
     # FILE menu, DOFRAME (item 12) over each backdrop; each frame shows until a key.

@@ -352,10 +352,11 @@ e2e_answer_box() {
     sleep "$E2E_KEY_PAUSE"
 }
 
-# e2e_reach_main_screen [MAX_BOXES]: answers each start-up box with 'n' (no, or any key for a
-# notice) as it appears, until the main screen shows.
+# e2e_reach_main_screen [MAX_BOXES] [QUESTION_ANSWER]: answers each start-up box with 'n' (no, or
+# any key for a notice) as it appears, until the main screen shows; a yes/no question (the project
+# load) takes QUESTION_ANSWER instead when one is given.
 e2e_reach_main_screen() {
-    local max=${1:-12} n=0
+    local max=${1:-12} answer=${2:-n} n=0
     local start
     start=$(_e2e_now)
     while ! e2e_main_screen_shows; do
@@ -363,7 +364,7 @@ e2e_reach_main_screen() {
         if e2e_box_open; then
             n=$((n + 1))
             [ "$n" -le "$max" ] || e2e_fail "more than $max boxes at start-up"
-            e2e_answer_box n
+            if [ "$answer" != n ] && e2e_question_open; then e2e_answer_box "$answer"; else e2e_answer_box n; fi
         else
             sleep 0.05
         fi
