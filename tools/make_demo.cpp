@@ -105,20 +105,21 @@ static void insert_sky()
     insert_sky_object(0, px(480), 100000.0);  // the stars over the whole frame, no fade
 }
 
-// PLANET: the Earth, turning, gibbous.
-static void insert_earth()
+// PLANET: the Earth, turning, at a size, place, phase and latitude of the scene's.
+static void insert_earth(double diameter, int x, int y, double phase, double latitude,
+                         double rotation_init, double rotation_inc)
 {
     frames(MENU_PLANET, 0, 99);
     I(I_PLANET_NUMBER) = 0;     // NUMBER: Earth
-    R(R_PLANET_DIAMETER) = 190.0 * k;  // DIAMETER
+    R(R_PLANET_DIAMETER) = diameter;  // DIAMETER
     R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
     R(R_PLANET_POLAR_ANGLE) = 90.0;  // POLAR ANGLE
-    R(R_PLANET_PHASE) = 125.0;  // PHASE
-    R(R_PLANET_LATITUDE) = 20.0;  // LATITUDE
-    R(R_PLANET_ROTATION_INIT) = 40.0;  // ROTATION INIT
-    R(R_PLANET_ROTATION_INC) = 1.8;  // ROTATION INC
-    I(I_PLANET_X_CENTRE) = px(160);  // X CENTRE
-    I(I_PLANET_Y_CENTRE) = px(340);  // Y CENTRE
+    R(R_PLANET_PHASE) = phase;  // PHASE
+    R(R_PLANET_LATITUDE) = latitude;  // LATITUDE
+    R(R_PLANET_ROTATION_INIT) = rotation_init;  // ROTATION INIT
+    R(R_PLANET_ROTATION_INC) = rotation_inc;  // ROTATION INC
+    I(I_PLANET_X_CENTRE) = x;   // X CENTRE
+    I(I_PLANET_Y_CENTRE) = y;   // Y CENTRE
     R(R_PLANET_SHADING) = 1.4;  // SHADING
     R(R_PLANET_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
     R(R_PLANET_BACKLIGHT) = 0.04;  // BACKLIGHT
@@ -233,25 +234,7 @@ static void insert_earth_scene()
 {
     S(S_BACKDROP)[0] = '\0';                       // BACKDROP: none
     insert_sky_object(0, px(480), 100000.0);
-    frames(MENU_PLANET, 0, 99);
-    I(I_PLANET_NUMBER) = 0;     // NUMBER: Earth
-    R(R_PLANET_DIAMETER) = 0.8 * px(480);  // DIAMETER
-    R(R_PLANET_OBLATE_RATIO) = 1.0;  // OBLATE RATIO
-    R(R_PLANET_POLAR_ANGLE) = 90.0;  // POLAR ANGLE
-    R(R_PLANET_PHASE) = 180.0;  // PHASE: full
-    R(R_PLANET_LATITUDE) = 0.0;  // LATITUDE
-    R(R_PLANET_ROTATION_INIT) = 0.0;  // ROTATION INIT
-    R(R_PLANET_ROTATION_INC) = 1.0;  // ROTATION INC
-    I(I_PLANET_X_CENTRE) = px(320);  // X CENTRE
-    I(I_PLANET_Y_CENTRE) = px(240);  // Y CENTRE
-    R(R_PLANET_SHADING) = 1.4;  // SHADING
-    R(R_PLANET_LIGHTING_LIMIT) = 1.1;  // LIGHTING LIMIT
-    R(R_PLANET_BACKLIGHT) = 0.04;  // BACKLIGHT
-    R(R_REF_DISTANCE) = 400.0;  // REF DISTANCE
-    R(R_TRAVEL_DISTANCE) = 0.0;  // TRAVEL DISTANCE
-    R(R_TRAVEL_ANGLE) = 0.0;    // TRAVEL ANGLE
-    T(T_PHASE_ADJUST) = 0;      // PHASE ADJUST
-    insert_object(MENU_PLANET);
+    insert_earth(0.8 * px(480), px(320), px(240), 180.0, 0.0, 0.0, 1.0);   // full, face on
 }
 
 // The benchmark's Saturn: the demo's Saturn and ring in the middle, upright, seen from 15 degrees
@@ -355,7 +338,7 @@ int main(int argc, char** argv)
         insert_sky();        // the objects farthest first: slots in list order
         insert_saturn(110.0 * k, px(440), px(150), 22.0, 100.0);   // tipped, ring open   // far behind, top right
         insert_comet();
-        insert_earth();
+        insert_earth(190.0 * k, px(160), px(340), 125.0, 20.0, 40.0, 1.8);   // gibbous
         insert_station();
     }
     objects.current_object = 0;
