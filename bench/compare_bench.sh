@@ -18,7 +18,12 @@
 # preview  demo frame 40 at 1024x768x24: from the Enter on PREVIEW to the moment the program and
 #          the X server go quiet (their CPU time stops growing, read from /proc every millisecond).
 # jobs     the demo stretched to JOBS_FRAMES frames: --jobs 1 on one thread (NOVANIM_THREADS=1),
-#          --jobs 1 with a thread a core, and --jobs N (N = the cores).
+#          --jobs 1 with a thread a core, and --jobs N (N = the cores).  Beside them, what the
+#          cores give when all of them work at once: N one-thread processes side by side, each
+#          drawing the first 3 x JOBS_FRAMES/N frames on its own, against one process alone doing
+#          the same.  N times alone / side by side is the speed-up the machine itself gives for this
+#          work (the cores share the memory, its bandwidth and the kernel's page allocator); a
+#          --jobs N run does the same work and more (walks, forks), so it stays below that.
 #
 # Needs the build (novanim, novanim-render, make_demo, build/data), the packages of
 # scripts/packages.d/perf.txt, and for the preview part Xvfb and xdotool.
@@ -242,11 +247,38 @@ preview_part() {
 
 # ---- --jobs scaling
 
+# What the cores give for this work: COUNT one-thread processes side by side, each drawing the
+# run's first SHARE frames into a folder of its own (none walks, none waits on another), timed from
+# the first start to the last end; sets WALL_MS.
+side_by_side() {   # dir count share
+  local k t0 t1 pids=()
+  for ((k = 0; k < $2; k++)); do
+    rm -rf "$work/out-side-$k"
+  done
+  t0=${EPOCHREALTIME/./}
+  for ((k = 0; k < $2; k++)); do
+    NOVANIM_THREADS=1 "$render" "$1/NOVANIM.CFG" --jobs 1 --frames "0-$(($3 - 1))" --quiet \
+      --output-dir "$work/out-side-$k" > /dev/null 2>&1 &
+    pids+=($!)
+  done
+  for k in "${pids[@]}"; do
+    wait "$k" || { echo "failed: a side-by-side process" >&2; exit 1; }
+  done
+  t1=${EPOCHREALTIME/./}
+  WALL_MS=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1000 }')
+}
+
 jobs_part() {
-  local dir out one=() threaded=() all=() ups=() thread_ups=() i
+  local dir out one=() threaded=() all=() ups=() thread_ups=() alone=() crowd=() limits=() i
+  local share=$((3 * ((jobs_frames + cores - 1) / cores)))   # long beside the start-up
   dir=$(prepare demo "$jobs_size" "$jobs_frames")
   out="$work/out-jobs"
   for ((i = 0; i < jobs_rounds; i++)); do
+    side_by_side "$dir" 1 "$share"
+    alone+=("$WALL_MS")
+    side_by_side "$dir" "$cores" "$share"
+    crowd+=("$WALL_MS")
+    limits+=("$(awk -v n="$cores" -v a="${alone[-1]}" -v b="$WALL_MS" 'BEGIN { printf "%.3f", n * a / b }')")
     rm -rf "$out"
     run_once env NOVANIM_THREADS=1 "$render" "$dir/NOVANIM.CFG" --jobs 1 --output-dir "$out"
     one+=("$WALL_MS")
@@ -268,6 +300,10 @@ jobs_part() {
   printf '  --jobs %d:                 median %s ms, %sx (each: %s)\n' "$cores" "$(median "${all[@]}")" \
     "$(median "${ups[@]}")" "${ups[*]}"
   printf '  (speed-ups against --jobs 1 on one thread; target: --jobs 15 at least 14x)\n'
+  printf '  the machine: frames 0-%d on one thread take %s ms in one process alone and %s ms in\n' \
+    $((share - 1)) "$(median "${alone[@]}")" "$(median "${crowd[@]}")"
+  printf '    each of %d side by side: all the cores at once give %sx one (each: %s)\n' \
+    "$cores" "$(median "${limits[@]}")" "${limits[*]}"
 }
 
 printf 'compare_bench: %s, %d cores, load %s\n' "$(date '+%F %T')" "$cores" "$(cut -d' ' -f1-3 /proc/loadavg)"
