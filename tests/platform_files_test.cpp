@@ -73,6 +73,34 @@ TEST_F(FileNames, ResolvesDosNamesCaseBlind)
     EXPECT_FALSE(file_exists("NOVANIM\\PICS"));          // a folder is not a file
     EXPECT_FALSE(file_exists("missing.cfg"));
 
+    // The one-look form: whether the name leads to a regular file, and the name to open it by,
+    // whichever way it is found: as written, case-blind, through a link, or not at all.
+    std::filesystem::create_symlink("Demo.cfg", "Link.cfg");
+    std::filesystem::create_symlink("gone.cfg", "Dangling.cfg");
+    struct Case {
+        const char* name;
+        bool regular;
+        const char* path;   // what it gives when regular
+    };
+    const Case cases[] = {
+        {"Demo.cfg", true, "Demo.cfg"},
+        {"demo.CFG", true, "Demo.cfg"},
+        {"novanim\\pics\\SHIP.tga", true, "NovAnim/Pics/Ship.Tga"},
+        {"LINK.CFG", true, "Link.cfg"},
+        {"NOVANIM\\PICS", false, nullptr},          // a folder
+        {"NovAnim/Pics/dir.tga", false, nullptr},   // a folder named like a picture
+        {"Dangling.cfg", false, nullptr},           // a link to nothing, as written
+        {"dangling.CFG", false, nullptr},           // and case-blind
+        {"missing.cfg", false, nullptr},
+        {"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string path = "untouched";
+        EXPECT_EQ(regular_file_path(c.name, &path), c.regular) << c.name;
+        EXPECT_EQ(path, c.regular ? c.path : "untouched") << c.name;
+        EXPECT_EQ(regular_file_path(c.name, nullptr), c.regular) << c.name;
+    }
+
     FILE* f = open_file("NOVANIM\\PICS\\ship.TGA", "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fgetc(f), 'x');

@@ -265,9 +265,9 @@ int load_bitmap_picture(const char* file)
 {
     build_picture_name(file, T(T_BITMAP_FILE_SEARCH));
     set_color_conversion(COLORCONV_NONE);   // the picture keeps its own colour depth
-    if (!file_exists(picture_name))
+    std::string path;
+    if (!regular_file_path(picture_name, &path))
         return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
-    const std::string path = resolve_path(picture_name);
     if (picture_source_holds(path)) {
         std::memcpy(load_palette, picture_source.palette, sizeof load_palette);
         picture_width = picture->w;

@@ -65,16 +65,17 @@ std::string find_data_file(const char* name)
 {
     if (!name || !*name)
         return "";
-    if (file_exists(name))
-        return resolve_path(name);
+    std::string found;
+    if (regular_file_path(name, &found))
+        return found;
     // Only plain names are searched for elsewhere; a path the user gave means that file.
     std::string plain(name);
     if (plain.find('/') != std::string::npos || plain.find('\\') != std::string::npos)
         return plain;
     for (const std::string& dir : data_dirs()) {
         std::string candidate = dir + "/" + plain;
-        if (file_exists(candidate.c_str()))
-            return resolve_path(candidate.c_str());
+        if (regular_file_path(candidate.c_str(), &found))
+            return found;
     }
     return plain;
 }

@@ -46,11 +46,19 @@ static std::string slashes(const char* name)
     return s;
 }
 
-std::string resolve_path(const char* name)
+// resolve_path, also telling what the name leads to: `st` is filled when it names an existing
+// file (found is then true).  A name that exists as written, the common case, costs one stat for
+// both answers.
+static std::string resolve(const char* name, struct stat* st, bool* found)
 {
+    *found = false;
     std::string path = slashes(name);
-    if (path.empty() || exists(path))
+    if (path.empty())
         return path;
+    if (stat(path.c_str(), st) == 0) {
+        *found = true;
+        return path;
+    }
 
     // Walk the components, matching each case-blind; stop at the first that matches nothing.
     std::string built;
@@ -78,7 +86,27 @@ std::string resolve_path(const char* name)
         built += "/";
         pos = next + 1;
     }
+    *found = stat(built.c_str(), st) == 0;
     return built;
+}
+
+std::string resolve_path(const char* name)
+{
+    struct stat st;
+    bool found;
+    return resolve(name, &st, &found);
+}
+
+bool regular_file_path(const char* name, std::string* path)
+{
+    struct stat st;
+    bool found;
+    std::string resolved = resolve(name, &st, &found);
+    if (!found || !S_ISREG(st.st_mode))
+        return false;
+    if (path)
+        *path = std::move(resolved);
+    return true;
 }
 
 FILE* open_regular_file(const char* path, const char* mode)
@@ -117,7 +145,7 @@ FILE* open_file(const char* name, const char* mode)
 
 bool file_exists(const char* name)
 {
-    return is_regular_file(resolve_path(name));
+    return regular_file_path(name, nullptr);
 }
 
 bool wildcard_match(const char* pattern, const char* name)

@@ -25,6 +25,10 @@ FILE* open_file(const char* name, const char* mode);
 // True when the name (case-blind) names an existing regular file.
 bool file_exists(const char* name);
 
+// file_exists, also giving the name resolve_path makes of it (when `path` is not null): one look
+// at the file for both.
+bool regular_file_path(const char* name, std::string* path);
+
 // True when `name` matches the DOS wildcard `pattern` ('*' any run, '?' one character), case-blind.
 bool wildcard_match(const char* pattern, const char* name);
 
