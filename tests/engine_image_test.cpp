@@ -3,6 +3,7 @@
 // TGA and BMP frame files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -421,6 +422,89 @@ TEST_F(Images, BitmapPictureThroughTheLibraryChecked)
     answer = 'y';
     EXPECT_EQ(load_bitmap_picture("gone.bmp"), 0);
     EXPECT_EQ(picture, good);
+}
+
+// The bitmap object's picture is decoded from the bytes its check read, through the library's
+// loader for the kind: the very picture and palette the library's load of the file gives, in
+// every layout the check lets through.
+TEST_F(Images, BitmapPictureIsTheLibrarysOwnLoadOfTheFile)
+{
+    // A compressed 24-bit TGA: each row a run of 3 pixels, then the rest raw.
+    Bytes rle = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 4, 0, 24, 0};
+    for (int y = 0; y < 4; ++y) {
+        rle.insert(rle.end(), {0x80 | 2, (uint8_t)(10 * y), 20, 30});
+        rle.push_back(5);   // 6 raw pixels
+        for (int x = 3; x < 9; ++x)
+            rle.insert(rle.end(), {(uint8_t)x, (uint8_t)y, (uint8_t)(x * y)});
+    }
+    // A colour-mapped TGA: 256 entries of 24 bits, then one index a pixel.
+    Bytes mapped = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 7, 0, 5, 0, 8, 0};
+    for (int i = 0; i < 256; ++i)
+        mapped.insert(mapped.end(), {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i / 3)});
+    for (int i = 0; i < 7 * 5; ++i)
+        mapped.push_back((uint8_t)(i * 11));
+    // A grey TGA, and 16- and 32-bit ones, their pixels from a counter.
+    auto counted = [](int type, int bits, int w, int h) {
+        Bytes b = {0, 0, (uint8_t)type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        put16(b, w);
+        put16(b, h);
+        b.push_back((uint8_t)bits);
+        b.push_back(0);
+        for (int i = 0; i < w * h * bits / 8; ++i)
+            b.push_back((uint8_t)(i * 37 + 5));
+        return b;
+    };
+    // An 8-bit PCX of one plane, run-length coded, with its palette at the end.
+    Bytes pcx(128, 0);
+    pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    pcx[8] = 5, pcx[10] = 2;   // 6 x 3 pixels
+    pcx[65] = 1, pcx[66] = 6;
+    for (int y = 0; y < 3; ++y) {
+        pcx.insert(pcx.end(), {0xc0 | 3, (uint8_t)(40 + y)});   // a run of 3
+        pcx.insert(pcx.end(), {7, 8, 0xc1, 0xc9});              // 2 plain, 1 above 191
+    }
+    pcx.push_back(12);
+    for (int i = 0; i < 256; ++i)
+        pcx.insert(pcx.end(), {(uint8_t)(255 - i), (uint8_t)i, (uint8_t)(i * 7)});
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"up.tga", tga(13, 6, 0)},
+        {"down.tga", tga(13, 6, 32)},
+        {"rle.tga", rle},
+        {"mapped.tga", mapped},
+        {"grey.tga", counted(3, 8, 5, 4)},
+        {"high.tga", counted(2, 16, 5, 4)},
+        {"deep.tga", counted(2, 32, 5, 4)},
+        {"pal.bmp", bmp8(6, 5)},
+        {"rle.pcx", pcx},
+    };
+    for (const auto& c : cases) {
+        write_file(c.name, c.bytes);
+        ASSERT_EQ(load_bitmap_picture(c.name), 0) << c.name;
+        ASSERT_NE(picture, nullptr) << c.name;
+        PALETTE library_palette;
+        set_color_conversion(COLORCONV_NONE);
+        BITMAP* library = load_bitmap(c.name, library_palette);
+        ASSERT_NE(library, nullptr) << c.name;
+        EXPECT_EQ(picture->w, library->w) << c.name;
+        EXPECT_EQ(picture->h, library->h) << c.name;
+        ASSERT_EQ(bitmap_color_depth(picture), bitmap_color_depth(library)) << c.name;
+        int differing = 0;
+        for (int y = 0; y < std::min(picture->h, library->h); ++y)
+            for (int x = 0; x < std::min(picture->w, library->w); ++x)
+                differing += getpixel(picture, x, y) != getpixel(library, x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+        int other_entries = 0;   // r, g and b: the library leaves an entry's fourth byte alone
+        for (int i = 0; i < PAL_SIZE; ++i)
+            other_entries += load_palette[i].r != library_palette[i].r ||
+                             load_palette[i].g != library_palette[i].g ||
+                             load_palette[i].b != library_palette[i].b;
+        EXPECT_EQ(other_entries, 0) << c.name;
+        destroy_bitmap(library);
+    }
 }
 
 TEST_F(Images, NumberedFilesAndBitmapPath)

@@ -193,6 +193,18 @@ static int check_pcx(BinaryReader& r)
     return 0;
 }
 
+// The check of an opened picture, by the name's extension.
+static int check_picture(BinaryReader& r, const char* name)
+{
+    if (lower_ext_is(name, "bmp"))
+        return check_bmp(r);
+    if (lower_ext_is(name, "tga"))
+        return check_tga(r);
+    if (lower_ext_is(name, "pcx"))
+        return check_pcx(r);
+    return 1;
+}
+
 int check_picture_file(const char* name)
 {
     FILE* f = open_file(name, "rb");
@@ -200,23 +212,84 @@ int check_picture_file(const char* name)
         return 1;
     BinaryReader r;
     reader_open_file(r, f, name);
-    int bad = 1;
-    if (lower_ext_is(name, "bmp"))
-        bad = check_bmp(r);
-    else if (lower_ext_is(name, "tga"))
-        bad = check_tga(r);
-    else if (lower_ext_is(name, "pcx"))
-        bad = check_pcx(r);
+    const int bad = check_picture(r, name);
     std::fclose(f);
     return bad;
 }
 
+// A picture's bytes in memory as a read-only packfile of the library's, for its loaders.
+struct MemoryPack {
+    const uint8_t* data;   // the whole file
+    size_t size;           // its length
+    size_t at;             // the next byte to read
+};
+
+static const PACKFILE_VTABLE memory_pack_vtable = {
+    [](void*) { return 0; },   // fclose: the bytes belong to the caller
+    [](void* u) {              // getc
+        auto* m = static_cast<MemoryPack*>(u);
+        return m->at < m->size ? (int)m->data[m->at++] : EOF;
+    },
+    [](int c, void* u) {   // ungetc: the byte just read
+        auto* m = static_cast<MemoryPack*>(u);
+        if (m->at == 0)
+            return EOF;
+        --m->at;
+        return c;
+    },
+    [](void* p, long n, void* u) -> long {   // fread
+        auto* m = static_cast<MemoryPack*>(u);
+        const size_t take = n <= 0 ? 0 : std::min<size_t>((size_t)n, m->size - m->at);
+        std::memcpy(p, m->data + m->at, take);
+        m->at += take;
+        return (long)take;
+    },
+    [](int, void*) { return EOF; },                        // putc: read-only
+    [](const void*, long, void*) -> long { return 0; },    // fwrite: read-only
+    [](void* u, int offset) {   // fseek: forward from here only, as the library's own
+        auto* m = static_cast<MemoryPack*>(u);
+        if (offset < 0 || (size_t)offset > m->size - m->at)
+            return -1;
+        m->at += (size_t)offset;
+        return 0;
+    },
+    [](void* u) {   // feof: as soon as the last byte has been read
+        auto* m = static_cast<MemoryPack*>(u);
+        return m->at >= m->size ? 1 : 0;
+    },
+    [](void*) { return 0; },   // ferror: memory does not fail
+};
+
+// The bitmap object's picture file, read whole at each load: the check and the library's loader
+// then take the very same bytes, so a file changed between the two cannot reach the loader
+// unchecked, and the file is opened once.
+static CachedFile picture_file;
+
 // load_bitmap of a checked picture; null when the check or the library refuses it.
 static BITMAP* load_checked_picture(const char* name)
 {
-    if (check_picture_file(name))
+    const std::string path = resolve_path(name);
+    const FileBytes* bytes = cached_file_bytes(picture_file, path);
+    if (!bytes) {
+        // Not readable whole (a file changing while it is read): checked and loaded from the disk.
+        if (check_picture_file(name))
+            return nullptr;
+        return load_bitmap(path.c_str(), load_palette);
+    }
+    BinaryReader r;
+    reader_open_memory(r, bytes->data(), bytes->size(), name);
+    if (check_picture(r, name))
         return nullptr;
-    return load_bitmap(resolve_path(name).c_str(), load_palette);
+    MemoryPack memory{bytes->data(), bytes->size(), 0};
+    PACKFILE* f = pack_fopen_vtable(&memory_pack_vtable, &memory);
+    if (!f)
+        return nullptr;
+    // The loader load_bitmap picks for the extension; check_picture took no other kind.
+    BITMAP* loaded = lower_ext_is(name, "bmp")   ? load_bmp_pf(f, load_palette)
+                     : lower_ext_is(name, "tga") ? load_tga_pf(f, load_palette)
+                                                 : load_pcx_pf(f, load_palette);
+    pack_fclose(f);
+    return loaded;
 }
 
 // Where the picture came from when the bitmap object loaded it: the next frame that asks for the
