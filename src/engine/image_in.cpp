@@ -4,8 +4,9 @@
 // backdrop file and an unchanged picture are kept from one frame to the next.
 //
 // Every header is read through the bounded reader and checked before any size from it is used,
-// and a picture handed to the library's loader is checked first, so a truncated or malformed file
-// ends in a message, never in a read past its end.
+// and a picture handed to the library's loader is checked first and then decoded from the very
+// bytes that were checked, so a truncated or malformed file ends in a message, never in a read
+// past its end.
 #include "image_in.h"
 
 #include <algorithm>
