@@ -4,6 +4,8 @@
 // while those of running ones stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -209,6 +211,50 @@ TEST_F(WholeFiles, TheFileInProgressIsWhatAStopRemoves)
     });
     EXPECT_NE(r, 0) << "the rename of a removed file fails";
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"other"});
+}
+
+// Flushing behind: write_whole_file returns once the file is written, and the files are put in
+// place in the order written.  The first that cannot be renamed (its final name is a folder with
+// something in it) is the failure finish tells of, with its reason; the files written after it
+// are removed, and no temporary file is left.  After the end, writes are whole on return again.
+TEST_F(WholeFiles, FilesFlushedBehindArriveInOrderAndAFailureStopsTheRest)
+{
+    begin_flush_behind();
+    ASSERT_TRUE(flushing_behind());
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = (dir / ("A" + std::to_string(100 + i))).string();
+        ASSERT_EQ(write_whole_file(name, [i](const char* temp) {
+                      return write_text(temp, "frame " + std::to_string(i));
+                  }), 0);
+    }
+    std::string failed = "none";
+    EXPECT_EQ(finish_flush_behind(&failed), 0);
+    EXPECT_EQ(failed, "none");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(read_text(dir / ("A" + std::to_string(100 + i))), "frame " + std::to_string(i));
+
+    fs::create_directories(dir / "B2" / "inside");
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = (dir / ("B" + std::to_string(i))).string();
+        EXPECT_EQ(write_whole_file(name, [](const char* temp) { return write_text(temp, "b"); }), 0)
+            << "a failure behind is told by finish, not by a later write";
+    }
+    errno = 0;
+    EXPECT_EQ(finish_flush_behind(&failed), -1);
+    EXPECT_EQ(failed, (dir / "B2").string());
+    EXPECT_NE(errno, 0);
+    end_flush_behind();
+    EXPECT_FALSE(flushing_behind());
+    std::vector<std::string> b_names;
+    for (const std::string& n : names_in(dir))
+        if (n[0] != 'A')
+            b_names.push_back(n);
+    EXPECT_EQ(b_names, (std::vector<std::string>{"B0", "B1", "B2"}));
+    EXPECT_TRUE(fs::is_directory(dir / "B2"));
+
+    // Whole again: the file is in place when the call returns.
+    ASSERT_EQ(write_whole_file((dir / "C0").string(), [](const char* temp) { return write_text(temp, "c"); }), 0);
+    EXPECT_EQ(read_text(dir / "C0"), "c");
 }
 
 }  // namespace

@@ -60,10 +60,11 @@ struct BatchState {
     int started;                 // 1 once batch_start_up has run
     int next_state;              // the frame this process's state is ready for (all before it walked)
     int speaks_from;             // worker: first frame whose messages it says (its piece's own), -1 = all
+    int frame_behind;            // frame whose files are still being flushed into place, -1 = none
     BITMAP* startup_target;      // throwaway draw target of the start-up only, then released
 };
 
-static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, nullptr};
+static BatchState batch = {0, 0, -1, 0, 0, 0, 0, -1, -1, nullptr};
 
 // --format's words, indexed by FrameFormat.
 static const char* const FORMAT_NAMES[] = {"bmp", "tga", "png"};
@@ -686,12 +687,49 @@ int batch_formats()
 }
 
 // A frame file that could not be written: one line, and the run stops there.
-static bool write_failed(const char* file, int result)
+static void say_write_failed(int frame, const char* file, int result)
 {
     fprintf(stderr, "%snovanim-render: frame %03d: cannot write %s (%s)\n",
-            batch.bar_active ? "\r\033[K" : "", batch.current_frame, file,
+            batch.bar_active ? "\r\033[K" : "", frame, file,
             result == -1 && errno ? strerror(errno) : "incomplete file");
+}
+
+static bool write_failed(const char* file, int result)
+{
+    say_write_failed(batch.current_frame, file, result);
     return false;
+}
+
+// Who hears of a frame whose files are all in place: the progress of the process that renders
+// the run alone (or of the parent, for the frame it draws itself), or the pipe of a worker.
+static Progress* written_progress = nullptr;
+static int written_pipe = -1;
+
+// Tells that `frame` is whole on the disk; false when a worker's parent cannot be told.
+static bool tell_frame_written(int frame)
+{
+    if (written_pipe >= 0)
+        return write(written_pipe, &frame, sizeof frame) == (ssize_t)sizeof frame;
+    if (written_progress)
+        progress_frame(written_progress, frame);
+    return true;
+}
+
+// While the frames' files are flushed behind (whole_file.h), the frame drawn last is put in place
+// while the next is drawn; it is waited for before the next frame's files are written and when
+// the process's frames end, and told of then.  0, or BATCH_FAILED once its line is said.
+static int complete_frame_behind()
+{
+    if (batch.frame_behind < 0)
+        return 0;
+    const int frame = batch.frame_behind;
+    batch.frame_behind = -1;
+    std::string failed;
+    if (finish_flush_behind(&failed) != 0) {
+        say_write_failed(frame, failed.c_str(), -1);
+        return BATCH_FAILED;
+    }
+    return tell_frame_written(frame) ? 0 : BATCH_FAILED;
 }
 
 // Renders one frame exactly as DOALL does and writes its files.  0 or BATCH_FAILED.
@@ -720,11 +758,17 @@ static int render_one(int frame, const char* output_dir)
             fprintf(stderr, "novanim-render: frame %03d: stopped after the message above\n", frame);
         return BATCH_FAILED;
     }
+    if (complete_frame_behind() != 0)
+        return BATCH_FAILED;
     errno = 0;   // a failed write's reason, when the system gave one
     if (write_frame_files(output_dir, write_failed) != 0)
         return BATCH_FAILED;
     batch.current_frame = -1;
-    return 0;
+    if (flushing_behind()) {
+        batch.frame_behind = frame;
+        return 0;
+    }
+    return tell_frame_written(frame) ? 0 : BATCH_FAILED;
 }
 
 // The folder the frames go to: made when --output-dir names a missing one, and shown as a full
@@ -906,6 +950,8 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 {
     worker_run = shared;
     set_row_threads(1);
+    written_pipe = pipe_fd;
+    begin_flush_behind();
     int status = 0;
     int begin = 0, end = 0;
     while (status == 0 && !shared->failed.load() && !stop_signal && take_piece(shared, &begin, &end)) {
@@ -924,12 +970,14 @@ static int first_owned_frame(const SharedRun* shared, int begin)
                 }
                 break;
             }
-            if (write(pipe_fd, &frame, sizeof frame) != (ssize_t)sizeof frame) {
-                status = BATCH_FAILED;
-                break;
-            }
         }
     }
+    // The last frame drawn goes into place and is told of, whatever ended the loop.
+    if (complete_frame_behind() != 0 && status == 0) {
+        status = BATCH_FAILED;
+        shared->failed.store(1);
+    }
+    end_flush_behind();
     close(pipe_fd);
     fflush(stdout);
     fflush(stderr);
@@ -1019,12 +1067,11 @@ static int render_in_workers(SharedRun* shared, int jobs, const char* output_dir
     // catalogue, map entries, the cells of still objects) is then shared by all the workers, copy
     // on write, instead of being made again in each of them.
     signal_role = ROLE_SINGLE;
+    written_progress = p;   // written whole before the forks: no thread flushes behind here
     int result = render_one(shared->frames[0], output_dir);
     signal_role = ROLE_PARENT;
-    if (result == 0) {
-        progress_frame(p, shared->frames[0]);
+    if (result == 0)
         shared->next_piece.store(1);
-    }
     jobs = std::min(jobs, shared->count - 1);
     shared->jobs = jobs;
     while (result == 0 && workers.running < jobs && !stop_signal && !shared->failed.load()) {
@@ -1136,13 +1183,18 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
     const bool kept_before = keep_cells_at_first_sight;
     keep_cells_at_first_sight = shared->count > 1;
     int result = 0;
+    written_progress = &progress;
+    written_pipe = -1;
     if (jobs <= 1) {
         StopHandlers handlers(ROLE_SINGLE);
-        for (int i = 0; i < shared->count && result == 0; ++i) {
+        // Each frame's files go into place while the next frame is drawn.
+        if (shared->count > 1)
+            begin_flush_behind();
+        for (int i = 0; i < shared->count && result == 0; ++i)
             result = render_one(shared->frames[i], output_dir);
-            if (result == 0)
-                progress_frame(&progress, shared->frames[i]);
-        }
+        if (complete_frame_behind() != 0 && result == 0)
+            result = BATCH_FAILED;
+        end_flush_behind();
     } else {
         StopHandlers handlers(ROLE_PARENT);
         result = render_in_workers(shared, jobs, output_dir, &progress);
@@ -1153,6 +1205,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         }
     }
     progress_end(&progress);
+    written_progress = nullptr;
     keep_cells_at_first_sight = kept_before;
     stop_clears_bar = 0;
     batch.current_frame = -1;

@@ -4,14 +4,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static const char TEMPORARY_PREFIX[] = ".~novanim.";   // every temporary name starts so
@@ -107,10 +112,149 @@ int remove_stale_temporaries(const std::string& folder)
     return removed;
 }
 
+// ---- flushing behind
+//
+// While it is on, write_whole_file hands each file, written whole under its temporary name, to
+// one thread that flushes it, renames it into place and flushes its folder, in the order the
+// files were written; the caller goes on meanwhile.  Every temporary name stays known to the
+// signal handler from before its file exists until its rename: first in `in_progress`, then in a
+// slot of its own here.  After a file fails, the files behind it are not put in place either:
+// they are removed, as a run stops at its first failure.
+
+constexpr int BEHIND_MAX = 8;   // files handed over and not yet in place; a writer waits for room
+
+struct BehindFile {
+    std::string temp;         // the file as written
+    std::string final_name;   // where it goes
+    std::string folder;       // the folder to flush after the rename
+    int slot;                 // its name's slot in behind_names
+};
+
+static struct {
+    std::mutex lock;                   // guards everything below but the thread itself
+    std::condition_variable changed;   // a file handed over, taken, finished, or the end asked
+    std::deque<BehindFile> queue;      // handed over, not taken yet; oldest first
+    int busy = 0;                      // 1 while the thread works on a file
+    bool stopping = false;             // set by end_flush_behind
+    bool failed = false;               // a file could not be flushed or renamed
+    int failed_errno = 0;              // why
+    std::string failed_name;           // its final name
+    std::thread thread;                // the flushing thread; joinable while on
+} behind;
+
+// The temporary names handed over, for remove_file_in_progress.
+static char behind_names[BEHIND_MAX][PATH_MAX];
+static volatile sig_atomic_t behind_set[BEHIND_MAX];
+
+static int flush_to_disk(const char* path, bool folder);
+
+static void flush_behind_thread()
+{
+    std::unique_lock<std::mutex> held(behind.lock);
+    for (;;) {
+        behind.changed.wait(held, [] { return behind.stopping || !behind.queue.empty(); });
+        if (behind.queue.empty())
+            return;
+        BehindFile file = std::move(behind.queue.front());
+        behind.queue.pop_front();
+        behind.busy = 1;
+        const bool skip = behind.failed;
+        held.unlock();
+        int result = skip ? -1 : 0;
+        int reason = 0;
+        if (!skip && (flush_to_disk(file.temp.c_str(), false) != 0 ||
+                      rename(file.temp.c_str(), file.final_name.c_str()) != 0)) {
+            result = -1;
+            reason = errno;
+        }
+        if (result != 0)
+            unlink(file.temp.c_str());
+        behind_set[file.slot] = 0;
+        if (result == 0)
+            flush_to_disk(file.folder.c_str(), true);
+        held.lock();
+        behind.busy = 0;
+        if (!skip && result != 0) {
+            behind.failed = true;
+            behind.failed_errno = reason;
+            behind.failed_name = file.final_name;
+        }
+        behind.changed.notify_all();
+    }
+}
+
+bool flushing_behind()
+{
+    return behind.thread.joinable();
+}
+
+void begin_flush_behind()
+{
+    if (flushing_behind())
+        return;
+    behind.stopping = false;
+    behind.failed = false;
+    behind.failed_errno = 0;
+    behind.failed_name.clear();
+    // The thread takes no signal: a stop signal is handled where the frames are drawn.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    behind.thread = std::thread(flush_behind_thread);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+int finish_flush_behind(std::string* failed_name)
+{
+    if (!flushing_behind())
+        return 0;
+    std::unique_lock<std::mutex> held(behind.lock);
+    behind.changed.wait(held, [] { return behind.queue.empty() && !behind.busy; });
+    if (!behind.failed)
+        return 0;
+    if (failed_name)
+        *failed_name = behind.failed_name;
+    errno = behind.failed_errno;
+    return -1;
+}
+
+void end_flush_behind()
+{
+    if (!flushing_behind())
+        return;
+    {
+        std::lock_guard<std::mutex> held(behind.lock);
+        behind.stopping = true;
+        behind.changed.notify_all();
+    }
+    behind.thread.join();   // the thread empties the queue first
+    behind.thread = std::thread();
+}
+
+// Hands a written temporary file to the thread; the name moves from in_progress to a slot of
+// its own before in_progress lets it go.
+static void hand_over(const std::string& temp, const std::string& final_name,
+                      const std::string& folder)
+{
+    std::unique_lock<std::mutex> held(behind.lock);
+    behind.changed.wait(held, [] { return (int)behind.queue.size() + behind.busy < BEHIND_MAX; });
+    int slot = 0;
+    while (behind_set[slot])
+        ++slot;   // a free one exists: fewer than BEHIND_MAX files are out
+    memcpy(behind_names[slot], temp.c_str(), temp.size() + 1);
+    behind_set[slot] = 1;
+    in_progress_set = 0;
+    behind.queue.push_back({temp, final_name, folder, slot});
+    behind.changed.notify_all();
+}
+
 void remove_file_in_progress()
 {
     if (in_progress_set)
         unlink(in_progress);
+    for (int i = 0; i < BEHIND_MAX; ++i)
+        if (behind_set[i])
+            unlink(behind_names[i]);
 }
 
 // Flushes a file (or a folder's entries) to the disk.  A folder on a file system that cannot
@@ -154,6 +298,10 @@ int write_whole_file(const std::string& final_name, const std::function<int(cons
     close(fd);
 
     int result = writer(temp.c_str());
+    if (result == 0 && flushing_behind()) {
+        hand_over(temp, final_name, folder);
+        return 0;
+    }
     if (result == 0 && flush_to_disk(temp.c_str(), false) != 0)
         result = -1;
     if (result == 0 && rename(temp.c_str(), final_name.c_str()) != 0)

@@ -30,5 +30,25 @@ bool parse_temporary_name(const std::string& name, std::string* host, long* pid)
 // Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder);
 
-// Removes the temporary file this process is writing, if there is one.  Safe in a signal handler.
+// Removes the temporary files this process is writing or has handed over to be put in place, if
+// there are any.  Safe in a signal handler.
 void remove_file_in_progress();
+
+// Flushing behind, for a run that writes file after file (the batch renderer's frames): between
+// begin and end, write_whole_file returns once the writer has written the temporary file whole
+// (its own failures are returned as before), and a thread of its own flushes the file, renames
+// it over its final name and flushes the folder, file after file in the order written, while the
+// caller goes on.  A file is still whole or absent under its final name.  Once one of them fails,
+// those written after it are removed instead of put in place.  The thread takes no signals; a
+// process must not fork while it runs.
+void begin_flush_behind();
+
+// Waits until every file handed over is in place or has failed.  0, or -1 with errno telling why
+// the first failed file failed, its final name in *failed_name (when not null).
+int finish_flush_behind(std::string* failed_name);
+
+// Waits as finish_flush_behind does, then ends the thread: write_whole_file is whole again.
+void end_flush_behind();
+
+// Whether flushing behind is on.
+bool flushing_behind();

@@ -83,5 +83,17 @@ grep -q "cannot write .*full/NOVAN000.tga" <<< "$out" || fail "a failed frame wr
 [ -e full/NOVAN000.tga ] && fail "a part of the frame that failed is left under its name"
 [ -n "$(ls -A full)" ] && fail "a failed frame write left files: $(ls -A full)"
 
+# A frame put in place behind the drawing of the next (its name taken by a folder that is not
+# empty): the run stops with that frame's line, the frames before it whole, none after it.
+mkdir -p taken/NOVAN002.tga/inside
+out=$("$render" demo/NOVANIM.CFG --frames 0-4 --jobs 1 --output-dir taken 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "a frame that could not be put in place exited $status: $out"
+grep -q "frame 002: cannot write .*taken/NOVAN002.tga (" <<< "$out" ||
+  fail "the frame that could not be put in place was not named: $out"
+[ "$(ls taken)" = "$(printf 'NOVAN000.tga\nNOVAN001.tga\nNOVAN002.tga')" ] ||
+  fail "frames around the one that could not be put in place: $(ls -A taken)"
+[ -n "$(ls -A taken | grep '^\.')" ] && fail "temporary files left: $(ls -A taken)"
+
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

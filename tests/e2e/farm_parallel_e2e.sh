@@ -36,14 +36,31 @@ render_all() {
     "$render" "$work/project/NOVANIM.CFG" --frames {1}-{2} --jobs 1 --skip-existing \
     --output-dir "$work/$out" :::: chunks
 }
-# kill_job OUTPUT: kills the render of frames 50-74 once it has written a few of them.
+# kill_job OUTPUT: kills the render of frames 50-74 once it has written a few of them.  The job
+# takes well under a second, so it is caught as soon as it runs and held (SIGSTOP), then let go
+# a few milliseconds at a time until some of its frames are there: however fast the machine, it
+# is killed part-way.
 kill_job() {
-  local out=$1 pid
-  some_written() { [ "$(ls "$work/$out" 2> /dev/null | grep -c 'NOVAN0[5-7][0-9]')" -ge 3 ]; }
-  wait_for 60 some_written || { fail "the job of frames 50-74 wrote nothing"; return; }
-  pid=$(pgrep -f -- "--frames 50-74 .*--output-dir $work/$out\$" | head -1)
-  [ -n "$pid" ] || { fail "the job of frames 50-74 is not running"; return; }
-  kill -KILL "$pid"
+  local out=$1 pid="" written
+  for _ in $(seq 1 12000); do
+    pid=$(pgrep -f -- "--frames 50-74 .*--output-dir $work/$out\$" | head -1)
+    [ -n "$pid" ] && break
+    sleep 0.005
+  done
+  [ -n "$pid" ] || { fail "the job of frames 50-74 did not start"; return; }
+  kill -STOP "$pid" 2> /dev/null
+  for _ in $(seq 1 6000); do
+    written=$(ls "$work/$out" 2> /dev/null | grep -cE '^NOVAN0(5[0-9]|6[0-9]|7[0-4])\.')
+    if [ "$written" -ge 3 ]; then
+      kill -KILL "$pid"
+      return
+    fi
+    kill -CONT "$pid" 2> /dev/null || break
+    sleep 0.002
+    kill -STOP "$pid" 2> /dev/null || break
+  done
+  kill -KILL "$pid" 2> /dev/null
+  fail "the job of frames 50-74 could not be stopped part-way ($written frames written)"
 }
 check_frames() {
   local out=$1 f differ=0
