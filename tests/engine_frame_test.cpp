@@ -164,6 +164,26 @@ TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading GONE.TGA file."}));
 }
 
+// DOALL puts each frame's files in place while it draws the next: a file that cannot be renamed
+// into place then (its name taken by a folder with something in it) is one more failure of the
+// run, told once at the end under the name the run writes it by, and the run goes on.
+TEST_F(Frames, FilesThatCannotBePutInPlaceBehindTheDrawingAreReportedOnce)
+{
+    T(T_PATH_ENABLE) = 1;
+    std::strcpy(S(S_OUTPUT_PATH), "OUT\\");
+    fs::create_directories("OUT/ABCDE001.tga/inside");
+    fs::create_directories("OUT/ABCDE003.tga/inside");
+    fs::create_directories("OUT/ABCDE004.tga/inside");   // the last frame's: after the loop
+    I(I_START_FRAME) = 0, I(I_END_FRAME) = 4;
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), 0);
+    EXPECT_EQ(I(I_THIS_FRAME), 4);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error writing OUT\\ABCDE001.tga (first of 3) file!"}));
+    for (const char* name : {"OUT/ABCDE000.tga", "OUT/ABCDE002.tga"})
+        EXPECT_TRUE(fs::is_regular_file(name)) << name;
+    for (const auto& e : fs::directory_iterator("OUT"))
+        EXPECT_NE(e.path().filename().string().rfind(".~novanim.", 0), 0u) << e.path() << " is left";
+}
+
 TEST_F(Frames, WriteFailuresAreReportedOnceAndTheRunGoesOn)
 {
     T(T_SAVE_AS_BMP) = 1;

@@ -219,7 +219,7 @@ TEST_F(WholeFiles, TheFileInProgressIsWhatAStopRemoves)
 // are removed, and no temporary file is left.  After the end, writes are whole on return again.
 TEST_F(WholeFiles, FilesFlushedBehindArriveInOrderAndAFailureStopsTheRest)
 {
-    begin_flush_behind();
+    begin_flush_behind(true);
     ASSERT_TRUE(flushing_behind());
     for (int i = 0; i < 20; ++i) {
         const std::string name = (dir / ("A" + std::to_string(100 + i))).string();
@@ -240,7 +240,7 @@ TEST_F(WholeFiles, FilesFlushedBehindArriveInOrderAndAFailureStopsTheRest)
             << "a failure behind is told by finish, not by a later write";
     }
     errno = 0;
-    EXPECT_EQ(finish_flush_behind(&failed), -1);
+    EXPECT_EQ(finish_flush_behind(&failed), 1);
     EXPECT_EQ(failed, (dir / "B2").string());
     EXPECT_NE(errno, 0);
     end_flush_behind();

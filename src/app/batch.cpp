@@ -951,7 +951,7 @@ static int first_owned_frame(const SharedRun* shared, int begin)
     worker_run = shared;
     set_row_threads(1);
     written_pipe = pipe_fd;
-    begin_flush_behind();
+    begin_flush_behind(true);
     int status = 0;
     int begin = 0, end = 0;
     while (status == 0 && !shared->failed.load() && !stop_signal && take_piece(shared, &begin, &end)) {
@@ -1189,7 +1189,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         StopHandlers handlers(ROLE_SINGLE);
         // Each frame's files go into place while the next frame is drawn.
         if (shared->count > 1)
-            begin_flush_behind();
+            begin_flush_behind(true);
         for (int i = 0; i < shared->count && result == 0; ++i)
             result = render_one(shared->frames[i], output_dir);
         if (complete_frame_behind() != 0 && result == 0)

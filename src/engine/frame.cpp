@@ -18,6 +18,7 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/report.h"
+#include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
 char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
@@ -178,6 +179,19 @@ static bool remember_write_failure(const char* path, int)
     return true;
 }
 
+// The files of the frames before that could not be put in place behind the drawing (DOALL
+// flushes behind), remembered as the frames' own failures, in their order.
+static void remember_failures_behind()
+{
+    std::string first;
+    const int failed = finish_flush_behind(&first);
+    if (failed == 0)
+        return;
+    if (write_failures.failed == 0)
+        std::snprintf(write_failures.first, sizeof write_failures.first, "%s", first.c_str());
+    write_failures.failed += failed;
+}
+
 // Tells the user, once, that frame files were not written: the first of them and how many.
 static void report_write_failures()
 {
@@ -201,6 +215,7 @@ int generate_frame(int flags)
         write_failures.failed = 0;
     if (render_frame(flags) == ABORT_CODE)
         return ABORT_CODE;
+    remember_failures_behind();
     const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
         report_write_failures();
@@ -232,6 +247,10 @@ int generate_all(int flags)
     // Still objects are kept from the first frame on: the run draws them again and again.
     const bool kept_before = keep_cells_at_first_sight;
     keep_cells_at_first_sight = first != last;
+    // Each frame's files go into place while the next frame is drawn; a file that cannot be put
+    // in place is one more failure of the run, which goes on.
+    if (first != last)
+        begin_flush_behind(false);
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
         I(I_THIS_FRAME) = frame;
@@ -242,6 +261,8 @@ int generate_all(int flags)
         if (frame == last)
             break;   // so that an END FRAME at the top of the int range cannot overflow
     }
+    remember_failures_behind();
+    end_flush_behind();
     keep_cells_at_first_sight = kept_before;
     write_failures.running = 0;
     report_write_failures();

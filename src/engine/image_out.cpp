@@ -91,7 +91,7 @@ int write_frame_tga(const char* path)
         // 18 header bytes and 3 bytes a pixel (the library's writer, when it stood in, can fall
         // short)
         return r == 0 ? check_written(temp, TGA_HEADER_BYTES + 3LL * frame->w * frame->h) : r;
-    });
+    }, path);
     destroy_bitmap(frame);
     return result;
 }
@@ -124,7 +124,7 @@ int write_frame_bmp(const char* path)
         int r = save_bmp(temp, reduced, pal);
         // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
         return r == 0 ? check_written(temp, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4)) : r;
-    });
+    }, path);
     unselect_palette();
     destroy_bitmap(reduced);
     return result;

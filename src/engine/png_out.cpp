@@ -98,7 +98,7 @@ int write_frame_png(const char* path)
     const std::string file = resolve_path(path);
     // Under a temporary name renamed when whole, as the TGA and BMP frames are.
     const int result =
-        write_whole_file(file, [frame](const char* temp) { return write_png_24(temp, frame); });
+        write_whole_file(file, [frame](const char* temp) { return write_png_24(temp, frame); }, path);
     destroy_bitmap(frame);
     return result;
 }

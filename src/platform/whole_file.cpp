@@ -118,14 +118,15 @@ int remove_stale_temporaries(const std::string& folder)
 // one thread that flushes it, renames it into place and flushes its folder, in the order the
 // files were written; the caller goes on meanwhile.  Every temporary name stays known to the
 // signal handler from before its file exists until its rename: first in `in_progress`, then in a
-// slot of its own here.  After a file fails, the files behind it are not put in place either:
-// they are removed, as a run stops at its first failure.
+// slot of its own here.  A file that fails is removed and counted; for a run that stops at its
+// first failure the files behind it are removed as well instead of put in place.
 
 constexpr int BEHIND_MAX = 8;   // files handed over and not yet in place; a writer waits for room
 
 struct BehindFile {
     std::string temp;         // the file as written
     std::string final_name;   // where it goes
+    std::string shown_name;   // what its writer calls it, for a failure
     std::string folder;       // the folder to flush after the rename
     int slot;                 // its name's slot in behind_names
 };
@@ -136,8 +137,10 @@ static struct {
     std::deque<BehindFile> queue;      // handed over, not taken yet; oldest first
     int busy = 0;                      // 1 while the thread works on a file
     bool stopping = false;             // set by end_flush_behind
-    bool failed = false;               // a file could not be flushed or renamed
-    int failed_errno = 0;              // why
+    bool stop_at_failure = true;       // set by begin_flush_behind: drop the files after a failure
+    bool dropping = false;             // a file failed, and the ones after it are dropped
+    int failures = 0;                  // files that failed since the last finish_flush_behind
+    int failed_errno = 0;              // why the first of them failed
     std::string failed_name;           // its final name
     std::thread thread;                // the flushing thread; joinable while on
 } behind;
@@ -158,7 +161,7 @@ static void flush_behind_thread()
         BehindFile file = std::move(behind.queue.front());
         behind.queue.pop_front();
         behind.busy = 1;
-        const bool skip = behind.failed;
+        const bool skip = behind.dropping;
         held.unlock();
         int result = skip ? -1 : 0;
         int reason = 0;
@@ -175,9 +178,11 @@ static void flush_behind_thread()
         held.lock();
         behind.busy = 0;
         if (!skip && result != 0) {
-            behind.failed = true;
-            behind.failed_errno = reason;
-            behind.failed_name = file.final_name;
+            behind.dropping = behind.stop_at_failure;
+            if (behind.failures++ == 0) {
+                behind.failed_errno = reason;
+                behind.failed_name = file.shown_name;
+            }
         }
         behind.changed.notify_all();
     }
@@ -188,12 +193,14 @@ bool flushing_behind()
     return behind.thread.joinable();
 }
 
-void begin_flush_behind()
+void begin_flush_behind(bool stop_at_failure)
 {
     if (flushing_behind())
         return;
     behind.stopping = false;
-    behind.failed = false;
+    behind.stop_at_failure = stop_at_failure;
+    behind.dropping = false;
+    behind.failures = 0;
     behind.failed_errno = 0;
     behind.failed_name.clear();
     // The thread takes no signal: a stop signal is handled where the frames are drawn.
@@ -210,12 +217,14 @@ int finish_flush_behind(std::string* failed_name)
         return 0;
     std::unique_lock<std::mutex> held(behind.lock);
     behind.changed.wait(held, [] { return behind.queue.empty() && !behind.busy; });
-    if (!behind.failed)
+    const int failures = behind.failures;
+    if (failures == 0)
         return 0;
     if (failed_name)
         *failed_name = behind.failed_name;
     errno = behind.failed_errno;
-    return -1;
+    behind.failures = 0;
+    return failures;
 }
 
 void end_flush_behind()
@@ -234,7 +243,7 @@ void end_flush_behind()
 // Hands a written temporary file to the thread; the name moves from in_progress to a slot of
 // its own before in_progress lets it go.
 static void hand_over(const std::string& temp, const std::string& final_name,
-                      const std::string& folder)
+                      const std::string& folder, const char* shown_name)
 {
     std::unique_lock<std::mutex> held(behind.lock);
     behind.changed.wait(held, [] { return (int)behind.queue.size() + behind.busy < BEHIND_MAX; });
@@ -244,7 +253,7 @@ static void hand_over(const std::string& temp, const std::string& final_name,
     memcpy(behind_names[slot], temp.c_str(), temp.size() + 1);
     behind_set[slot] = 1;
     in_progress_set = 0;
-    behind.queue.push_back({temp, final_name, folder, slot});
+    behind.queue.push_back({temp, final_name, shown_name ? shown_name : final_name, folder, slot});
     behind.changed.notify_all();
 }
 
@@ -271,7 +280,8 @@ static int flush_to_disk(const char* path, bool folder)
     return (r != 0 && !folder) ? -1 : 0;
 }
 
-int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer)
+int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer,
+                     const char* shown_name)
 {
     const std::string folder = folder_of(final_name);
     if (folders_cleaned.insert(folder).second)
@@ -299,7 +309,7 @@ int write_whole_file(const std::string& final_name, const std::function<int(cons
 
     int result = writer(temp.c_str());
     if (result == 0 && flushing_behind()) {
-        hand_over(temp, final_name, folder);
+        hand_over(temp, final_name, folder, shown_name);
         return 0;
     }
     if (result == 0 && flush_to_disk(temp.c_str(), false) != 0)

@@ -17,7 +17,10 @@
 // through, and readers see the old file or the new one, never a part.  Returns 0, the writer's
 // non-zero result, or -1 when the temporary file could not be made, flushed or renamed (errno
 // tells why); on any failure no temporary file is left.
-int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer);
+// `shown_name` is the name its caller knows the file by (when not null), for the failure of a
+// file flushed behind.
+int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer,
+                     const char* shown_name = nullptr);
 
 // The temporary name write_whole_file would use next for final_name (same folder).
 std::string temporary_name_for(const std::string& final_name);
@@ -34,17 +37,18 @@ int remove_stale_temporaries(const std::string& folder);
 // there are any.  Safe in a signal handler.
 void remove_file_in_progress();
 
-// Flushing behind, for a run that writes file after file (the batch renderer's frames): between
-// begin and end, write_whole_file returns once the writer has written the temporary file whole
-// (its own failures are returned as before), and a thread of its own flushes the file, renames
-// it over its final name and flushes the folder, file after file in the order written, while the
-// caller goes on.  A file is still whole or absent under its final name.  Once one of them fails,
-// those written after it are removed instead of put in place.  The thread takes no signals; a
-// process must not fork while it runs.
-void begin_flush_behind();
+// Flushing behind, for a run that writes file after file (frames): between begin and end,
+// write_whole_file returns once the writer has written the temporary file whole (its own failures
+// are returned as before), and a thread of its own flushes the file, renames it over its final
+// name and flushes the folder, file after file in the order written, while the caller goes on.
+// A file is still whole or absent under its final name.  A file that cannot be put in place is
+// removed; with `stop_at_failure` so are all written after it, for a run that ends at its first
+// failure.  The thread takes no signals; a process must not fork while it runs.
+void begin_flush_behind(bool stop_at_failure);
 
-// Waits until every file handed over is in place or has failed.  0, or -1 with errno telling why
-// the first failed file failed, its final name in *failed_name (when not null).
+// Waits until every file handed over is in place or has failed.  How many failed since the last
+// call (0: none); errno then tells why the first of them failed, and *failed_name (when not null)
+// is its name as its writer showed it (else its final name).
 int finish_flush_behind(std::string* failed_name);
 
 // Waits as finish_flush_behind does, then ends the thread: write_whole_file is whole again.
