@@ -2,6 +2,7 @@
 // removal of temporary files whose writer is gone.
 #include "platform/whole_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -24,7 +25,9 @@ static const char TEMPORARY_PREFIX[] = ".~novanim.";   // every temporary name s
 // The temporary file being written, for remove_file_in_progress (a signal handler reads it only
 // while in_progress_set is 1).
 static char in_progress[PATH_MAX];
-static volatile sig_atomic_t in_progress_set = 0;
+// Atomic rather than volatile: the stop handler may run on any thread that takes the signal.
+static std::atomic<int> in_progress_set{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 static unsigned long files_begun = 0;   // N of the temporary names of this process
 static std::set<std::string> folders_cleaned;   // folders this process has removed stale files from
 
@@ -147,7 +150,7 @@ static struct {
 
 // The temporary names handed over, for remove_file_in_progress.
 static char behind_names[BEHIND_MAX][PATH_MAX];
-static volatile sig_atomic_t behind_set[BEHIND_MAX];
+static std::atomic<int> behind_set[BEHIND_MAX];   // 1 while behind_names[i] is handed over
 
 static int flush_to_disk(const char* path, bool folder);
 
