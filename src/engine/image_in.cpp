@@ -261,15 +261,14 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
     [](void*) { return 0; },   // ferror: memory does not fail
 };
 
-// The bitmap object's picture file, read whole at each load: the check and the library's loader
-// then take the very same bytes, so a file changed between the two cannot reach the loader
-// unchecked, and the file is opened once.
-static CachedFile picture_file;
-
-// load_bitmap of a checked picture; null when the check or the library refuses it.
+// load_bitmap of a checked picture; null when the check or the library refuses it.  The file is
+// read whole once, and the check and the library's loader take the very same bytes, so a file
+// changed between the two cannot reach the loader unchecked.  The bytes go with the call: the
+// decoded picture is what is kept.
 static BITMAP* load_checked_picture(const char* name)
 {
     const std::string path = resolve_path(name);
+    CachedFile picture_file;
     const FileBytes* bytes = cached_file_bytes(picture_file, path);
     if (!bytes) {
         // Not readable whole (a file changing while it is read): checked and loaded from the disk.
