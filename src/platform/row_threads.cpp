@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -67,8 +69,14 @@ struct Pool {
 
     explicit Pool(int helpers) : owner(getpid())
     {
+        // The helpers take no signal, so a stop signal's handler runs on the thread that writes
+        // the frame files and never beside it (whole_file.h).
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
         for (int i = 0; i < helpers; ++i)
             threads.emplace_back([this, i] { serve(i); });
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 
     void serve(int index)
