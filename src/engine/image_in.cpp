@@ -194,16 +194,33 @@ static int check_pcx(BinaryReader& r)
     return 0;
 }
 
+// The picture kinds the library decodes for us, by extension: each one's check and the loader
+// load_bitmap picks for it.
+struct PictureKind {
+    const char* extension;                  // lower case, without the dot
+    int (*check)(BinaryReader&);            // 0 when the library may decode it
+    BITMAP* (*load)(PACKFILE*, RGB*);       // the library's loader of the kind
+};
+static const PictureKind PICTURE_KINDS[] = {
+    {"bmp", check_bmp, load_bmp_pf},
+    {"tga", check_tga, load_tga_pf},
+    {"pcx", check_pcx, load_pcx_pf},
+};
+
+// The kind of a picture by its name's extension; null for one the program does not take.
+static const PictureKind* picture_kind(const char* name)
+{
+    for (const PictureKind& kind : PICTURE_KINDS)
+        if (lower_ext_is(name, kind.extension))
+            return &kind;
+    return nullptr;
+}
+
 // The check of an opened picture, by the name's extension.
 static int check_picture(BinaryReader& r, const char* name)
 {
-    if (lower_ext_is(name, "bmp"))
-        return check_bmp(r);
-    if (lower_ext_is(name, "tga"))
-        return check_tga(r);
-    if (lower_ext_is(name, "pcx"))
-        return check_pcx(r);
-    return 1;
+    const PictureKind* kind = picture_kind(name);
+    return kind ? kind->check(r) : 1;
 }
 
 int check_picture_file(const char* name)
@@ -284,10 +301,7 @@ static BITMAP* load_checked_picture(const char* name)
     PACKFILE* f = pack_fopen_vtable(&memory_pack_vtable, &memory);
     if (!f)
         return nullptr;
-    // The loader load_bitmap picks for the extension; check_picture took no other kind.
-    BITMAP* loaded = lower_ext_is(name, "bmp")   ? load_bmp_pf(f, load_palette)
-                     : lower_ext_is(name, "tga") ? load_tga_pf(f, load_palette)
-                                                 : load_pcx_pf(f, load_palette);
+    BITMAP* loaded = picture_kind(name)->load(f, load_palette);   // a kind: the check passed
     pack_fclose(f);
     return loaded;
 }

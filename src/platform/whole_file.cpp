@@ -152,7 +152,8 @@ static struct {
 static char behind_names[BEHIND_MAX][PATH_MAX];
 static std::atomic<int> behind_set[BEHIND_MAX];   // 1 while behind_names[i] is handed over
 
-static int flush_to_disk(const char* path, bool folder);
+static int put_in_place(const std::string& temp, const std::string& final_name,
+                        const std::string& folder);
 
 static void flush_behind_thread()
 {
@@ -166,18 +167,11 @@ static void flush_behind_thread()
         behind.busy = 1;
         const bool skip = behind.dropping;
         held.unlock();
-        int result = skip ? -1 : 0;
-        int reason = 0;
-        if (!skip && (flush_to_disk(file.temp.c_str(), false) != 0 ||
-                      rename(file.temp.c_str(), file.final_name.c_str()) != 0)) {
-            result = -1;
-            reason = errno;
-        }
-        if (result != 0)
+        const int result = skip ? -1 : put_in_place(file.temp, file.final_name, file.folder);
+        const int reason = errno;
+        if (skip)
             unlink(file.temp.c_str());
         behind_set[file.slot] = 0;
-        if (result == 0)
-            flush_to_disk(file.folder.c_str(), true);
         held.lock();
         behind.busy = 0;
         if (!skip && result != 0) {
@@ -283,6 +277,21 @@ static int flush_to_disk(const char* path, bool folder)
     return (r != 0 && !folder) ? -1 : 0;
 }
 
+// A whole temporary file flushed, renamed over its final name and its folder flushed; on failure
+// the temporary file is removed.  0, or -1 with errno telling why.
+static int put_in_place(const std::string& temp, const std::string& final_name,
+                        const std::string& folder)
+{
+    if (flush_to_disk(temp.c_str(), false) != 0 || rename(temp.c_str(), final_name.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        errno = saved;
+        return -1;
+    }
+    flush_to_disk(folder.c_str(), true);
+    return 0;
+}
+
 int write_whole_file(const std::string& final_name, const std::function<int(const char*)>& writer,
                      const char* shown_name)
 {
@@ -315,16 +324,13 @@ int write_whole_file(const std::string& final_name, const std::function<int(cons
         hand_over(temp, final_name, folder, shown_name);
         return 0;
     }
-    if (result == 0 && flush_to_disk(temp.c_str(), false) != 0)
-        result = -1;
-    if (result == 0 && rename(temp.c_str(), final_name.c_str()) != 0)
-        result = -1;
-    int saved = errno;
-    if (result != 0)
+    if (result == 0) {
+        result = put_in_place(temp, final_name, folder);
+    } else {
+        const int saved = errno;
         unlink(temp.c_str());
+        errno = saved;
+    }
     in_progress_set = 0;
-    if (result == 0)
-        flush_to_disk(folder.c_str(), true);
-    errno = saved;
     return result;
 }
