@@ -22,7 +22,7 @@ endif()
 # the folder, with the map tool (maps.cmake).  Each keeps its folder under the data folder (the
 # turning sequence is in TURN/).
 function(novanim_install_data)
-  install(PROGRAMS $<TARGET_FILE:make_maps> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME novanim-maps)
+  install(TARGETS novanim-maps RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   foreach(f ${NOVANIM_DATA_FILES})
     file(RELATIVE_PATH relative ${NOVANIM_DATA_DIR} ${f})
     get_filename_component(folder ${relative} DIRECTORY)
