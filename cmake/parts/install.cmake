@@ -10,8 +10,8 @@ set(NOVANIM_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/novanim)
 # so that an install moved elsewhere with --prefix still finds its data.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/data_dirs.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS "NOVANIM_INSTALL_DATA_DIR=\"${CMAKE_INSTALL_FULL_DATADIR}/novanim\"")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/batch.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS "NOVANIM_VERSION=\"${PROJECT_VERSION}\"")
+# The version both programs print with --version.
+target_compile_definitions(novanim_core PRIVATE "NOVANIM_VERSION=\"${PROJECT_VERSION}\"")
 
 install(TARGETS novanim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET novanim-render)
