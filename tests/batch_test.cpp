@@ -181,14 +181,13 @@ TEST(BatchProgress, BarAndPlainLineShowFramesRateAndTimeLeft)
     EXPECT_EQ(strlen(tiny), 7u) << "a short buffer gets a cut line, never an overrun";
 }
 
-TEST(BatchBoxes, AnswersLoadTheProjectAndStopAtErrors)
+TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
 {
-    EXPECT_EQ(batch_box_answer(BOX_YES_NO, "Load project DEMO.CFG?"), ANSWER_YES);
-    EXPECT_NE(batch_box_answer(BOX_YES_NO, "Overwrite project DEMO.CFG?"), ANSWER_YES);
-    // report_file_error goes on only after Y: the batch renderer never goes on without a picture.
-    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'Y');
-    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'y');
-    EXPECT_EQ(batch_box_answer(BOX_OK, "800x600 exceeds Page size!"), 13);
+    EXPECT_EQ(batch_box_answer(BOX_YES_NO), ANSWER_NO);
+    // A file problem goes on only after Y: the batch renderer never goes on without a picture.
+    EXPECT_NE(batch_box_answer(BOX_ERROR), 'Y');
+    EXPECT_NE(batch_box_answer(BOX_ERROR), 'y');
+    EXPECT_EQ(batch_box_answer(BOX_OK), 13);
 }
 
 // Workers take contiguous runs of frames that shrink as the run goes: few pieces to walk past for
