@@ -142,6 +142,8 @@ int save_project()
 }
 
 // Reads the head and the objects into staging; 0 when the whole file is there and sound.
+constexpr int PROJECT_TOO_LARGE = -2;   // parse_project's code for a frame above the largest
+
 static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* records,
                          int32_t* count, int32_t* current)
 {
@@ -153,9 +155,13 @@ static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* recor
     if (r.failed)
         return -1;
     // A frame of no pixels is no frame: every DOALL of it would write empty pictures and report
-    // success.  (Sizes above the largest frame are brought down after the load instead.)
+    // success.
     if (head.ints[I_WIDTH] <= 0 || head.ints[I_HEIGHT] <= 0)
         return -1;
+    // A frame larger than any frame is refused here, before the rest of the file is read and
+    // before any image is made for it.
+    if (head.ints[I_WIDTH] > FRAME_SIDE_MAX || head.ints[I_HEIGHT] > FRAME_SIDE_MAX)
+        return PROJECT_TOO_LARGE;
     return parse_objects(r, records, count, current);
 }
 
@@ -196,19 +202,14 @@ FileOutcome read_project(const char* name)
     reader_open_file(r, f, name);
     const int parsed = parse_project(r, head, records, &count, &current);
     std::fclose(f);
+    if (parsed == PROJECT_TOO_LARGE) {
+        FileOutcome refused{FileStatus::too_large, FileRole::project, name};
+        refused.width = head.ints[I_WIDTH];
+        refused.height = head.ints[I_HEIGHT];
+        return refused;
+    }
     if (parsed != 0)
         return FileOutcome{FileStatus::damaged, FileRole::project, name};
     apply_project(head, records, count, current);
     return FileOutcome{FileStatus::ok, FileRole::project, name};
-}
-
-bool fit_frame_to_image(int* asked_width, int* asked_height)
-{
-    *asked_width = I(I_WIDTH);
-    *asked_height = I(I_HEIGHT);
-    if (I(I_WIDTH) <= max_frame_width && I(I_HEIGHT) <= max_frame_height)
-        return false;
-    I(I_WIDTH) = max_frame_width;
-    I(I_HEIGHT) = max_frame_height;
-    return true;
 }

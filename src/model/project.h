@@ -10,10 +10,8 @@ int save_project();
 // PROJECT NAME (S0) cut at its first "." or "/", as a load takes it.
 void cut_project_name();
 // Reads project file `name` whole and checks it; only a sound file replaces the parameter set and
-// the object list (ok), else they stay as they were (missing, damaged).
+// the object list (ok), else they stay as they were: missing, damaged, or too_large (a frame
+// larger than FRAME_SIDE_MAX on a side, with the size it asks for).
 FileOutcome read_project(const char* name);
-// A frame larger than the frame image is brought down to it: true when WIDTH and HEIGHT were
-// changed, with the size the project asked for.
-bool fit_frame_to_image(int* asked_width, int* asked_height);
 // Project file name from S0: the name up to its first "." or "/" followed by ".CFG".
 void project_file_name(char* out, int size);

@@ -13,6 +13,7 @@ enum class FileStatus : int {
     missing,      // no such file where it is looked for
     damaged,      // there, but short, malformed or unreadable
     unwritable,   // could not be written whole
+    too_large,    // sound, but asks for more than the program can make (width, height say what)
 };
 
 // The part a file plays; it chooses the words of its message and what a run does without it.
@@ -29,6 +30,8 @@ struct FileOutcome {
     FileStatus status = FileStatus::ok;
     FileRole role = FileRole::project;
     std::string file;   // the name as the message shows it
+    int width = 0;      // too_large: the size the file asks for
+    int height = 0;
 
     bool ok() const { return status == FileStatus::ok; }
 };

@@ -53,6 +53,7 @@ int topic_box(BoxTopic topic, MessageBoxKind kind, int n, const char* const* lin
 std::string file_problem_text(const FileOutcome& outcome)
 {
     // A missing picture is told as one that cannot be read; the map file has its own words.
+    char text[160];
     const char* format = "Error reading %s file.";
     size_t size = 160;   // the longest text the box takes, with its NUL
     switch (outcome.status) {
@@ -71,8 +72,10 @@ std::string file_problem_text(const FileOutcome& outcome)
     case FileStatus::unwritable:
         format = "Error writing %s file!";
         break;
+    case FileStatus::too_large:
+        std::snprintf(text, sizeof text, "%dx%d exceeds Page size!", outcome.width, outcome.height);
+        return text;
     }
-    char text[160];
     std::snprintf(text, size, format, outcome.file.c_str());
     return text;
 }

@@ -3,11 +3,24 @@
 #include "ui/project_load.h"
 
 #include <cstdio>
+#include <string>
 
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/files.h"
+#include "platform/frame_image.h"
 #include "platform/report.h"
+
+// A project refused for its frame size: "%dx%d exceeds Page size!", the largest frame,
+// "PROJECT NOT LOADED!".
+static void frame_too_large_box(const FileOutcome& outcome)
+{
+    const std::string line = file_problem_text(outcome);
+    char largest[64];
+    std::snprintf(largest, sizeof largest, "Largest frame: %d x %d", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+    const char* lines[3] = {line.c_str(), largest, "PROJECT NOT LOADED!"};
+    ok_box(3, lines);
+}
 
 int load_project()
 {
@@ -28,17 +41,10 @@ int load_project()
     if (yes_no_box(question) == ANSWER_YES) {
         const FileOutcome outcome = read_project(name);
         rc = outcome.ok() ? 0 : -1;
-        if (!outcome.ok())
+        if (outcome.status == FileStatus::too_large)
+            frame_too_large_box(outcome);
+        else if (!outcome.ok())
             file_problem_box(outcome);
-    }
-
-    // Frame size check, whatever the answer.
-    int width = 0, height = 0;
-    if (fit_frame_to_image(&width, &height)) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", width, height);
-        const char* lines[2] = {line, "SIZE ADJUSTED!"};
-        ok_box(2, lines);
     }
     return rc;
 }

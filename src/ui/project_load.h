@@ -2,9 +2,8 @@
 // that tell what came of it.
 #pragma once
 
-// Loads the project PROJECT NAME names after asking "Load project NAME.CFG?", telling a missing
-// or damaged file in its box; a frame larger than the frame image is then brought down to it,
-// whatever the answer, and said so.  0 loaded, 1 not asked for, -1 the file failed.
+// Loads the project PROJECT NAME names after asking "Load project NAME.CFG?", telling a missing,
+// damaged or too large file in its box.  0 loaded, 1 declined, -1 not loaded.
 int load_project();
 // Start-up: asks whether to load the project named by PROJECT NAME and loads it on yes.
 void offer_project_load();
