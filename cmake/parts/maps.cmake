@@ -13,13 +13,16 @@ target_link_libraries(make_maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIB
 set(NOVANIM_MAPS_LIST ${CMAKE_BINARY_DIR}/novanim1.maps)
 novanim_source_list(${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps ${NOVANIM_MAPS_LIST})
 set(NOVANIM_MAPS_TOP ${NOVANIM_DATA_DIR}/novanim1.top)
+# Beside it the tool writes the true-colour maps of the planets whose pictures are larger than
+# their maps (the Earth and the night Earth at 2048x1024), read in high quality.
+set(NOVANIM_MAPS_TCM ${NOVANIM_DATA_DIR}/novanim1.tcm)
 add_custom_command(
-  OUTPUT ${NOVANIM_MAPS_TOP}
+  OUTPUT ${NOVANIM_MAPS_TOP} ${NOVANIM_MAPS_TCM}
   COMMAND make_maps ${NOVANIM_MAPS_LIST} ${NOVANIM_MAPS_TOP}
   DEPENDS make_maps ${NOVANIM_MAPS_LIST}
   COMMENT "Building the planet and ring map file novanim1.top"
   VERBATIM)
-list(APPEND NOVANIM_DATA_FILES ${NOVANIM_MAPS_TOP})
+list(APPEND NOVANIM_DATA_FILES ${NOVANIM_MAPS_TOP} ${NOVANIM_MAPS_TCM})
 
 # The tool's test runs the tool itself.
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_maps_test_setup)
