@@ -49,13 +49,14 @@ std::string tool_name = "make_maps";
 
 // The help text; its first line goes after "Usage: " and the tool's name.
 const char* const HELP_TEXT =
-    " [--source-dir DIR]... LIST OUTPUT\n"
+    " [--source-dir DIR]... [--colour-maps-only] LIST OUTPUT\n"
     "\n"
     "Builds a planet and ring map file (such as novanim1.top) from the entries described in\n"
     "the text file LIST.  Pictures may be PNG, JPEG, TGA, BMP or PCX files; a relative picture\n"
     "name is looked for beside LIST, then in each --source-dir in turn.  Beside OUTPUT goes\n"
     "its colour map file (OUTPUT's name with .tcm): every planet whose picture is larger than\n"
     "its map, in true colour at the picture's size (at most 8192x4096), for high quality.\n"
+    "With --colour-maps-only the colour map file is written alone (OUTPUT is not touched).\n"
     "\n"
     "LIST holds one entry per line, planets first (their number is the planet count), then\n"
     "rings; '#' starts a comment and names with blanks go in double quotes (11 characters\n"
@@ -124,6 +125,7 @@ struct Entry {
 
 std::string list_dir;                    // folder of the list file
 std::vector<std::string> source_dirs;    // --source-dir folders
+bool colour_maps_only = false;           // --colour-maps-only: the colour map file alone
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -760,7 +762,9 @@ int main(int argc, char** argv)
             std::printf("Usage: %s%s", tool_name.c_str(), HELP_TEXT);
             return 0;
         }
-        if (a == "--source-dir") {
+        if (a == "--colour-maps-only") {
+            colour_maps_only = true;
+        } else if (a == "--source-dir") {
             if (i + 1 >= argc)
                 fail("--source-dir needs a folder");
             source_dirs.push_back(argv[++i]);
@@ -781,6 +785,11 @@ int main(int argc, char** argv)
     std::vector<Entry> entries = read_list(list);
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry& e = entries[i];
+        if (colour_maps_only) {
+            if (!e.ring)
+                make_big_map(e, load_picture(e.picture, e.line));
+            continue;
+        }
         if (e.ring) {
             quantise(e, ring_pixels(e), true);
         } else if (e.palette_of.empty()) {
@@ -810,20 +819,22 @@ int main(int argc, char** argv)
             e.palette[NIGHT_INDEX][0] = e.palette[NIGHT_INDEX][1] = e.palette[NIGHT_INDEX][2] = 8;
         }
     }
-    std::vector<uint8_t> file = build_file(entries);
     const std::string& output = args[1];
     // The colour maps first: a map file never stands beside colour maps of another list.
     const std::string colour_output = colour_file_name(output);
     const std::vector<uint8_t> colours = build_colour_file(entries);
     write_whole(colour_output, colours);
-    write_whole(output, file);
     int planets = 0, big = 0;
     for (const Entry& e : entries) {
         planets += e.ring ? 0 : 1;
         big += e.big_rgb.empty() ? 0 : 1;
     }
-    std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(), output.c_str(),
-                planets, (int)entries.size() - planets, file.size());
+    if (!colour_maps_only) {
+        std::vector<uint8_t> file = build_file(entries);
+        write_whole(output, file);
+        std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(),
+                    output.c_str(), planets, (int)entries.size() - planets, file.size());
+    }
     std::printf("%s: %s: %d true-colour maps, %zu bytes\n", tool_name.c_str(),
                 colour_output.c_str(), big, colours.size());
     return 0;

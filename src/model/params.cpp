@@ -279,6 +279,18 @@ void cycle_choice(int list)
         params.int_params[c.target] = c.current;
 }
 
+void widen_position_limits(int largest)
+{
+    static const int positions[] = {I_PLANET_X_CENTRE, I_PLANET_Y_CENTRE, I_COMET_X_CENTRE,
+                                    I_COMET_Y_CENTRE,  I_BITMAP_X_CENTRE, I_BITMAP_Y_CENTRE,
+                                    I_SKY_START_X,     I_SKY_END_X,       I_SKY_START_Y,
+                                    I_SKY_END_Y,       I_RING_X_CENTRE,   I_RING_Y_CENTRE};
+    for (const int n : positions) {
+        params.int_min[n] = std::min(params.int_min[n], -largest);
+        params.int_max[n] = std::max(params.int_max[n], 2 * largest);
+    }
+}
+
 int frame_walking = 0;   // set by walk_frame while it goes through a frame
 
 int frame_layout_width()

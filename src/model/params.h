@@ -267,6 +267,11 @@ extern int frame_walking;
 // frame ranges; all values, toggles and limits zero.
 void params_reset_initial();
 
+// The positions on the frame (the CENTREs, the star field's rectangle) get limits that reach
+// across a frame `largest` pixels on a side and as far again beyond it, when the defaults file's
+// are narrower.
+void widen_position_limits(int largest);
+
 // Advance choice list `list` cyclically and write the new current into its target parameter.
 void cycle_choice(int list);
 
