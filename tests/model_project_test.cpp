@@ -279,21 +279,55 @@ TEST_F(ModelProject, OddIndicesAndUnendedStringsAreMadeSafe)
     EXPECT_EQ(check_params_state(), 0);
 }
 
-TEST_F(ModelProject, OversizedFrameIsBroughtDownAndReported)
+TEST_F(ModelProject, FramesOfAnySizeUpToTheLargestLoadAsTheyAreAndLargerAreRefused)
 {
-    clear_objects();
-    std::strcpy(S(S_PROJECT_NAME), "BIG");
-    I(I_WIDTH) = 800;
-    I(I_HEIGHT) = 600;
-    save_project();
-    I(I_WIDTH) = 100;
-    capture_boxes();
-    load_project();
-    EXPECT_TRUE(box_shown("800x600 exceeds Page size!\nSIZE ADJUSTED!"));
-    EXPECT_EQ(I(I_WIDTH), max_frame_width);
-    EXPECT_EQ(I(I_HEIGHT), max_frame_height);
-    EXPECT_EQ(max_frame_width, 640);
-    EXPECT_EQ(max_frame_height, 480);
+    struct Case {
+        int width, height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {800, 600, true},      // larger than the 640x480 page of this screen
+        {1920, 1080, true},    {3840, 2160, true}, {7680, 4320, true},
+        {8192, 8192, true},    // the largest frame
+        {8193, 600, false},    {640, 8193, false}, {100000, 100000, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        clear_objects();
+        std::strcpy(S(S_PROJECT_NAME), "BIG");
+        I(I_WIDTH) = c.width;
+        I(I_HEIGHT) = c.height;
+        R(R_STAR_BRIGHTNESS) = 0.5;
+        insert_object(MENU_SKY);
+        ASSERT_EQ(save_project(), 0) << what;
+        I(I_WIDTH) = 100;
+        I(I_HEIGHT) = 90;
+        R(R_STAR_BRIGHTNESS) = 2.5;
+        clear_objects();
+        capture_boxes();
+        const int rc = load_project();
+        if (c.loads) {
+            EXPECT_EQ(rc, 0) << what;
+            EXPECT_EQ(I(I_WIDTH), c.width) << what;
+            EXPECT_EQ(I(I_HEIGHT), c.height) << what;
+            EXPECT_EQ(objects.object_count, 1) << what;
+            EXPECT_FALSE(box_shown(what + " exceeds Page size!\nLargest frame: 8192 x 8192\n"
+                                          "PROJECT NOT LOADED!"))
+                << what;
+        } else {
+            EXPECT_EQ(rc, -1) << what;
+            EXPECT_TRUE(box_shown(what + " exceeds Page size!\nLargest frame: 8192 x 8192\n"
+                                         "PROJECT NOT LOADED!"))
+                << what;
+            // Nothing of it is taken.
+            EXPECT_EQ(I(I_WIDTH), 100) << what;
+            EXPECT_EQ(I(I_HEIGHT), 90) << what;
+            EXPECT_EQ(R(R_STAR_BRIGHTNESS), 2.5) << what;
+            EXPECT_EQ(objects.object_count, 0) << what;
+        }
+        // Loading makes no image: the frame image is made when a frame is drawn.
+        EXPECT_EQ(frame_image->w, 640) << what;
+    }
 }
 
 TEST_F(ModelProject, FailedWriteKeepsThePreviousProject)

@@ -12,6 +12,7 @@
 #include "engine/image_out.h"
 #include "engine/object_kinds.h"
 #include "engine/png_out.h"
+#include "engine/scaled_preview.h"
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/objects.h"
@@ -68,6 +69,41 @@ static void clear_screen_target()
         preview_sink->clear();
 }
 
+// The FrameImage made to the size of the frame about to be drawn, WIDTH x HEIGHT (a value the
+// defaults file gives outside 1 to FRAME_SIDE_MAX is held inside it); 0, or -1 with a message
+// when there is no memory for it.
+static int fit_frame_image()
+{
+    const int w = std::clamp<int>(I(I_WIDTH), 1, FRAME_SIDE_MAX);
+    const int h = std::clamp<int>(I(I_HEIGHT), 1, FRAME_SIDE_MAX);
+    if (size_frame_image(w, h) == 0)
+        return 0;
+    char text[80];
+    std::snprintf(text, sizeof text, "Not enough memory for a %dx%d frame!", w, h);
+    error_box(text);
+    return -1;
+}
+
+// A frame larger than the preview is drawn into the FrameImage alone and shown whole, scaled
+// down, after each object; these are the flags its objects are drawn with.
+static int flags_for_scaled_preview(int flags)
+{
+    return (flags | RENDER_TO_IMAGE) & ~RENDER_TO_DISPLAY;
+}
+
+// The preview hidden from what would show the top-left of a frame that does not fit it.
+struct PreviewHidden {
+    explicit PreviewHidden(bool hide) : shown(preview_sink)
+    {
+        if (hide)
+            preview_sink = nullptr;
+    }
+    ~PreviewHidden() { preview_sink = shown; }
+    PreviewHidden(const PreviewHidden&) = delete;
+    PreviewHidden& operator=(const PreviewHidden&) = delete;
+    const PreviewSink* shown;
+};
+
 // The progress text of the frame being drawn; a run that only writes the image (headless) leaves
 // the screen alone.
 static void progress_text(int flags)
@@ -90,8 +126,16 @@ static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
         clear_frame_image();   // a walked frame draws no pixel to clear away
-    if (S(S_BACKDROP)[0] && load_backdrop(S(S_BACKDROP)) != 0)
-        return ABORT_CODE;
+    const bool scaled = (flags & RENDER_TO_DISPLAY) && frame_exceeds_preview();
+    if (scaled)
+        flags = flags_for_scaled_preview(flags);
+    if (S(S_BACKDROP)[0]) {
+        PreviewHidden hidden(scaled);
+        if (load_backdrop(S(S_BACKDROP)) != 0)
+            return ABORT_CODE;
+    }
+    if (scaled)
+        show_frame_scaled();
     order_for_frame(I(I_THIS_FRAME));
     if (!preview && frame_progress_hook)
         frame_progress_hook(I(I_THIS_FRAME));
@@ -106,7 +150,7 @@ static int draw_scene(int flags, bool preview)
             object_end_frame = params.frame_ranges[kind].end;
         }
         if (!preview)
-            progress_text(flags);
+            progress_text(scaled ? RENDER_TO_DISPLAY : flags);
         if (I(I_THIS_FRAME) < object_start_frame || I(I_THIS_FRAME) > object_end_frame)
             continue;
         // Each kind sets itself up, shows its debug screen when asked, and draws.
@@ -122,6 +166,8 @@ static int draw_scene(int flags, bool preview)
         if (debug && k->debug_line)
             show_debug_info(kind, i);
         k->render(step);
+        if (scaled)
+            show_frame_scaled();
     }
     return 0;
 }
@@ -135,7 +181,7 @@ std::string frame_file_path(const char* name, const char* folder)
 
 int render_frame(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     make_output_names();
     if (flags & RENDER_TO_DISPLAY)
@@ -209,7 +255,7 @@ static void report_write_failures()
 
 int generate_frame(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
@@ -224,7 +270,7 @@ int generate_frame(int flags)
 
 int walk_frame()
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     frame_walking = 1;
     const int result = draw_scene(RENDER_TO_IMAGE, false);
@@ -271,7 +317,7 @@ int generate_all(int flags)
 
 int preview_scene(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     clear_screen_target();
     return draw_scene(flags, true);
@@ -279,14 +325,17 @@ int preview_scene(int flags)
 
 bool can_preview_object(int kind)
 {
-    return kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP && frame_image;
+    return kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP;
 }
 
 void preview_object(int kind)
 {
-    if (!can_preview_object(kind))
+    if (!can_preview_object(kind) || fit_frame_image() != 0)
         return;
-    const int flags = RENDER_TO_DISPLAY;
+    // The object is shown as it is drawn; one in a frame larger than the preview is drawn into
+    // the FrameImage and shown from there.
+    const bool scaled = frame_exceeds_preview();
+    const int flags = scaled ? flags_for_scaled_preview(RENDER_TO_DISPLAY) : RENDER_TO_DISPLAY;
     clear_screen_target();
     clear_frame_image();
     object_start_frame = params.frame_ranges[kind].start;
@@ -305,6 +354,8 @@ void preview_object(int kind)
     KindStep step{DRAW_EDITED_OBJECT, flags, -1, 0, nullptr};
     if (!k.prepare || k.prepare(step) == STEP_DRAW)
         k.render(step);
+    if (scaled)
+        show_frame_scaled();
     if (step.note && preview_sink)
         preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }

@@ -438,9 +438,9 @@ int load_pcx_to_map_store(const char* name)
     }
     replace_picture(loaded);
     clear_to_color(surface_map.store, 0);
-    // The map store holds at most 512 x 256 of the picture, and no more than the screen.
-    const int w = std::min({picture->w, max_frame_width, 512, surface_map.store->w});
-    const int h = std::min({picture->h, max_frame_height, 256, surface_map.store->h});
+    // The map store holds at most 512 x 256 of the picture (less than any screen mode's page).
+    const int w = std::min({picture->w, 512, surface_map.store->w});
+    const int h = std::min({picture->h, 256, surface_map.store->h});
     picture_width = w;
     picture_height = h;
     surface_map.width = w;

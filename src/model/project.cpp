@@ -170,9 +170,13 @@ static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* recor
     if (r.failed)
         return -1;
     // A frame of no pixels is no frame: every DOALL of it would write empty pictures and report
-    // success.  (Sizes above the largest frame are brought down after the load instead.)
+    // success.
     if (head.ints[I_WIDTH] <= 0 || head.ints[I_HEIGHT] <= 0)
         return -1;
+    // A frame larger than any frame is refused here, before the rest of the file is read and
+    // before any image is made for it.
+    if (head.ints[I_WIDTH] > FRAME_SIDE_MAX || head.ints[I_HEIGHT] > FRAME_SIDE_MAX)
+        return PROJECT_TOO_LARGE;
     return parse_objects(r, records, count, current);
 }
 
@@ -216,8 +220,12 @@ int load_project()
         int32_t count = 0, current = 0;
         BinaryReader r;
         reader_open_file(r, f, name);
-        if (parse_project(r, head, records, &count, &current) == 0) {
+        const int parsed = parse_project(r, head, records, &count, &current);
+        if (parsed == 0) {
             apply_project(head, records, count, current);
+        } else if (parsed == PROJECT_TOO_LARGE) {
+            report_frame_too_large(head.ints[I_WIDTH], head.ints[I_HEIGHT]);
+            rc = -1;
         } else {
             report_file_error(0, name);
             rc = -1;
@@ -226,17 +234,17 @@ int load_project()
         rc = 1;
     }
     std::fclose(f);
-
-    // Frame size check, whatever the answer.
-    if (I(I_WIDTH) > max_frame_width || I(I_HEIGHT) > max_frame_height) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", I(I_WIDTH), I(I_HEIGHT));
-        const char* lines[2] = {line, "SIZE ADJUSTED!"};
-        ok_box(2, lines);
-        I(I_WIDTH) = max_frame_width;
-        I(I_HEIGHT) = max_frame_height;
-    }
     return rc;
+}
+
+void report_frame_too_large(int width, int height)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", width, height);
+    char largest[64];
+    std::snprintf(largest, sizeof largest, "Largest frame: %d x %d", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+    const char* lines[3] = {line, largest, "PROJECT NOT LOADED!"};
+    ok_box(3, lines);
 }
 
 void offer_project_load()
