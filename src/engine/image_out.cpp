@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/whole_file.h"
 
-PALETTE startup_palette{};   // the screen palette saved at start-up (startup_load)
+PALETTE& startup_palette = scene.run.startup_palette;
 
 // The library's savers report success even when the disk took only part of the file (a full disk
 // fails the writes inside their buffered stream unnoticed), so a frame counts as written only when
