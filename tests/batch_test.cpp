@@ -112,6 +112,50 @@ TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
     }
 }
 
+TEST(BatchArgs, QualityAndAntialiasOverrideTheProjectOrAreRefused)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        int quality;        // -1 = the project's
+        int antialias;      // 0 = the project's
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"DEMO.CFG"}, 0, -1, 0, nullptr},
+        {{"DEMO.CFG", "--quality", "high"}, 0, 1, 0, nullptr},
+        {{"DEMO.CFG", "--quality=spec", "--antialias", "3"}, 0, 0, 3, nullptr},
+        {{"--antialias=1", "DEMO.CFG"}, 0, -1, 1, nullptr},
+        {{"--antialias", "4", "--quality", "spec", "--quality", "high", "DEMO.CFG"}, 0, 1, 4, nullptr},
+        {{"DEMO.CFG", "--quality", "best"}, BATCH_USAGE, 0, 0, "--quality wants high or spec"},
+        {{"DEMO.CFG", "--quality", "HIGH"}, BATCH_USAGE, 0, 0, "--quality wants high or spec"},
+        {{"DEMO.CFG", "--antialias", "0"}, BATCH_USAGE, 0, 0, "--antialias wants a number from 1 to 4"},
+        {{"DEMO.CFG", "--antialias", "5"}, BATCH_USAGE, 0, 0, "--antialias wants"},
+        {{"DEMO.CFG", "--antialias", "2x"}, BATCH_USAGE, 0, 0, "--antialias wants"},
+        {{"DEMO.CFG", "--antialias"}, BATCH_USAGE, 0, 0, "option '--antialias' requires an argument"},
+        // --qu could be --quiet or --quality
+        {{"DEMO.CFG", "--qu"}, BATCH_USAGE, 0, 0, "ambiguous"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        std::string shown;
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+            shown += std::string(a) + " ";
+        }
+        BatchOptions o;
+        char error[128];
+        ASSERT_EQ(parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error), c.result)
+            << shown << error;
+        if (c.result != 0) {
+            EXPECT_NE(std::string(error).find(c.message), std::string::npos) << shown << error;
+            continue;
+        }
+        EXPECT_EQ(o.quality, c.quality) << shown;
+        EXPECT_EQ(o.antialias, c.antialias) << shown;
+    }
+}
+
 TEST(BatchArgs, HelpAndVersionNeedNoProject)
 {
     for (std::vector<const char*> words : {std::vector<const char*>{"--help", "--version"},

@@ -61,6 +61,7 @@ TEST_F(ModelProject, EmptyProjectIsLaidOutByteForByte)
     T(T_SPARE_0) = 1;
     params.choice_lists[0].current = 2;
     std::strcpy(S(S_PROJECT_NAME), "EMPTY");
+    std::strcpy(S(S_BACKDROP), "NEBULA.TGA");
     clear_objects();
     ASSERT_EQ(save_project(), 0);
     EXPECT_EQ(captured_boxes.at(0).text, "Overwrite project EMPTY.CFG?");
@@ -75,7 +76,7 @@ TEST_F(ModelProject, EmptyProjectIsLaidOutByteForByte)
     EXPECT_EQ(f[480], 1);     // T0
     EXPECT_EQ(f[560], 2);     // current of list 0
     EXPECT_EQ(std::string(reinterpret_cast<char*>(&f[600])), "EMPTY");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&f[640])), "SHIP.TGA");  // S1
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&f[640])), "NEBULA.TGA");  // S1
     EXPECT_EQ(f[920], 0);     // object count
     EXPECT_EQ(f[924], 0);     // current object
 }
@@ -196,6 +197,25 @@ TEST_F(ModelProject, MissingFileIsReported)
     ASSERT_EQ(captured_boxes.size(), 1u);
     EXPECT_EQ(captured_boxes[0].text, "Cannot find NOWHERE.CFG file!");
     EXPECT_EQ(std::memcmp(&p, &params, sizeof p), 0);
+}
+
+TEST_F(ModelProject, StartUpOffersOnlyAProjectThatIsThere)
+{
+    std::strcpy(S(S_PROJECT_NAME), "NOWHERE");
+    const ParameterSet p = params;
+    capture_boxes();
+    offer_project_load();
+    EXPECT_TRUE(captured_boxes.empty()) << "asked about " << captured_boxes.at(0).text;
+    EXPECT_EQ(std::memcmp(&p, &params, sizeof p), 0);
+
+    make_scene();
+    ASSERT_EQ(save_project(), 0);
+    params_reset_initial();
+    std::strcpy(S(S_PROJECT_NAME), "demo");   // found case-blind, as LOAD PROJECT finds it
+    capture_boxes();
+    offer_project_load();
+    ASSERT_FALSE(captured_boxes.empty());
+    EXPECT_EQ(captured_boxes[0].text, "Load project demo.CFG?");
 }
 
 TEST_F(ModelProject, MalformedFilesAreRefusedWhole)

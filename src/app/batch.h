@@ -47,6 +47,8 @@ struct BatchOptions {
     int formats;              // FORMAT_BIT of each --format; 0 = the project's SAVE AS toggles
     const char* video;        // --video file; null = no video
     int fps;                  // --fps, frames a second of the video
+    int quality;              // --quality: 1 high, 0 spec, -1 = the project's HIGH QUALITY
+    int antialias;            // --antialias K, 1 to 4; 0 = the project's ANTIALIAS
 };
 
 // Parses the arguments after the program name.  Returns 0, or BATCH_USAGE with a one-line reason

@@ -54,6 +54,16 @@ int frame_stem_leaves_folder()
     return std::strchr(stem, '/') || std::strchr(stem, '\\') || std::strstr(stem, "..");
 }
 
+int frame_stem_hidden()
+{
+    return S(S_PROJECT_NAME)[0] == '.';
+}
+
+int frame_stem_refused()
+{
+    return frame_stem_leaves_folder() || frame_stem_hidden();
+}
+
 void make_output_names()
 {
     char prefix[6];
@@ -201,8 +211,8 @@ int write_frame_files(const char* folder, FrameFileFailed failed)
                                {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
                                {save_as_png, write_frame_png, png_name}};
     // The menus and the batch renderer refuse such a name before a run; a frame file never lands
-    // outside its folder.
-    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_leaves_folder())
+    // outside its folder or hidden.
+    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_refused())
         return -1;
     int result = 0;
     for (const FrameFile& file : files) {

@@ -15,10 +15,13 @@ extern char (&png_name)[64];             // "%s%03d.png" of THIS FRAME; set by m
 extern bool& save_as_png;              // also write each frame as PNG (novanim-render --format png)
 
 // The frame files' names begin with the first five characters of PROJECT NAME (the stem); a stem
-// holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, so
-// such a name is refused before a run and no file is written with it.
+// holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, and
+// one beginning with '.' would make them hidden files, so such a name is refused before a run and
+// no file is written with it.
 void frame_name_stem(char stem[6]);
 int frame_stem_leaves_folder();   // 1 when the stem holds '/', '\\' or ".."
+int frame_stem_hidden();          // 1 when the stem begins with '.'
+int frame_stem_refused();         // either of the two
 void make_output_names();
 
 // One frame in two steps, the same for DOFRAME, DOALL and the batch renderer.

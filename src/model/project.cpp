@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/report.h"
+#include "platform/whole_file.h"
 
 // Everything of a project file before the object part.
 struct ProjectHead {
@@ -88,26 +89,6 @@ static std::string save_target(const std::string& path)
     return "";
 }
 
-// Creates `temp` for writing, new (a stale file or link of that name is removed first, never
-// written through), with the mode of `target` when that exists, so that a save keeps who may
-// read and write the project.
-static FILE* create_beside(const std::string& temp, const std::string& target)
-{
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 07777);
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-    }
-    return f;
-}
-
 int save_project()
 {
     char name[64];
@@ -117,24 +98,26 @@ int save_project()
     if (yes_no_box(question) != ANSWER_YES)
         return 1;
 
-    // The new project goes into a file beside the old one and replaces it only once it has been
-    // written whole, so a full disk or a write error never costs the previous project.
+    // The new project goes into a file beside the old one, flushed to the disk, and replaces it
+    // only then (write_whole_file), so a full disk, a write error or a power cut never costs the
+    // previous project.
     const std::string target = save_target(resolve_path(name));
-    const std::string temp = target + ".new";
-    FILE* f = target.empty() ? nullptr : create_beside(temp, target);
-    if (!f) {
-        file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::project, name});
-        return -1;
-    }
-    int rc = write_project_body(f);
-    if (std::fflush(f) != 0 || std::ferror(f))
-        rc = -1;
-    if (std::fclose(f) != 0)
-        rc = -1;
-    if (rc == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
-        rc = -1;
+    const int rc = target.empty() ? -1 : write_whole_file(target, [&target](const char* temp) {
+        FILE* f = std::fopen(temp, "wb");
+        if (!f)
+            return -1;
+        // The save keeps who may read and write the project.
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fileno(f), st.st_mode & 07777);
+        int written = write_project_body(f);
+        if (std::fflush(f) != 0 || std::ferror(f))
+            written = -1;
+        if (std::fclose(f) != 0)
+            written = -1;
+        return written;
+    });
     if (rc != 0) {
-        std::remove(temp.c_str());
         file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::project, name});
         return -1;
     }

@@ -24,6 +24,7 @@ enum class FileRole : int {
     star_catalogue,   // the star catalogue
     picture_file,     // a backdrop or a bitmap object's picture
     frame_file,       // a frame file being written
+    colour_maps,      // the true-colour maps kept beside the map file
 };
 
 struct FileOutcome {

@@ -51,5 +51,10 @@ int load_project()
 
 void offer_project_load()
 {
-    load_project();
+    // A folder without the project (a first start, a new folder) gets no question about a file
+    // that is not there, nor a box saying so: the program simply starts with a new project.
+    char name[STRING_BYTES + 8];
+    project_file_name(name, sizeof name);
+    if (file_exists(name))
+        load_project();
 }
