@@ -17,14 +17,15 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/report.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
-char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
-char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
-bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
+char (&tga_name)[64] = scene.frame.tga_name;
+char (&bmp_name)[64] = scene.frame.bmp_name;
+char (&png_name)[64] = scene.frame.png_name;
+bool& save_as_png = scene.run.save_as_png;
 void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen

@@ -9,10 +9,10 @@
 #include "engine/image_in.h"
 #include "platform/frame_image.h"
 
-extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
-extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-extern char png_name[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
-extern bool save_as_png;              // also write each frame as PNG (novanim-render --format png)
+extern char (&tga_name)[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
+extern char (&bmp_name)[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+extern char (&png_name)[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
+extern bool& save_as_png;              // also write each frame as PNG (novanim-render --format png)
 
 // The frame files' names begin with the first five characters of PROJECT NAME (the stem); a stem
 // holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, and

@@ -21,8 +21,6 @@
 #include "ui/value_entry.h"
 #include "ui/windows.h"
 
-int remembered_item[MENU_COUNT]{};
-int item_count = 0;
 
 // Menu item slots sit in cell column 1, 12 cells wide, from row 4 down; values start right of them.
 constexpr int ITEM_FIRST_ROW = 4;
