@@ -10,6 +10,12 @@ find_library(NOVANIM_LIQ_LIBRARY imagequant REQUIRED)
 add_executable(make_maps ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
 target_include_directories(make_maps PRIVATE ${NOVANIM_STB_INCLUDE} ${NOVANIM_LIQ_INCLUDE})
 target_link_libraries(make_maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIBRARY} m)
+# The installed tool: the same program under its users' name, installed as a target so that the
+# package strips it like the others (it names itself as it was called).
+add_executable(novanim-maps ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
+target_include_directories(novanim-maps PRIVATE ${NOVANIM_STB_INCLUDE} ${NOVANIM_LIQ_INCLUDE})
+target_link_libraries(novanim-maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIBRARY} m)
+set_target_properties(novanim-maps PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(NOVANIM_MAPS_LIST ${CMAKE_BINARY_DIR}/novanim1.maps)
 novanim_source_list(${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps ${NOVANIM_MAPS_LIST})
 set(NOVANIM_MAPS_TOP ${NOVANIM_DATA_DIR}/novanim1.top)

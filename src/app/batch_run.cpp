@@ -44,6 +44,11 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
                         "--output-dir\n", S(S_PROJECT_NAME));
         return BATCH_FAILED;
     }
+    if (frame_stem_hidden()) {
+        fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would make the frame files hidden "
+                        "(a . first); choose another PROJECT NAME\n", S(S_PROJECT_NAME));
+        return BATCH_FAILED;
+    }
     std::string folder;
     if (check_output_folder(output_dir, &folder) != 0)
         return BATCH_FAILED;

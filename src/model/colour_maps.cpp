@@ -9,6 +9,7 @@
 #include "model/mapfile.h"
 #include "model/project.h"
 #include "platform/file_cache.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ ColourMap colour_map_of_entry(int n, const char* entry_name)
             kept.reported = true;
             kept.reported_stamp = kept.file.stamp;
             const std::string name = path.substr(path.find_last_of('/') + 1);
-            report_file_error(0, name.c_str());
+            file_problem_box(FileOutcome{FileStatus::damaged, FileRole::colour_maps, name});
         }
     }
     if (!kept.sound || n < 0 || n >= kept.table.count)
