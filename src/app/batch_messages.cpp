@@ -16,6 +16,8 @@
 
 #include "engine/stars.h"
 #include "model/mapfile.h"
+#include "model/params.h"
+#include "platform/frame_image.h"
 #include "platform/report.h"
 
 static int starts_with(const char* text, const char* prefix)
@@ -78,6 +80,17 @@ int batch_message_box(int kind, int n, const char* const* lines)
         fprintf(stderr, "%snovanim-render: warning: %s not found: planets and rings are drawn "
                         "without their maps\n", clear_line, map_file_name);
         return answer;
+    }
+    // A project whose frame is larger than the largest: the one line that refuses it.
+    if (kind == BOX_OK && n == 3 && lines[2] && strcmp(lines[2], "PROJECT NOT LOADED!") == 0) {
+        int w = 0, h = 0;
+        if (sscanf(first, "%dx%d", &w, &h) == 2) {
+            batch.project_refused = 1;
+            fprintf(stderr, "novanim-render: project %s.CFG not loaded: its frame, %dx%d, is larger "
+                            "than the largest frame, %dx%d\n", S(S_PROJECT_NAME), w, h,
+                    FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+            return answer;
+        }
     }
     // A damaged data file this frame needs: the one line that stops the run.
     if (const char* file = damaged_data_file(kind, first)) {

@@ -18,8 +18,8 @@
 
 #include "app/batch.h"
 
-// The batch renderer has no screen, so its largest frame is the program's largest screen mode:
-// a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
+// The batch renderer has no screen; its start-up runs as the program's does in its largest
+// screen mode.  Frames are drawn at the project's own WIDTH x HEIGHT, up to FRAME_SIDE_MAX.
 constexpr int BATCH_SCREEN_WIDTH = 1024;
 
 struct SharedRun;
@@ -32,6 +32,7 @@ struct BatchState {
     int current_frame = -1;      // frame being rendered, -1 outside the frame loop; set by render_one
     int error_boxes = 0;         // error and yes/no boxes shown since the counter was last cleared
     int data_reports = 0;        // of those, damaged data files a frame needs (each said in one line)
+    int project_refused = 0;     // 1 once a project load was refused and said why in its one line
     int started = 0;             // 1 once batch_start_up has run
     int next_state = 0;          // the frame this process's state is ready for (all before it walked)
     int speaks_from = -1;        // worker: first frame whose messages it says (its piece's own), -1 = all

@@ -6,6 +6,7 @@
 // its pictures, frames and data files.  Each step says its own failure in one line.
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,9 +112,20 @@ int batch_load_project(const char* path)
     memset(S(S_PROJECT_NAME), 0, STRING_BYTES);
     memcpy(S(S_PROJECT_NAME), stem.c_str(), stem.size());
     batch.error_boxes = 0;
+    batch.project_refused = 0;
     load_project();
+    if (batch.project_refused)
+        return BATCH_FAILED;   // said in its own line
     if (batch.error_boxes) {
         fprintf(stderr, "novanim-render: project %s not loaded\n", path);
+        return BATCH_FAILED;
+    }
+    // The frame image is made for the project's frames now, so that a frame too large for the
+    // memory is said before any frame is drawn.
+    if (size_frame_image(std::clamp<int>(I(I_WIDTH), 1, FRAME_SIDE_MAX),
+                         std::clamp<int>(I(I_HEIGHT), 1, FRAME_SIDE_MAX)) != 0) {
+        fprintf(stderr, "novanim-render: not enough memory for a %dx%d frame\n", I(I_WIDTH),
+                I(I_HEIGHT));
         return BATCH_FAILED;
     }
     // DOALL is started from a menu, and opening a menu rebuilds the colour table of the colour
