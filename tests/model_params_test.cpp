@@ -69,7 +69,7 @@ TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
 
 TEST(ModelParams, MenuTablesHaveTheirItemsInPlace)
 {
-    const int counts[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 14};
+    const int counts[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 16};
     for (int m = 0; m < MENU_COUNT; ++m)
         EXPECT_EQ(items_in_menu(m), counts[m]) << menu_names[m];
 

@@ -13,13 +13,19 @@ target_link_libraries(make_maps PRIVATE ${NOVANIM_STB_LIBRARY} ${NOVANIM_LIQ_LIB
 set(NOVANIM_MAPS_LIST ${CMAKE_BINARY_DIR}/novanim1.maps)
 novanim_source_list(${CMAKE_SOURCE_DIR}/data/maps/novanim1.maps ${NOVANIM_MAPS_LIST})
 set(NOVANIM_MAPS_TOP ${NOVANIM_DATA_DIR}/novanim1.top)
-add_custom_command(
-  OUTPUT ${NOVANIM_MAPS_TOP}
-  COMMAND make_maps ${NOVANIM_MAPS_LIST} ${NOVANIM_MAPS_TOP}
-  DEPENDS make_maps ${NOVANIM_MAPS_LIST}
-  COMMENT "Building the planet and ring map file novanim1.top"
-  VERBATIM)
-list(APPEND NOVANIM_DATA_FILES ${NOVANIM_MAPS_TOP})
+# The pictures' decoding and libimagequant's quantising differ between releases: the committed
+# novanim1.top is used unless NOVANIM_REMAKE_DATA is on (cmake/sources.cmake).
+if(NOT NOVANIM_REMAKE_DATA)
+  novanim_prebuilt_data(novanim1.top)
+else()
+  add_custom_command(
+    OUTPUT ${NOVANIM_MAPS_TOP}
+    COMMAND make_maps ${NOVANIM_MAPS_LIST} ${NOVANIM_MAPS_TOP}
+    DEPENDS make_maps ${NOVANIM_MAPS_LIST}
+    COMMENT "Building the planet and ring map file novanim1.top"
+    VERBATIM)
+  list(APPEND NOVANIM_DATA_FILES ${NOVANIM_MAPS_TOP})
+endif()
 
 # The tool's test runs the tool itself.
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL novanim_maps_test_setup)

@@ -182,6 +182,7 @@ int program_main(int argc, char** argv)
     if (screen_width == 0)
         fatal_error("Unable to set graphics mode: %s", allegro_error);
     install_keyboard();
+    watch_key_repeats();
     install_timer();
     mouse_present = install_mouse() >= 0;
     off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);

@@ -8,6 +8,7 @@
 #include "model/binary_reader.h"
 #include "model/data_files.h"
 #include "model/params.h"
+#include "model/quality.h"
 #include "model/project.h"
 #include "model/surface_map.h"
 
@@ -90,6 +91,7 @@ void load_defaults()
     std::memcpy(params.int_max, d.int_max, sizeof d.int_max);
     std::memcpy(params.int_min, d.int_min, sizeof d.int_min);
     std::memcpy(params.toggles, d.toggles, sizeof d.toggles);
+    set_quality_limits();
 
     // Image 0 at the left edge of the store, image 1 from column 320 of the same rows.
     if (surface_map.store) {

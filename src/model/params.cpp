@@ -169,6 +169,8 @@ const Menu menus[MENU_COUNT] = {
         ACTION("ABOUT", "About this program and its status.", ITEM_HELP, AFTER_NONE),
         ACTION("CREDITS", "Who is responsible for what.", ITEM_HELP, AFTER_NONE),
         CHOICE("LIST FONT", "Selects text font for item lists.", 9),
+        TOGGLE("HIGH QUALITY", "Smooth maps, real stars, ring shadows.", T_HIGH_QUALITY, AFTER_NONE),
+        VAL_I("ANTIALIAS", "Smooth edges: 2 to 4 samples, 1 = off.", I_ANTIALIAS),
     }},
 };
 static_assert(sizeof menus / sizeof menus[0] == MENU_COUNT);

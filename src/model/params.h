@@ -86,7 +86,7 @@ enum IntParam : int {
     I_BITMAP_X_CENTRE = 17,       // BITMAP: X CENTRE
     I_BITMAP_Y_CENTRE = 18,       // BITMAP: Y CENTRE
     I_LIST_FONT = 19,             // OPTIONS: LIST FONT (choice list 9)
-    I_SPARE_20 = 20,              // no menu item; spare
+    I_ANTIALIAS = 20,             // OPTIONS: ANTIALIAS (samples a side; 0 or 1 = off), model/quality.h
     I_RANGE_START = 21,           // SKY..BITMAP: START FRAME (its limits; last start entered)
     I_RANGE_END = 22,             // SKY..BITMAP: END FRAME (its limits; last end entered)
     I_COMET_TYPE = 23,            // COMET: COMET TYPE (choice list 2)
@@ -128,7 +128,7 @@ enum Toggle : int {
     T_BACKDROP_FILE_SEARCH = 15, // FILE: FILE SEARCH (numbered backdrop files)
     T_PLANET_SHADOW = 16,        // RING: PLANET SHADOW
     T_SUBPIXELLATION = 17,       // RING: SUBPIXELLATION
-    T_SPARE_18 = 18,             // no menu item; spare
+    T_HIGH_QUALITY = 18,         // OPTIONS: HIGH QUALITY (0 = the specified picture), model/quality.h
     T_SPARE_19 = 19,             // no menu item; spare
 };
 static_assert(T_SPARE_19 == TOGGLE_COUNT - 1);

@@ -1,6 +1,8 @@
 // row_threads.cpp -- a small pool of threads sharing one row loop at a time.
 #include "platform/row_threads.h"
 
+#include "platform/cpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -23,10 +25,19 @@ int default_threads()
         char* end = nullptr;
         const long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1)
-            return (int)std::min<long>(n, ROW_THREADS_MAX);
+            return static_cast<int>(std::min<long>(n, ROW_THREADS_MAX));
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return (int)std::clamp<unsigned>(cores, 1, ROW_THREADS_MAX);
+    // Worked out once per process: reading the control group files for every loop would cost
+    // more than a short loop.  A forked child works it out again, for it may have been given
+    // other processors.
+    static std::atomic<long long> known{0};   // pid << 16 | cpus, 0 until worked out
+    const long long self = getpid();
+    long long seen = known.load();
+    if (seen == 0 || seen >> 16 != self) {
+        seen = self << 16 | std::clamp(usable_cpus(), 1, ROW_THREADS_MAX);
+        known.store(seen);
+    }
+    return static_cast<int>(seen & 0xffff);
 }
 
 std::atomic<int> wanted_threads{0};   // 0 = the default
@@ -100,7 +111,7 @@ struct Pool {
     {
         std::unique_lock<std::mutex> guard(lock);
         loop = &current;
-        outstanding = (int)threads.size();
+        outstanding = static_cast<int>(threads.size());
         ++generation;
         guard.unlock();
         wake.notify_all();
@@ -154,6 +165,6 @@ void for_row_blocks(long long first, long long end,
     loop.block = std::max<long long>(1, (end - first) / (threads * BLOCKS_PER_THREAD));
     loop.body = &body;
     loop.next.store(first);
-    loop.helpers = std::min<int>(threads - 1, (int)pool->threads.size());
+    loop.helpers = std::min<int>(threads - 1, static_cast<int>(pool->threads.size()));
     pool->share(loop);
 }

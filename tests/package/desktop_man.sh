@@ -2,7 +2,8 @@
 # desktop_man.sh -- the desktop files and manual pages are well formed and say what the programs
 # do: desktop-file-validate passes the desktop entry, the icon is a well-formed SVG, groff finds
 # nothing to warn about in any manual page, and every option novanim-render --help lists is in
-# its manual page and its bash completion (so an option added to one and not the others fails).
+# its manual page and its bash completion (so an option added to one and not the others fails),
+# and every NOVANIM_ environment variable the sources read is in both programs' pages.
 #   desktop_man.sh SOURCE_DIR NOVANIM_RENDER
 set -uo pipefail
 src=$1
@@ -31,6 +32,17 @@ man_text=$(sed 's/\\-/-/g' "$src/docs/man/novanim-render.1")
 for o in $options; do
   grep -qF -- "$o" <<< "$man_text" || fail "novanim-render.1 does not describe $o"
   grep -qE -- "(^|[ \"])$o( |\"|\))" "$src/docs/completion/novanim-render" || fail "the completion does not offer $o"
+done
+
+# Every environment variable the programs read is in the ENVIRONMENT section of both programs'
+# manual pages (the row threads and the data folder search are shared by both).
+variables=$(grep -rohE '"NOVANIM_[A-Z_]+"' "$src/src" | tr -d '"' | sort -u)
+[ -n "$variables" ] || fail "no NOVANIM_ variable found in the sources"
+for page in novanim novanim-render; do
+  environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$src/docs/man/$page.1")
+  for v in $variables; do
+    grep -qx "\.B $v" <<< "$environment" || fail "$page.1 does not describe $v under ENVIRONMENT"
+  done
 done
 
 # The completion itself: loaded into bash, it offers the options and only folders after
