@@ -39,17 +39,17 @@ static int frame_count = 100;  // frames of the project; every object but the st
 
 static int px(double pixels_at_640)   // a position across
 {
-    return (int)(pixels_at_640 * kx);
+    return static_cast<int>(pixels_at_640 * kx);
 }
 
 static int py(double pixels_at_480)   // a position down
 {
-    return (int)(pixels_at_480 * ky);
+    return static_cast<int>(pixels_at_480 * ky);
 }
 
 static int size(double pixels_at_640)   // a size
 {
-    return (int)(pixels_at_640 * k);
+    return static_cast<int>(pixels_at_640 * k);
 }
 
 static int answer_yes(int, int, const char* const*)

@@ -39,9 +39,9 @@ static void rgb_row(BITMAP* image, int y, uint8_t* out)
     const uint8_t* in = image->line[y];
     for (int x = 0; x < image->w; ++x, in += 3, out += 3) {
         const int c = in[0] | in[1] << 8 | in[2] << 16;
-        out[0] = (uint8_t)getr24(c);
-        out[1] = (uint8_t)getg24(c);
-        out[2] = (uint8_t)getb24(c);
+        out[0] = static_cast<uint8_t>(getr24(c));
+        out[1] = static_cast<uint8_t>(getg24(c));
+        out[2] = static_cast<uint8_t>(getb24(c));
     }
 }
 
@@ -77,7 +77,7 @@ int write_png_24(const char* file, BITMAP* image)
 {
     if (bitmap_color_depth(image) != 24 || image->w < 1 || image->h < 1)
         return -1;
-    std::vector<uint8_t> row(3 * (size_t)image->w);
+    std::vector<uint8_t> row(3 * static_cast<size_t>(image->w));
     PngWrite state{std::fopen(file, "wb"), nullptr, nullptr, image, row.data(), image->w, image->h};
     if (!state.file)
         return -1;
