@@ -8,7 +8,7 @@
 #   BEFORE=OTHER_BUILD_DIR bench/compare_bench.sh ...    also an earlier build, taking its turn
 #                                                        with the two, and the ratio to it
 #   PARTS="frames preview jobs memory" SIZES="1024x768 640x480" LARGE_SIZES="1920x1080 3840x2160" \
-#     JOBS_FRAMES=150 JOBS_ROUNDS=3 JOBS_SIZE=1920x1080 MEMORY_SIZE=7680x4320 \
+#     JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1920x1080 MEMORY_SIZE=7680x4320 \
 #     bench/compare_bench.sh            (the defaults spelt out; a size may be a width alone, 4:3)
 #
 # frames   the demo (against the peer's Earth with its star map), the matched Earth with stars and
@@ -28,7 +28,8 @@
 #          work (the cores share the memory, its bandwidth and the kernel's page allocator); a
 #          --jobs N run does the same work and more (walks, forks), so it stays below that, and
 #          their quotient is printed.  The frames go to /dev/shm when there is one (FRAMES_DIR
-#          sets another folder), so that the disk's speed is not what is measured.
+#          sets another folder), so that the disk's speed is not what is measured; at 1920x1080
+#          the side-by-side turn holds about 6 GB of frames there at once.
 # memory   the demo laid out for MEMORY_SIZE, ten frames in one process (--jobs 1, a thread a
 #          core), as TGA and as PNG: the process's peak resident memory against the frame's bytes.
 #
@@ -44,7 +45,7 @@ full_size() { case "$1" in *x*) echo "$1" ;; *) echo "$1x$(($1 * 3 / 4))" ;; esa
 sizes=$(for s in ${SIZES-1024x768 640x480}; do full_size "$s"; done)
 large_sizes=$(for s in ${LARGE_SIZES-1920x1080 3840x2160}; do full_size "$s"; done)
 before=${BEFORE:+$(cd "$BEFORE" && pwd)}
-jobs_frames=${JOBS_FRAMES:-150}
+jobs_frames=${JOBS_FRAMES:-300}
 jobs_rounds=${JOBS_ROUNDS:-3}
 jobs_size=$(full_size "${JOBS_SIZE:-1920x1080}")
 memory_size=$(full_size "${MEMORY_SIZE:-7680x4320}")
