@@ -32,7 +32,6 @@ struct BatchState {
     int current_frame = -1;      // frame being rendered, -1 outside the frame loop; set by render_one
     int error_boxes = 0;         // error and yes/no boxes shown since the counter was last cleared
     int data_reports = 0;        // of those, damaged data files a frame needs (each said in one line)
-    int project_refused = 0;     // 1 once a project load was refused and said why in its one line
     int started = 0;             // 1 once batch_start_up has run
     int next_state = 0;          // the frame this process's state is ready for (all before it walked)
     int speaks_from = -1;        // worker: first frame whose messages it says (its piece's own), -1 = all
@@ -78,6 +77,8 @@ void progress_end(Progress* p);
 // ---- the message policy (batch_messages.cpp)
 int batch_message_box(int kind, int n, const char* const* lines);
 void batch_frame_progress(int);
+// One message line, "novanim-render: [frame NNN: ]text", clearing a progress bar first.
+void batch_say(const std::string& text);
 // A worker walks the frames of the pieces other workers took before its own, to reach its piece's
 // start: their problems are told by the worker whose piece owns them, so this one keeps quiet.
 bool owned_by_another_piece();

@@ -111,12 +111,20 @@ int batch_load_project(const char* path)
     std::string stem = file.substr(0, file.size() - 4);
     memset(S(S_PROJECT_NAME), 0, STRING_BYTES);
     memcpy(S(S_PROJECT_NAME), stem.c_str(), stem.size());
-    batch.error_boxes = 0;
-    batch.project_refused = 0;
-    load_project();
-    if (batch.project_refused)
-        return BATCH_FAILED;   // said in its own line
-    if (batch.error_boxes) {
+    // The state the program has after "Load project" answered yes.
+    cut_project_name();
+    char name[64];
+    snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
+    const FileOutcome outcome = read_project(name);
+    if (outcome.status == FileStatus::too_large) {
+        // Refused before anything is made for it, in one line.
+        fprintf(stderr, "novanim-render: project %s not loaded: its frame, %dx%d, is larger than "
+                        "the largest frame, %dx%d\n", name, outcome.width, outcome.height,
+                FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+        return BATCH_FAILED;
+    }
+    if (!outcome.ok()) {
+        batch_say(file_problem_text(outcome));
         fprintf(stderr, "novanim-render: project %s not loaded\n", path);
         return BATCH_FAILED;
     }

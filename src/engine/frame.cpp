@@ -17,7 +17,6 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
 #include "platform/report.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
@@ -52,6 +51,16 @@ int frame_stem_leaves_folder()
     char stem[6];
     frame_name_stem(stem);
     return std::strchr(stem, '/') || std::strchr(stem, '\\') || std::strstr(stem, "..");
+}
+
+int frame_stem_hidden()
+{
+    return S(S_PROJECT_NAME)[0] == '.';
+}
+
+int frame_stem_refused()
+{
+    return frame_stem_leaves_folder() || frame_stem_hidden();
 }
 
 void make_output_names()
@@ -121,7 +130,7 @@ static void progress_text(int flags)
 }
 
 // The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
-// object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
+// object in range through its renderer.  0, or PICTURE_REFUSED when a picture was refused.
 static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
@@ -132,7 +141,7 @@ static int draw_scene(int flags, bool preview)
     if (S(S_BACKDROP)[0]) {
         PreviewHidden hidden(scaled);
         if (load_backdrop(S(S_BACKDROP)) != 0)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
     }
     if (scaled)
         show_frame_scaled();
@@ -160,7 +169,7 @@ static int draw_scene(int flags, bool preview)
         KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
         const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
         if (set_up == STEP_ABORT)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
         if (set_up == STEP_SKIP)
             continue;
         if (debug && k->debug_line)
@@ -201,8 +210,8 @@ int write_frame_files(const char* folder, FrameFileFailed failed)
                                {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
                                {save_as_png, write_frame_png, png_name}};
     // The menus and the batch renderer refuse such a name before a run; a frame file never lands
-    // outside its folder.
-    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_leaves_folder())
+    // outside its folder or hidden.
+    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_refused())
         return -1;
     int result = 0;
     for (const FrameFile& file : files) {
@@ -250,7 +259,7 @@ static void report_write_failures()
         std::snprintf(name, sizeof name, "%s (first of %d)", write_failures.first,
                       write_failures.failed);
     write_failures.failed = 0;
-    report_file_error(2, name);
+    file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::frame_file, name});
 }
 
 int generate_frame(int flags)
@@ -259,8 +268,8 @@ int generate_frame(int flags)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
-    if (render_frame(flags) == ABORT_CODE)
-        return ABORT_CODE;
+    if (render_frame(flags) == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     remember_failures_behind();
     const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
@@ -275,8 +284,8 @@ int walk_frame()
     frame_walking = 1;
     const int result = draw_scene(RENDER_TO_IMAGE, false);
     frame_walking = 0;
-    if (result == ABORT_CODE)
-        return ABORT_CODE;
+    if (result == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     // What writing the frame's files leaves behind besides the files.
     if (T(T_SAVE_AS_BMP))
         frame_bmp_side_effects();
@@ -300,8 +309,8 @@ int generate_all(int flags)
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
         I(I_THIS_FRAME) = frame;
-        if (generate_frame(flags) == ABORT_CODE) {
-            result = ABORT_CODE;
+        if (generate_frame(flags) == PICTURE_REFUSED) {
+            result = PICTURE_REFUSED;
             break;
         }
         if (frame == last)

@@ -8,6 +8,8 @@
 
 #include "model/defaults.h"
 #include "platform/frame_image.h"
+#include "platform/pack_writer.h"
+#include "platform/whole_file.h"
 
 BITMAP* draw_target = nullptr;
 int cell_width = 8;
@@ -313,7 +315,11 @@ int save_screen_copy()
     BITMAP* view = create_sub_bitmap(draw_target, 0, 0, draw_target->w, draw_target->h);
     if (!view)
         return -1;
-    int result = save_bitmap(SCREEN_COPY_FILE, view, pal);
+    // The copy is the library's PCX, written whole or not at all: a full disk keeps the earlier
+    // copy instead of leaving an empty file in its place.
+    const int result = write_whole_file(SCREEN_COPY_FILE, [view, &pal](const char* temp) {
+        return write_through_pack(temp, [view, &pal](PACKFILE* f) { return save_pcx_pf(f, view, pal); });
+    });
     destroy_bitmap(view);
     return result;
 }

@@ -70,6 +70,11 @@ expect 1 "PROJECT NAME \"../zz\".*OUTPUT PATH" -- "$render" demo/ESCAPE.CFG --fr
 expect 1 "PROJECT NAME \"../zz\"" -- "$render" demo/ESCAPE.CFG --frames 40 --output-dir escape
 ls "$work"/zz* > /dev/null 2>&1 && fail "a frame was written outside the project's folder"
 [ -e escape ] && [ -n "$(ls escape)" ] && fail "a frame was written into escape/"
+# One whose frame files would be hidden (a dot first) is refused the same way.
+cp demo/NOVANIM.CFG demo/HIDDEN.CFG
+printf '.zz\0' | dd of=demo/HIDDEN.CFG bs=1 seek="$(grep -obUaP "NOVANIM\x00" demo/HIDDEN.CFG | head -1 | cut -d: -f1)" conv=notrunc 2>/dev/null
+expect 1 "PROJECT NAME \".zz\" would make the frame files hidden" -- "$render" demo/HIDDEN.CFG --frames 40 --output-dir hidden
+[ -e hidden ] && [ -n "$(ls -A hidden)" ] && fail "a frame was written into hidden/: $(ls -A hidden)"
 
 # A range outside the project's frames is rendered with a warning.
 expect 0 "warning: frames 98-101 reach outside the project's frames 0-99" -- "$render" demo/NOVANIM.CFG --frames 98-101 --output-dir beyond
@@ -82,6 +87,14 @@ grep -q "cannot write .*full/NOVAN000.tga" <<< "$out" || fail "a failed frame wr
 [ -f full/NOVAN001.tga ] && fail "the run went on after a failed frame write"
 [ -e full/NOVAN000.tga ] && fail "a part of the frame that failed is left under its name"
 [ -n "$(ls -A full)" ] && fail "a failed frame write left files: $(ls -A full)"
+# The same limit with the file size signal as the shell leaves it (it would kill the process):
+# the write fails with its reason, and nothing is left.
+out=$( (ulimit -f 200; "$render" demo/NOVANIM.CFG --frames 0-2 --output-dir limited) 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "a frame write past the file size limit exited $status: $out"
+grep -q "cannot write .*limited/NOVAN000.tga (File too large)" <<< "$out" ||
+  fail "a frame write past the file size limit did not say why: $out"
+[ -n "$(ls -A limited 2> /dev/null)" ] && fail "a frame write past the file size limit left files: $(ls -A limited)"
 
 # A frame put in place behind the drawing of the next (its name taken by a folder that is not
 # empty): the run stops with that frame's line, the frames before it whole, none after it.
