@@ -40,7 +40,7 @@ static void BM_Coma400(benchmark::State& state)
     R(R_COMET_ILLUMINATION) = 1.0;
     for (auto _ : state) {
         place_comet();
-        render_comet(RENDER_TO_IMAGE);
+        render_comet(frame_target(RENDER_TO_IMAGE));
     }
     state.counters["pixels"] = 401.0 * 401.0;
 }
@@ -64,7 +64,7 @@ static void BM_Ship2xEdgeAdjust(benchmark::State& state)
     T(T_EDGE_ADJUST) = 1;
     for (auto _ : state) {
         place_bitmap();
-        render_bitmap(1, RENDER_TO_IMAGE);
+        render_bitmap(1, frame_target(RENDER_TO_IMAGE));
     }
     destroy_bitmap(picture);
     picture = nullptr;

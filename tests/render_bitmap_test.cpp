@@ -85,7 +85,7 @@ protected:
     static void draw(int flags = RENDER_TO_IMAGE)
     {
         place_bitmap();
-        render_bitmap(!T(T_PLOT_BLACK), flags);
+        render_bitmap(!T(T_PLOT_BLACK), frame_target(flags));
     }
     // The picture's source colour as the renderer decodes it.
     static Rgb source(int x, int y)
@@ -149,7 +149,7 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
         place_bitmap();
         bitmap_place.pos_x = c.pos_x;
         bitmap_place.pos_y = c.pos_y;
-        render_bitmap(1, RENDER_TO_IMAGE);
+        render_bitmap(1, frame_target(RENDER_TO_IMAGE));
 
         const double sw = 2 * c.scale;
         const double x0 = c.pos_x - sw / 2, y0 = c.pos_y - sw / 2;

@@ -87,7 +87,7 @@ protected:
     static void draw(int flags = RENDER_TO_IMAGE)
     {
         place_comet();
-        render_comet(flags);
+        render_comet(frame_target(flags));
     }
 };
 

@@ -19,6 +19,11 @@
 
 int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet drawn; its set-up
 
+FrameTarget frame_target(int flags)
+{
+    return frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
+}
+
 namespace {
 
 constexpr int PREVIEW_RING_FLAGS = RENDER_TO_DISPLAY;   // a free ring in PREVIEW: screen only
@@ -41,7 +46,7 @@ StepResult prepare_planet_step(KindStep& step)
     // F2 draws the planet alone.
     step.locked_rings =
         step.mode == DRAW_EDITED_OBJECT ? 0 : locked_rings(step.slot, locked_ring_slots);
-    last_planet = prepare_planet(I(I_PLANET_NUMBER));
+    last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
     return STEP_DRAW;
 }
 
@@ -49,13 +54,14 @@ StepResult prepare_planet_step(KindStep& step)
 // parameter set holds at this moment; the ring's image load means the planet is prepared again.
 void render_planet_step(KindStep& step)
 {
+    const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), step.flags);
-        last_planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(last_planet, step.flags);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), step.flags);
+        render_ring(set_up_ring(RING_LOCKED_BEHIND, last_planet), target);
+        last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+        render_planet(last_planet, target);
+        render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
     } else {
-        render_planet(last_planet, step.flags);
+        render_planet(last_planet, target);
     }
 }
 
@@ -79,7 +85,7 @@ StepResult prepare_ring_step(KindStep& step)
 void render_ring_step(KindStep& step)
 {
     const int flags = step.mode == DRAW_PREVIEW ? PREVIEW_RING_FLAGS : step.flags;
-    render_ring(prepare_ring(RING_FREE, last_planet), flags);
+    render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
 }
 
 void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
@@ -100,7 +106,7 @@ StepResult prepare_comet_step(KindStep&)
 
 void render_comet_step(KindStep& step)
 {
-    render_comet(step.flags);
+    render_comet(frame_target(step.flags));
 }
 
 void comet_debug_line(const char* name, char* line, int size, int* w, int* h)
@@ -128,7 +134,7 @@ StepResult prepare_bitmap_step(KindStep& step)
 
 void render_bitmap_step(KindStep& step)
 {
-    render_bitmap(!T(T_PLOT_BLACK), step.flags);
+    render_bitmap(!T(T_PLOT_BLACK), frame_target(step.flags));
 }
 
 void bitmap_debug_line(const char*, char* line, int size, int* w, int* h)

@@ -5,6 +5,11 @@
 #pragma once
 
 #include "model/objects.h"
+#include "platform/frame_target.h"
+
+// The frame as the renderers draw it with `flags` (RenderFlags): the FrameImage's WIDTH x HEIGHT
+// (none while a frame is walked), the preview sink, and PREVIEW RGB.
+FrameTarget frame_target(int flags);
 
 // Which of the three ways of drawing objects a step belongs to.
 enum DrawMode : int {

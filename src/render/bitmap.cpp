@@ -9,7 +9,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/picture.h"
-#include "platform/frame_image.h"
+#include "platform/frame_target.h"
 #include "render/box.h"
 
 int bitmap_plot_width{};                          // (int) scaled width; place_bitmap
@@ -33,8 +33,7 @@ static struct {
     double light;          // LIGHTING after the fade
     double fade_floor;     // transparency the fade sets (0 without a fade)
     int skip_black;        // not PLOT BLACK
-    int flags;             // RenderFlags
-    bool preview_rgb;      // PREVIEW RGB: the preview in colour, else in grey
+    const FrameTarget* target;   // where the pixels go
     int depth;             // colour depth of the picture
     int trans_function;    // TRANS FUNCTION
     double transparency;   // TRANSPARENCY, for the Flat ramp
@@ -224,12 +223,10 @@ void compose_bitmap_pixel(int left, int top, int column, int row)
         red = (int)((1.0 - t) * red);
         green = (int)((1.0 - t) * green);
         blue = (int)((1.0 - t) * blue);
-        if (t > 0.0) {
-            const uint8_t* px = frame_image->line[y] + 3 * x;
-            red += (int)(t * px[2]);
-            green += (int)(t * px[1]);
-            blue += (int)(t * px[0]);
-        }
+        const Rgb mixed = draw.target->over((int)x, (int)y, {red, green, blue}, t);
+        red = mixed.r;
+        green = mixed.g;
+        blue = mixed.b;
     }
 
     // Output; black is the picture's background unless PLOT BLACK is on.
@@ -239,16 +236,15 @@ void compose_bitmap_pixel(int left, int top, int column, int row)
     const int grey = (red + green + blue) / 3;
     if (draw.skip_black && grey == 0)
         return;
-    if (draw.flags & RENDER_TO_IMAGE)
-        plot_frame_pixel((int)x, (int)y, red, green, blue);
-    if (draw.flags & RENDER_TO_DISPLAY)
-        preview_pixel((int)x, (int)y, red, green, blue, draw.preview_rgb);
+    if (draw.target->to_image)
+        draw.target->put((int)x, (int)y, {red, green, blue});
+    draw.target->show((int)x, (int)y, {red, green, blue}, PreviewRule::AS_IS);
 }
 
-int render_bitmap(int skip_black, int flags)
+int render_bitmap(int skip_black, const FrameTarget& target)
 {
     const BitmapPlacement& p = bitmap_place;
-    if (!p.valid || !picture || !frame_image || picture->w != p.bw || picture->h != p.bh)
+    if (!p.valid || !picture || !target.pixels || picture->w != p.bw || picture->h != p.bh)
         return 1;
 
     // Edges of the scaled picture; the fractions keep the sign of the edge (-2.3 gives -0.3).
@@ -264,11 +260,10 @@ int render_bitmap(int skip_black, int flags)
     draw.height = height;
     draw.fx = (float)(x0 - left);
     draw.fy = (float)(y0 - top);
-    draw.frame_w = frame_width();
-    draw.frame_h = frame_height();
+    draw.frame_w = target.width;
+    draw.frame_h = target.height;
     draw.skip_black = skip_black;
-    draw.flags = flags;
-    draw.preview_rgb = T(T_PREVIEW_RGB) != 0;
+    draw.target = &target;
     draw.depth = bitmap_color_depth(picture);
     draw.trans_function = I(I_BITMAP_TRANS_FUNCTION);
     draw.transparency = R(R_BITMAP_TRANSPARENCY);

@@ -2,6 +2,8 @@
 // into the frame.
 #pragma once
 
+#include "platform/frame_target.h"
+
 extern int bitmap_plot_width;   // plot size of the last placement (PREVIEW DEBUG)
 extern int bitmap_plot_height;  // (its height)
 extern double bitmap_x_scale;   // x scale of the last placement
@@ -47,7 +49,7 @@ void place_bitmap();
 // Draws the placed picture: with RENDER_TO_IMAGE into the frame image, with RENDER_TO_DISPLAY
 // on the preview.  skip_black (not PLOT BLACK) leaves pixels that come out black undrawn.
 // Returns 0; 1 when nothing could be drawn (no picture, no usable placement).
-int render_bitmap(int skip_black, int flags);
+int render_bitmap(int skip_black, const FrameTarget& target);
 
 // The steps of render_bitmap, working on the destination row being built.
 void accumulate_row(int source_row, double weight);

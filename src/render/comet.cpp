@@ -10,7 +10,7 @@
 #include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "platform/frame_image.h"
+#include "platform/frame_target.h"
 #include "render/box.h"
 
 int comet_plot_width{};          // integer width of the last placement; place_comet
@@ -108,13 +108,13 @@ void place_comet()
     comet_plot_height = p.hi;
 }
 
-int render_comet(int flags)
+int render_comet(const FrameTarget& target)
 {
     const CometPlacement& p = comet_place;
     const double asp = R(R_ASPECT_RATIO);       // screen pixel aspect
     const double tail_angle = R(R_COMET_TAIL_ANGLE);
     const double k = DEG_TO_RAD;
-    if (!p.valid || !frame_image)
+    if (!p.valid || !target.pixels)
         return 1;
     if (!(asp > 0.0 && asp < SIZE_LIMIT) || !std::isfinite(tail_angle))
         return 1;
@@ -162,18 +162,15 @@ int render_comet(int flags)
     // Clip the box to the frame: rows 0..hb and columns 0..wb both include their ends.
     const int64_t top = (int64_t)p.cy - hb / 2;    // frame row of box row 0
     const int64_t left = (int64_t)p.cx - wb / 2;   // frame column of box column 0
-    const BoxSpan rows = clip_span(top, (long long)hb + 1, frame_height());
-    const BoxSpan cols = clip_span(left, (long long)wb + 1, frame_width());
+    const BoxSpan rows = clip_span(top, (long long)hb + 1, target.height);
+    const BoxSpan cols = clip_span(left, (long long)wb + 1, target.width);
 
     const double hh = hc / 2.0;          // head radius of the tail types
     const double tail_len = wc - hh;     // tail half-axis along the comet
-    const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
 
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
         const double dy = (double)(hb / 2 - row);   // positive upward
-        uint8_t* line = frame_image->line[y];
         for (long long col = cols.first; col < cols.end; ++col) {
             const int x = (int)(left + col);
             const double dx = (double)(col - wb / 2) / asp;
@@ -220,18 +217,12 @@ int render_comet(int flags)
             if (t > 1.0)
                 t = 1.0;
 
-            // Blend over the frame pixel (blue, green, red in memory).
-            uint8_t* px = line + 3 * x;
-            int out_r = channel((1.0 - t) * red) + channel(t * px[2]);
-            int out_g = channel((1.0 - t) * green) + channel(t * px[1]);
-            int out_b = channel((1.0 - t) * blue) + channel(t * px[0]);
-            out_r = out_r > 255 ? 255 : out_r;
-            out_g = out_g > 255 ? 255 : out_g;
-            out_b = out_b > 255 ? 255 : out_b;
-            plot_frame_pixel(x, y, out_r, out_g, out_b);
-
-            if (preview)
-                preview_pixel(x, y, out_r, out_g, out_b, preview_rgb);
+            // Blend over the frame pixel.
+            const Rgb out = target.over(
+                x, y, {channel((1.0 - t) * red), channel((1.0 - t) * green), channel((1.0 - t) * blue)},
+                t);
+            target.put(x, y, out);
+            target.show(x, y, out, PreviewRule::AS_IS);
         }
     }
     return 0;

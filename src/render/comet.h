@@ -1,6 +1,8 @@
 // comet.h -- comet placement and renderer: coma, tails, halo and torus.
 #pragma once
 
+#include "platform/frame_target.h"
+
 extern int comet_plot_width;    // plot size of the last placement (PREVIEW DEBUG)
 extern int comet_plot_height;   // (its height)
 
@@ -28,4 +30,4 @@ void place_comet();
 
 // Draws the placed comet into the frame image (always) and, with RENDER_TO_DISPLAY, on the
 // preview.  Returns 0; 1 when nothing could be drawn (no valid size or screen aspect).
-int render_comet(int flags);
+int render_comet(const FrameTarget& target);
