@@ -497,6 +497,53 @@ static void close_backdrop(FILE* f)
         std::fclose(f);
 }
 
+// The library's place of each channel in a pixel value of `depth` bits (getr_depth and friends).
+static void channel_rules(int depth, PictureView& v)
+{
+    switch (depth) {
+    case 15:
+        v.red = {_rgb_r_shift_15, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_15, 0x1F, _rgb_scale_5};
+        v.blue = {_rgb_b_shift_15, 0x1F, _rgb_scale_5};
+        break;
+    case 16:
+        v.red = {_rgb_r_shift_16, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_16, 0x3F, _rgb_scale_6};
+        v.blue = {_rgb_b_shift_16, 0x1F, _rgb_scale_5};
+        break;
+    case 24:
+        v.red = {_rgb_r_shift_24, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_24, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_24, 0xFF, nullptr};
+        break;
+    case 32:
+        v.red = {_rgb_r_shift_32, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_32, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_32, 0xFF, nullptr};
+        break;
+    default:
+        break;   // no channel: 0, as the library gives for a depth it does not have
+    }
+}
+
+PictureView loaded_picture_view()
+{
+    PictureView v;
+    if (!picture)
+        return v;
+    v.rows = picture->line;
+    v.width = picture->w;
+    v.height = picture->h;
+    v.depth = bitmap_color_depth(picture);
+    for (int i = 0; i < 256; ++i) {
+        v.palette[i][0] = load_palette[i].r * 4;
+        v.palette[i][1] = load_palette[i].g * 4;
+        v.palette[i][2] = load_palette[i].b * 4;
+    }
+    channel_rules(v.depth, v);
+    return v;
+}
+
 int load_backdrop(const char* file)
 {
     build_picture_name(file, T(T_BACKDROP_FILE_SEARCH));

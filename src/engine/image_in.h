@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/picture.h"
+#include "model/picture_view.h"
 
 constexpr int ABORT_CODE = 27;  // a picture the frame needs was refused
 
@@ -13,6 +14,10 @@ constexpr int ABORT_CODE = 27;  // a picture the frame needs was refused
 // putting back a frame's carried state does.  It is then known to come from no file, so the next
 // bitmap object reads its file again.
 void put_picture(BITMAP* p, int width, int height);
+
+// The last picture as the bitmap renderer reads it (no rows before the first): its rows, size and
+// depth, the palette of the last 8-bit load, and the library's channel layout for its depth.
+PictureView loaded_picture_view();
 
 int find_numbered_file(const char* name);
 int load_bitmap_picture(const char* file);

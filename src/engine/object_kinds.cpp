@@ -65,7 +65,7 @@ void render_planet_step(KindStep& step)
     }
 }
 
-void planet_debug_line(const char* name, char* line, int size, int* w, int* h)
+void planet_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "Planet  %s", name);
     *w = last_planet.plot_width;
@@ -88,7 +88,7 @@ void render_ring_step(KindStep& step)
     render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
 }
 
-void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
+void ring_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     // The ring renderer keeps no plot size of its own: its set size stands in.
     std::snprintf(line, size, "Ring  %s", name);
@@ -98,24 +98,24 @@ void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
 
 // ---- comet
 
-StepResult prepare_comet_step(KindStep&)
+StepResult prepare_comet_step(KindStep& step)
 {
-    place_comet();
+    step.comet = prepare_comet();
     return STEP_DRAW;
 }
 
 void render_comet_step(KindStep& step)
 {
-    render_comet(frame_target(step.flags));
+    render_comet(step.comet, frame_target(step.flags));
 }
 
-void comet_debug_line(const char* name, char* line, int size, int* w, int* h)
+void comet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "%s %5.1fx%5.1f Scale %5.3f", name,
                   R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
                   last_placement.scale);
-    *w = comet_plot_width;
-    *h = comet_plot_height;
+    *w = step.comet.wi;
+    *h = step.comet.hi;
 }
 
 // ---- bitmap
@@ -128,21 +128,21 @@ StepResult prepare_bitmap_step(KindStep& step)
         return step.mode == DRAW_EDITED_OBJECT ? STEP_SKIP : STEP_ABORT;
     if (!picture)
         return STEP_SKIP;   // no picture has ever been loaded
-    place_bitmap();
+    step.bitmap = prepare_bitmap(loaded_picture_view());
     return STEP_DRAW;
 }
 
 void render_bitmap_step(KindStep& step)
 {
-    render_bitmap(!T(T_PLOT_BLACK), frame_target(step.flags));
+    render_bitmap(step.bitmap, frame_target(step.flags));
 }
 
-void bitmap_debug_line(const char*, char* line, int size, int* w, int* h)
+void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
-                  picture_height, bitmap_x_scale);
-    *w = bitmap_plot_width;
-    *h = bitmap_plot_height;
+                  picture_height, step.bitmap.xs);
+    *w = step.bitmap.sw_int;
+    *h = step.bitmap.sh_int;
 }
 
 }  // namespace
