@@ -36,3 +36,28 @@ function(novanim_source_list input output)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
   endif()
 endfunction()
+
+# The data files whose bytes depend on the versions of the outside tools that make them
+# (ImageMagick for the default maps and the spacecraft pictures, libimagequant for the map file,
+# FreeType for the fonts) are committed in data/prebuilt/, as made on Debian 12, and the build
+# copies them: the golden frames are drawn from these very bytes on every release.  With
+# NOVANIM_REMAKE_DATA=ON the build makes them from the outside pictures and fonts instead;
+# scripts/remake_data.sh does that and puts the result into data/prebuilt/.
+option(NOVANIM_REMAKE_DATA "Make the tool-made data files from their sources instead of copying data/prebuilt/" OFF)
+set(NOVANIM_PREBUILT_DIR ${CMAKE_SOURCE_DIR}/data/prebuilt)
+
+# Copies the committed data files `names` (relative to data/prebuilt/, one folder level at most)
+# into the data folder and lists them in NOVANIM_DATA_FILES.
+macro(novanim_prebuilt_data)
+  foreach(name ${ARGN})
+    get_filename_component(folder ${name} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${NOVANIM_DATA_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${NOVANIM_DATA_DIR}/${folder}
+      COMMAND ${CMAKE_COMMAND} -E copy ${NOVANIM_PREBUILT_DIR}/${name} ${NOVANIM_DATA_DIR}/${name}
+      DEPENDS ${NOVANIM_PREBUILT_DIR}/${name}
+      COMMENT "Copying the committed data file ${name}"
+      VERBATIM)
+    list(APPEND NOVANIM_DATA_FILES ${NOVANIM_DATA_DIR}/${name})
+  endforeach()
+endmacro()

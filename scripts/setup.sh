@@ -80,7 +80,13 @@ if command -v dpkg-query > /dev/null 2>&1; then
       exit 1
     fi
     sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+      if ! command -v sudo > /dev/null 2>&1; then
+        echo "setup: installing the missing Debian packages needs root or sudo (there is no sudo here); as root run: apt-get install ${missing[*]}" >&2
+        exit 1
+      fi
+      sudo_cmd=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"

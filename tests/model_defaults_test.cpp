@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "engine/frame.h"
+#include "platform/report.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/params.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(ModelDefaults, HandMadeFileFillsValuesImagesAndPalettes)
 {
     write_file("novanim3.dat", defaults_bytes(640, 256, 320, 3).b);
-    load_defaults();
+    EXPECT_TRUE(load_defaults().ok());
     EXPECT_TRUE(captured_boxes.empty());
     EXPECT_EQ(R(R_PLANET_ROTATION_INC), 2.5);
     EXPECT_EQ(params.real_max[R_RING_BACKLIGHT], 10.0);
@@ -75,7 +76,7 @@ TEST_F(ModelDefaults, HandMadeFileFillsValuesImagesAndPalettes)
 TEST_F(ModelDefaults, ImageWithNoRowsIsFollowedAtOnceByThePalette)
 {
     write_file("novanim3.dat", defaults_bytes(50, 0, 10, 2).b);
-    load_defaults();
+    EXPECT_TRUE(load_defaults().ok());
     EXPECT_TRUE(captured_boxes.empty());
     EXPECT_EQ(surface_map.palette[9][0], 9);
     EXPECT_EQ(surface_map.store->line[1][329], 22);
@@ -100,9 +101,11 @@ TEST_F(ModelDefaults, MissingShortOrOversizedFilesAreReportedAndLeaveZeros)
             write_file("novanim3.dat", c.bytes);
         params_reset_initial();
         capture_boxes();
-        load_defaults();
-        ASSERT_EQ(captured_boxes.size(), 1u) << c.what;
-        EXPECT_EQ(captured_boxes[0].text, c.message) << c.what;
+        const FileOutcome outcome = load_defaults();
+        EXPECT_TRUE(captured_boxes.empty()) << c.what;   // the loader tells no one itself
+        EXPECT_FALSE(outcome.ok()) << c.what;
+        EXPECT_EQ(outcome.role, FileRole::defaults) << c.what;
+        EXPECT_EQ(file_problem_text(outcome), c.message) << c.what;
         EXPECT_EQ(R(R_PLANET_ROTATION_INC), 0.0) << c.what;
         EXPECT_EQ(I(I_WIDTH), 0) << c.what;
         EXPECT_EQ(params.int_max[I_PLANET_NUMBER], 0) << c.what;
@@ -118,17 +121,27 @@ TEST_F(ModelDefaults, StartUpShowsItsMessagesInOrderAndFixesTheFrameLimits)
         ASSERT_EQ(startup_load(width), 0);
         const int height = width * 3 / 4;
         ASSERT_GE(captured_boxes.size(), 3u);
-        EXPECT_EQ(captured_boxes[0].text,
-                  "Maximum Frame size: " + std::to_string(width) + " x " + std::to_string(height) + "\n");
+        // The largest frame is the same in every screen mode.
+        EXPECT_EQ(captured_boxes[0].text, "Maximum Frame size: 8192 x 8192\n");
         EXPECT_EQ(captured_boxes[1].text, "Maximum input BMP image:  640 x 256\n");
         // The map file may or may not be in the data folder of this build.
         EXPECT_TRUE(captured_boxes[2].text == "Planet TOPOLOGY file not found." ||
                     captured_boxes[2].text.rfind("Planet TOPology file novanim1.top loaded", 0) == 0)
             << captured_boxes[2].text;
-        EXPECT_EQ(params.int_max[I_WIDTH], width);  // whatever the file said (5)
-        EXPECT_EQ(params.int_max[I_HEIGHT], height);
-        EXPECT_EQ(max_frame_width, width);
-        EXPECT_EQ(max_frame_height, height);
+        EXPECT_EQ(params.int_max[I_WIDTH], 8192);  // whatever the file said (5)
+        EXPECT_EQ(params.int_max[I_HEIGHT], 8192);
+        // The positions reach across the largest frame and as far beyond it (the file: 5).
+        for (int n : {I_PLANET_X_CENTRE, I_COMET_Y_CENTRE, I_BITMAP_X_CENTRE, I_SKY_END_X,
+                      I_SKY_START_Y, I_RING_Y_CENTRE}) {
+            EXPECT_EQ(params.int_min[n], -8192) << "I" << n;
+            EXPECT_EQ(params.int_max[n], 16384) << "I" << n;
+        }
+        EXPECT_EQ(params.int_max[I_RING_WIDTH], 5);   // not a position: the file's limit
+        // The frame image starts as the page, the frame the engine works with until the
+        // defaults give their own.
+        ASSERT_NE(frame_image, nullptr);
+        EXPECT_EQ(frame_image->w, width);
+        EXPECT_EQ(frame_image->h, height);
         EXPECT_EQ(I(I_WIDTH), 9);  // the file's value
         EXPECT_STREQ(map_file_name, "novanim1.top");
         EXPECT_EQ(ui_palette_rgb[255][0], 255);  // white whatever the file says
@@ -142,7 +155,7 @@ TEST_F(ModelDefaults, BuiltDefaultsFileIsCompleteAndWithinItsLimits)
     if (!copy_data_file("novanim3.dat"))
         GTEST_SKIP() << "novanim3.dat not built";
     params_reset_initial();
-    load_defaults();
+    ASSERT_TRUE(load_defaults().ok());
     ASSERT_TRUE(captured_boxes.empty());
     for (int n = 0; n < REAL_PARAM_COUNT; ++n) {
         EXPECT_LE(params.real_min[n], R(n)) << "R" << n;

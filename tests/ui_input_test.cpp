@@ -69,23 +69,29 @@ TEST(KeyCodes, EveryAltLetterGivesItsPcScanCode)
     EXPECT_EQ(checked, 26);
 }
 
-TEST(KeyThrottle, HeldKeyGivesEveryEighthRepeatAndQuickSecondKeyIsDropped)
+TEST(KeyThrottle, HeldKeyGivesEveryEighthRepeatAndNoPressIsDropped)
 {
     key_throttle = 0;
     std::vector<int> accepted;
-    for (int poll = 0; poll < 24; poll++)      // a key waiting at every poll
-        if (throttle_poll('a'))
+    for (int poll = 0; poll < 24; poll++)      // a held key: its press, then a repeat every poll
+        if (throttle_poll('a', poll > 0))
             accepted.push_back(poll);
     EXPECT_EQ(accepted, (std::vector<int>{0, 8, 16}));
 
+    // Keys typed ahead come one a poll: every press gets through, however close, the same key
+    // pressed again too; a repeat right after a press is still thinned.
     key_throttle = 0;
-    EXPECT_EQ(throttle_poll('a'), 'a');
-    EXPECT_EQ(throttle_poll(0), 0);
-    EXPECT_EQ(throttle_poll('b'), 0) << "read two polls after the first";
+    const struct { int code; bool repeat; int expected; } polls[] = {
+        {'S', false, 'S'}, {'H', false, 'H'}, {0, false, 0},   {'I', false, 'I'},
+        {'P', false, 'P'}, {'P', false, 'P'}, {'P', true, 0},  {'.', false, '.'},
+    };
+    for (const auto& p : polls)
+        EXPECT_EQ(throttle_poll(p.code, p.repeat), p.expected)
+            << "key " << p.code << (p.repeat ? " (repeat)" : "");
     for (int i = 0; i < 8; i++)
-        throttle_poll(0);
+        throttle_poll(0, false);
     EXPECT_EQ(key_throttle, 0) << "idle polls run the counter down to 0 and no further";
-    EXPECT_EQ(throttle_poll('c'), 'c');
+    EXPECT_EQ(throttle_poll('c', true), 'c') << "a repeat eight polls after the last key";
 }
 
 class Clicks : public ::testing::Test {

@@ -87,7 +87,7 @@ TEST_F(MenuDriver, HighlightWrapsAtBothEnds)
         int menu;
         int items;
     };
-    for (const Case& c : std::vector<Case>{{MENU_FILE, 16}, {MENU_SKY, 18}, {MENU_OPTIONS, 14}}) {
+    for (const Case& c : std::vector<Case>{{MENU_FILE, 16}, {MENU_SKY, 18}, {MENU_OPTIONS, 16}}) {
         SCOPED_TRACE(c.menu);
         remembered_item[c.menu] = 0;
         EXPECT_EQ(run(c.menu, {UP}), ESC);
@@ -119,12 +119,21 @@ TEST_F(MenuDriver, SwitchingMenusKeepsEachHighlight)
 
 TEST_F(MenuDriver, EnterOnChoiceToggleAndValue)
 {
-    // OPTIONS: LIST FONT (slot 13) cycles list 9, PATH ENABLE (slot 2) flips T14.
+    // OPTIONS: LIST FONT (slot 13) cycles list 9, PATH ENABLE (slot 2) flips T14, HIGH QUALITY
+    // (slot 14) flips T18 and ANTIALIAS (slot 15, the last) is typed in place.
     params.choice_lists[9].current = 1;
     params.toggles[T_PATH_ENABLE] = 0;
-    run(MENU_OPTIONS, {UP, ENTER, ENTER});
+    run(MENU_OPTIONS, {UP, UP, UP, ENTER, ENTER});
     EXPECT_EQ(params.int_params[I_LIST_FONT], 3);
     EXPECT_EQ(params.choice_lists[9].current, 3);
+    params.toggles[T_HIGH_QUALITY] = 0;
+    params.int_min[I_ANTIALIAS] = 0;
+    params.int_max[I_ANTIALIAS] = 4;
+    params.int_params[I_ANTIALIAS] = 0;
+    remembered_item[MENU_OPTIONS] = 0;
+    run(MENU_OPTIONS, {UP, UP, ENTER, DOWN, ENTER, '3', ENTER});
+    EXPECT_EQ(params.toggles[T_HIGH_QUALITY], 1);
+    EXPECT_EQ(params.int_params[I_ANTIALIAS], 3);
     params.toggles[T_PATH_ENABLE] = 5;  // a file may hold any non-zero value
     remembered_item[MENU_OPTIONS] = 0;
     run(MENU_OPTIONS, {DOWN, DOWN, ENTER});
@@ -381,7 +390,7 @@ TEST_F(MenuDriver, AnyParameterSetFromAFileDrawsSafely)
 
 TEST_F(MenuDriver, EveryMenuRunsAtEveryScreenSizeAndDepth)
 {
-    static const int items[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 14};
+    static const int items[MENU_COUNT] = {16, 18, 18, 18, 18, 18, 5, 16};
     insert_object(MENU_PLANET);
     for (int width : {640, 800, 1024}) {
         for (int depth : {8, 16, 24}) {

@@ -8,10 +8,16 @@ target_link_libraries(make_fonts PRIVATE PkgConfig::FREETYPE)
 set(NOVANIM_FONTS_DAT ${NOVANIM_DATA_DIR}/nvrs.dat)
 set(NOVANIM_FONTS_LIST ${CMAKE_BINARY_DIR}/nvrs_fonts.txt)
 novanim_source_list(${CMAKE_SOURCE_DIR}/data/fonts/nvrs_fonts.txt ${NOVANIM_FONTS_LIST})
-add_custom_command(
-  OUTPUT ${NOVANIM_FONTS_DAT}
-  COMMAND make_fonts ${NOVANIM_FONTS_LIST} ${NOVANIM_FONTS_DAT}
-  DEPENDS make_fonts ${NOVANIM_FONTS_LIST}
-  COMMENT "Building the resource datafile nvrs.dat"
-  VERBATIM)
-list(APPEND NOVANIM_DATA_FILES ${NOVANIM_FONTS_DAT})
+# FreeType's rasterising differs between releases: the committed nvrs.dat is used unless
+# NOVANIM_REMAKE_DATA is on (cmake/sources.cmake); the tool is built either way.
+if(NOT NOVANIM_REMAKE_DATA)
+  novanim_prebuilt_data(nvrs.dat)
+else()
+  add_custom_command(
+    OUTPUT ${NOVANIM_FONTS_DAT}
+    COMMAND make_fonts ${NOVANIM_FONTS_LIST} ${NOVANIM_FONTS_DAT}
+    DEPENDS make_fonts ${NOVANIM_FONTS_LIST}
+    COMMENT "Building the resource datafile nvrs.dat"
+    VERBATIM)
+  list(APPEND NOVANIM_DATA_FILES ${NOVANIM_FONTS_DAT})
+endif()

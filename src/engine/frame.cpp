@@ -12,19 +12,21 @@
 #include "engine/image_out.h"
 #include "engine/object_kinds.h"
 #include "engine/png_out.h"
+#include "engine/scaled_preview.h"
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
+#include "model/scene.h"
 #include "platform/report.h"
+#include "platform/stop_signals.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
-char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
-char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
-bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
+char (&tga_name)[64] = scene.frame.tga_name;
+char (&bmp_name)[64] = scene.frame.bmp_name;
+char (&png_name)[64] = scene.frame.png_name;
+bool& save_as_png = scene.run.save_as_png;
 void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
@@ -53,6 +55,16 @@ int frame_stem_leaves_folder()
     return std::strchr(stem, '/') || std::strchr(stem, '\\') || std::strstr(stem, "..");
 }
 
+int frame_stem_hidden()
+{
+    return S(S_PROJECT_NAME)[0] == '.';
+}
+
+int frame_stem_refused()
+{
+    return frame_stem_leaves_folder() || frame_stem_hidden();
+}
+
 void make_output_names()
 {
     char prefix[6];
@@ -67,6 +79,41 @@ static void clear_screen_target()
     if (preview_sink)
         preview_sink->clear();
 }
+
+// The FrameImage made to the size of the frame about to be drawn, WIDTH x HEIGHT (a value the
+// defaults file gives outside 1 to FRAME_SIDE_MAX is held inside it); 0, or -1 with a message
+// when there is no memory for it.
+static int fit_frame_image()
+{
+    const int w = std::clamp<int>(I(I_WIDTH), 1, FRAME_SIDE_MAX);
+    const int h = std::clamp<int>(I(I_HEIGHT), 1, FRAME_SIDE_MAX);
+    if (size_frame_image(w, h) == 0)
+        return 0;
+    char text[80];
+    std::snprintf(text, sizeof text, "Not enough memory for a %dx%d frame!", w, h);
+    error_box(text);
+    return -1;
+}
+
+// A frame larger than the preview is drawn into the FrameImage alone and shown whole, scaled
+// down, after each object; these are the flags its objects are drawn with.
+static int flags_for_scaled_preview(int flags)
+{
+    return (flags | RENDER_TO_IMAGE) & ~RENDER_TO_DISPLAY;
+}
+
+// The preview hidden from what would show the top-left of a frame that does not fit it.
+struct PreviewHidden {
+    explicit PreviewHidden(bool hide) : shown(preview_sink)
+    {
+        if (hide)
+            preview_sink = nullptr;
+    }
+    ~PreviewHidden() { preview_sink = shown; }
+    PreviewHidden(const PreviewHidden&) = delete;
+    PreviewHidden& operator=(const PreviewHidden&) = delete;
+    const PreviewSink* shown;
+};
 
 // The progress text of the frame being drawn; a run that only writes the image (headless) leaves
 // the screen alone.
@@ -85,19 +132,28 @@ static void progress_text(int flags)
 }
 
 // The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
-// object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
+// object in range through its renderer.  0, or PICTURE_REFUSED when a picture was refused.
 static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
         clear_frame_image();   // a walked frame draws no pixel to clear away
-    if (S(S_BACKDROP)[0] && load_backdrop(S(S_BACKDROP)) != 0)
-        return ABORT_CODE;
+    const bool scaled = (flags & RENDER_TO_DISPLAY) && frame_exceeds_preview();
+    if (scaled)
+        flags = flags_for_scaled_preview(flags);
+    if (S(S_BACKDROP)[0]) {
+        PreviewHidden hidden(scaled);
+        if (load_backdrop(S(S_BACKDROP)) != 0)
+            return PICTURE_REFUSED;
+    }
+    if (scaled)
+        show_frame_scaled();
     order_for_frame(I(I_THIS_FRAME));
     if (!preview && frame_progress_hook)
         frame_progress_hook(I(I_THIS_FRAME));
     const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
+        stop_here_if_asked();   // a stop signal ends the program between two objects
         const int slot = slot_at_draw_position(i);
         const int kind = kind_of_slot(slot);
         load_object(slot);
@@ -106,7 +162,7 @@ static int draw_scene(int flags, bool preview)
             object_end_frame = params.frame_ranges[kind].end;
         }
         if (!preview)
-            progress_text(flags);
+            progress_text(scaled ? RENDER_TO_DISPLAY : flags);
         if (I(I_THIS_FRAME) < object_start_frame || I(I_THIS_FRAME) > object_end_frame)
             continue;
         // Each kind sets itself up, shows its debug screen when asked, and draws.
@@ -116,12 +172,14 @@ static int draw_scene(int flags, bool preview)
         KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
         const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
         if (set_up == STEP_ABORT)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
         if (set_up == STEP_SKIP)
             continue;
         if (debug && k->debug_line)
             show_debug_info(step, kind, i);
         k->render(step);
+        if (scaled)
+            show_frame_scaled();
     }
     return 0;
 }
@@ -135,7 +193,7 @@ std::string frame_file_path(const char* name, const char* folder)
 
 int render_frame(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     make_output_names();
     if (flags & RENDER_TO_DISPLAY)
@@ -155,8 +213,8 @@ int write_frame_files(const char* folder, FrameFileFailed failed)
                                {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
                                {save_as_png, write_frame_png, png_name}};
     // The menus and the batch renderer refuse such a name before a run; a frame file never lands
-    // outside its folder.
-    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_leaves_folder())
+    // outside its folder or hidden.
+    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_refused())
         return -1;
     int result = 0;
     for (const FrameFile& file : files) {
@@ -204,17 +262,17 @@ static void report_write_failures()
         std::snprintf(name, sizeof name, "%s (first of %d)", write_failures.first,
                       write_failures.failed);
     write_failures.failed = 0;
-    report_file_error(2, name);
+    file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::frame_file, name});
 }
 
 int generate_frame(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
-    if (render_frame(flags) == ABORT_CODE)
-        return ABORT_CODE;
+    if (render_frame(flags) == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     remember_failures_behind();
     const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
@@ -224,13 +282,13 @@ int generate_frame(int flags)
 
 int walk_frame()
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     frame_walking = 1;
     const int result = draw_scene(RENDER_TO_IMAGE, false);
     frame_walking = 0;
-    if (result == ABORT_CODE)
-        return ABORT_CODE;
+    if (result == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     // What writing the frame's files leaves behind besides the files.
     if (T(T_SAVE_AS_BMP))
         frame_bmp_side_effects();
@@ -253,9 +311,10 @@ int generate_all(int flags)
         begin_flush_behind(false);
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
+        stop_here_if_asked();   // between two frames: the frames before are whole
         I(I_THIS_FRAME) = frame;
-        if (generate_frame(flags) == ABORT_CODE) {
-            result = ABORT_CODE;
+        if (generate_frame(flags) == PICTURE_REFUSED) {
+            result = PICTURE_REFUSED;
             break;
         }
         if (frame == last)
@@ -271,7 +330,7 @@ int generate_all(int flags)
 
 int preview_scene(int flags)
 {
-    if (!frame_image)
+    if (fit_frame_image() != 0)
         return -1;
     clear_screen_target();
     return draw_scene(flags, true);
@@ -279,14 +338,17 @@ int preview_scene(int flags)
 
 bool can_preview_object(int kind)
 {
-    return kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP && frame_image;
+    return kind >= KIND_STAR_FIELD && kind <= KIND_BITMAP;
 }
 
 void preview_object(int kind)
 {
-    if (!can_preview_object(kind))
+    if (!can_preview_object(kind) || fit_frame_image() != 0)
         return;
-    const int flags = RENDER_TO_DISPLAY;
+    // The object is shown as it is drawn; one in a frame larger than the preview is drawn into
+    // the FrameImage and shown from there.
+    const bool scaled = frame_exceeds_preview();
+    const int flags = scaled ? flags_for_scaled_preview(RENDER_TO_DISPLAY) : RENDER_TO_DISPLAY;
     clear_screen_target();
     clear_frame_image();
     object_start_frame = params.frame_ranges[kind].start;
@@ -305,6 +367,8 @@ void preview_object(int kind)
     KindStep step{DRAW_EDITED_OBJECT, flags, -1, 0, nullptr};
     if (!k.prepare || k.prepare(step) == STEP_DRAW)
         k.render(step);
+    if (scaled)
+        show_frame_scaled();
     if (step.note && preview_sink)
         preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }

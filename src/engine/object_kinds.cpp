@@ -84,7 +84,10 @@ StepResult prepare_ring_step(KindStep& step)
 
 void render_ring_step(KindStep& step)
 {
-    const int flags = step.mode == DRAW_PREVIEW ? PREVIEW_RING_FLAGS : step.flags;
+    // (A preview scaled down from the FrameImage draws it there with the rest.)
+    const int flags = step.mode == DRAW_PREVIEW && (step.flags & RENDER_TO_DISPLAY)
+                          ? PREVIEW_RING_FLAGS
+                          : step.flags;
     render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
 }
 

@@ -9,7 +9,6 @@
 #include "model/key_codes.h"
 #include "platform/frame_image.h"
 
-ParameterSet params{};
 
 // ---- the eight menus -----------------------------------------------------------------------
 
@@ -169,6 +168,8 @@ const Menu menus[MENU_COUNT] = {
         ACTION("ABOUT", "About this program and its status.", ITEM_HELP, AFTER_NONE),
         ACTION("CREDITS", "Who is responsible for what.", ITEM_HELP, AFTER_NONE),
         CHOICE("LIST FONT", "Selects text font for item lists.", 9),
+        TOGGLE("HIGH QUALITY", "Smooth maps, real stars, ring shadows.", T_HIGH_QUALITY, AFTER_NONE),
+        VAL_I("ANTIALIAS", "Smooth edges: 2 to 4 samples, 1 = off.", I_ANTIALIAS),
     }},
 };
 static_assert(sizeof menus / sizeof menus[0] == MENU_COUNT);
@@ -210,7 +211,7 @@ struct InitialString {
 
 static const InitialString initial_strings[STRING_PARAM_COUNT] = {
     {"NOVANIM", 14},    // S0 PROJECT NAME
-    {"SHIP.TGA", 14},   // S1 BACKDROP
+    {"", 14},           // S1 BACKDROP: none until the user names a picture
     {"SHIP.TGA", 14},   // S2 BITMAP FILE
     {"\\NOVANIM\\", 30},// S3 BITMAP PATH
     {"/novanim/", 30},  // S4 OUTPUT PATH
@@ -277,7 +278,18 @@ void cycle_choice(int list)
         params.int_params[c.target] = c.current;
 }
 
-int frame_walking = 0;   // set by walk_frame while it goes through a frame
+void widen_position_limits(int largest)
+{
+    static const int positions[] = {I_PLANET_X_CENTRE, I_PLANET_Y_CENTRE, I_COMET_X_CENTRE,
+                                    I_COMET_Y_CENTRE,  I_BITMAP_X_CENTRE, I_BITMAP_Y_CENTRE,
+                                    I_SKY_START_X,     I_SKY_END_X,       I_SKY_START_Y,
+                                    I_SKY_END_Y,       I_RING_X_CENTRE,   I_RING_Y_CENTRE};
+    for (const int n : positions) {
+        params.int_min[n] = std::min(params.int_min[n], -largest);
+        params.int_max[n] = std::max(params.int_max[n], 2 * largest);
+    }
+}
+
 
 int frame_layout_width()
 {

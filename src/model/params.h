@@ -86,7 +86,7 @@ enum IntParam : int {
     I_BITMAP_X_CENTRE = 17,       // BITMAP: X CENTRE
     I_BITMAP_Y_CENTRE = 18,       // BITMAP: Y CENTRE
     I_LIST_FONT = 19,             // OPTIONS: LIST FONT (choice list 9)
-    I_SPARE_20 = 20,              // no menu item; spare
+    I_ANTIALIAS = 20,             // OPTIONS: ANTIALIAS (samples a side; 0 or 1 = off), model/quality.h
     I_RANGE_START = 21,           // SKY..BITMAP: START FRAME (its limits; last start entered)
     I_RANGE_END = 22,             // SKY..BITMAP: END FRAME (its limits; last end entered)
     I_COMET_TYPE = 23,            // COMET: COMET TYPE (choice list 2)
@@ -128,7 +128,7 @@ enum Toggle : int {
     T_BACKDROP_FILE_SEARCH = 15, // FILE: FILE SEARCH (numbered backdrop files)
     T_PLANET_SHADOW = 16,        // RING: PLANET SHADOW
     T_SUBPIXELLATION = 17,       // RING: SUBPIXELLATION
-    T_SPARE_18 = 18,             // no menu item; spare
+    T_HIGH_QUALITY = 18,         // OPTIONS: HIGH QUALITY (0 = the specified picture), model/quality.h
     T_SPARE_19 = 19,             // no menu item; spare
 };
 static_assert(T_SPARE_19 == TOGGLE_COUNT - 1);
@@ -232,7 +232,7 @@ struct Menu {
 
 // The one parameter set.  Initialised (strings, string lengths, choice lists, frame ranges) by
 // params_reset_initial(); values and limits come from the defaults file.
-extern ParameterSet params;
+extern ParameterSet& params;
 
 // The eight menu tables, in menu order; static data.
 extern const Menu menus[MENU_COUNT];
@@ -261,11 +261,16 @@ int frame_layout_width();
 int frame_layout_height();
 // 1 while the frame engine goes through a frame without drawing it (walk_frame): every renderer
 // then clips all its pixels away while its loads, set-ups and placements run as when drawn.
-extern int frame_walking;
+extern int& frame_walking;
 
 // Restore the state the program starts with: initial strings, string lengths, choice lists and
 // frame ranges; all values, toggles and limits zero.
 void params_reset_initial();
+
+// The positions on the frame (the CENTREs, the star field's rectangle) get limits that reach
+// across a frame `largest` pixels on a side and as far again beyond it, when the defaults file's
+// are narrower.
+void widen_position_limits(int largest);
 
 // Advance choice list `list` cyclically and write the new current into its target parameter.
 void cycle_choice(int list);

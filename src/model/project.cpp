@@ -1,5 +1,4 @@
-// project.cpp -- the only reader and writer of project files "%s.CFG" and owner of the small
-// file-error report.
+// project.cpp -- the only reader and writer of project files "%s.CFG".
 //
 // A project file is the parameter values (no limits), the ten choice indices, the eight strings
 // and the object list, as raw little-endian fields.
@@ -20,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/report.h"
+#include "platform/whole_file.h"
 
 // Everything of a project file before the object part.
 struct ProjectHead {
@@ -29,22 +29,6 @@ struct ProjectHead {
     int32_t currents[CHOICE_LIST_COUNT];            // current of choice lists 0..9
     char strings[STRING_PARAM_COUNT][STRING_BYTES]; // S0..S7, 40 bytes each
 };
-
-static const char* const file_error_texts[3] = {
-    "Error reading %s file.",
-    "Cannot find %s file!",
-    "Error writing %s file!",
-};
-static_assert(sizeof file_error_texts / sizeof file_error_texts[0] == 3);
-
-int report_file_error(int kind, const char* file_name)
-{
-    int k = ((kind % 3) + 3) % 3;
-    char text[160];
-    std::snprintf(text, sizeof text, file_error_texts[k], file_name ? file_name : "");
-    int answer = error_box(text);
-    return (answer == 'Y' || answer == 'y') ? 0 : 27;
-}
 
 // Cuts `name` at its first "." or "/".
 static void cut_name(char* name)
@@ -105,26 +89,6 @@ static std::string save_target(const std::string& path)
     return "";
 }
 
-// Creates `temp` for writing, new (a stale file or link of that name is removed first, never
-// written through), with the mode of `target` when that exists, so that a save keeps who may
-// read and write the project.
-static FILE* create_beside(const std::string& temp, const std::string& target)
-{
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 07777);
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-    }
-    return f;
-}
-
 int save_project()
 {
     char name[64];
@@ -134,31 +98,35 @@ int save_project()
     if (yes_no_box(question) != ANSWER_YES)
         return 1;
 
-    // The new project goes into a file beside the old one and replaces it only once it has been
-    // written whole, so a full disk or a write error never costs the previous project.
+    // The new project goes into a file beside the old one, flushed to the disk, and replaces it
+    // only then (write_whole_file), so a full disk, a write error or a power cut never costs the
+    // previous project.
     const std::string target = save_target(resolve_path(name));
-    const std::string temp = target + ".new";
-    FILE* f = target.empty() ? nullptr : create_beside(temp, target);
-    if (!f) {
-        report_file_error(2, name);
-        return -1;
-    }
-    int rc = write_project_body(f);
-    if (std::fflush(f) != 0 || std::ferror(f))
-        rc = -1;
-    if (std::fclose(f) != 0)
-        rc = -1;
-    if (rc == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
-        rc = -1;
+    const int rc = target.empty() ? -1 : write_whole_file(target, [&target](const char* temp) {
+        FILE* f = std::fopen(temp, "wb");
+        if (!f)
+            return -1;
+        // The save keeps who may read and write the project.
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fileno(f), st.st_mode & 07777);
+        int written = write_project_body(f);
+        if (std::fflush(f) != 0 || std::ferror(f))
+            written = -1;
+        if (std::fclose(f) != 0)
+            written = -1;
+        return written;
+    });
     if (rc != 0) {
-        std::remove(temp.c_str());
-        report_file_error(2, name);
+        file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::project, name});
         return -1;
     }
     return 0;
 }
 
 // Reads the head and the objects into staging; 0 when the whole file is there and sound.
+constexpr int PROJECT_TOO_LARGE = -2;   // parse_project's code for a frame above the largest
+
 static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* records,
                          int32_t* count, int32_t* current)
 {
@@ -170,9 +138,13 @@ static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* recor
     if (r.failed)
         return -1;
     // A frame of no pixels is no frame: every DOALL of it would write empty pictures and report
-    // success.  (Sizes above the largest frame are brought down after the load instead.)
+    // success.
     if (head.ints[I_WIDTH] <= 0 || head.ints[I_HEIGHT] <= 0)
         return -1;
+    // A frame larger than any frame is refused here, before the rest of the file is read and
+    // before any image is made for it.
+    if (head.ints[I_WIDTH] > FRAME_SIDE_MAX || head.ints[I_HEIGHT] > FRAME_SIDE_MAX)
+        return PROJECT_TOO_LARGE;
     return parse_objects(r, records, count, current);
 }
 
@@ -194,52 +166,33 @@ static void apply_project(const ProjectHead& head, const ObjectRecord* records, 
     install_objects(records, count, current);
 }
 
-int load_project()
+void cut_project_name()
 {
     cut_name(S(S_PROJECT_NAME));
-    char name[64];
-    std::snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
-
-    FILE* f = open_file(name, "rb");
-    if (!f) {
-        report_file_error(1, name);
-        return -1;
-    }
-    int rc = 0;
-    char question[96];
-    std::snprintf(question, sizeof question, "Load project %s?", name);
-    if (yes_no_box(question) == ANSWER_YES) {
-        // Read and check the whole file before anything changes: a short or malformed file
-        // leaves the parameter set and the objects as they were.
-        static ProjectHead head;
-        static ObjectRecord records[OBJECT_SLOTS];
-        int32_t count = 0, current = 0;
-        BinaryReader r;
-        reader_open_file(r, f, name);
-        if (parse_project(r, head, records, &count, &current) == 0) {
-            apply_project(head, records, count, current);
-        } else {
-            report_file_error(0, name);
-            rc = -1;
-        }
-    } else {
-        rc = 1;
-    }
-    std::fclose(f);
-
-    // Frame size check, whatever the answer.
-    if (I(I_WIDTH) > max_frame_width || I(I_HEIGHT) > max_frame_height) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", I(I_WIDTH), I(I_HEIGHT));
-        const char* lines[2] = {line, "SIZE ADJUSTED!"};
-        ok_box(2, lines);
-        I(I_WIDTH) = max_frame_width;
-        I(I_HEIGHT) = max_frame_height;
-    }
-    return rc;
 }
 
-void offer_project_load()
+FileOutcome read_project(const char* name)
 {
-    load_project();
+    FILE* f = open_file(name, "rb");
+    if (!f)
+        return FileOutcome{FileStatus::missing, FileRole::project, name};
+    // Read and check the whole file before anything changes: a short or malformed file leaves
+    // the parameter set and the objects as they were.
+    static ProjectHead head;
+    static ObjectRecord records[OBJECT_SLOTS];
+    int32_t count = 0, current = 0;
+    BinaryReader r;
+    reader_open_file(r, f, name);
+    const int parsed = parse_project(r, head, records, &count, &current);
+    std::fclose(f);
+    if (parsed == PROJECT_TOO_LARGE) {
+        FileOutcome refused{FileStatus::too_large, FileRole::project, name};
+        refused.width = head.ints[I_WIDTH];
+        refused.height = head.ints[I_HEIGHT];
+        return refused;
+    }
+    if (parsed != 0)
+        return FileOutcome{FileStatus::damaged, FileRole::project, name};
+    apply_project(head, records, count, current);
+    return FileOutcome{FileStatus::ok, FileRole::project, name};
 }

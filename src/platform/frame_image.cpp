@@ -4,24 +4,22 @@
 #include <algorithm>
 #include <cstring>
 
-BITMAP* frame_image{};                 // created by create_frame_image at start-up
-int max_frame_width{};                 // set by create_frame_image
-int max_frame_height{};                // set by create_frame_image
+BITMAP* frame_image{};                 // made by size_frame_image
 const PreviewSink* preview_sink{};     // set by the interface's drawing layer
 
-int create_frame_image(int screen_width)
+int size_frame_image(int width, int height)
 {
+    if (frame_image && frame_image->w == width && frame_image->h == height)
+        return 0;
     if (frame_image) {
-        destroy_bitmap(frame_image);
+        destroy_bitmap(frame_image);   // first, so that the old and the new are never both held
         frame_image = nullptr;
     }
-    const int w = screen_width;
-    const int h = (3 * screen_width) / 4;
-    frame_image = create_bitmap_ex(24, w, h);
-    if (!frame_image) {
-        max_frame_width = max_frame_height = 0;
+    if (width < 1 || height < 1 || width > FRAME_SIDE_MAX || height > FRAME_SIDE_MAX)
         return -1;
-    }
+    frame_image = create_bitmap_ex(24, width, height);
+    if (!frame_image)
+        return -1;
     clear_frame_image();
     // The FrameImage keeps blue, green, red bytes, and the library's 24-bit converters (the TGA
     // writer, the reduction to 8 bits, 24-bit picture loaders) must read it the same way.  Their
@@ -32,8 +30,6 @@ int create_frame_image(int screen_width)
         _rgb_g_shift_24 = 8;
         _rgb_b_shift_24 = 0;
     }
-    max_frame_width = w;
-    max_frame_height = h;
     return 0;
 }
 

@@ -17,14 +17,18 @@ enum RenderFlags : int {
     RENDER_TO_DISPLAY = 2,  // also show each pixel on the preview at the same position
 };
 
-// The 24-bit image (blue, green, red per pixel) created once at the largest frame size:
-// screen width x (3 * screen width / 4).  A frame uses its top-left WIDTH x HEIGHT pixels.
-extern BITMAP* frame_image;    // created by create_frame_image at start-up
-extern int max_frame_width;    // largest frame width, set by create_frame_image
-extern int max_frame_height;   // largest frame height, set by create_frame_image
+// The largest frame on either side, whatever the screen: 8K video (7680x4320) and square
+// frames up to 8192 fit, and an 8192x8192 frame is 192 MiB.
+constexpr int FRAME_SIDE_MAX = 8192;
 
-// Creates frame_image (again, when there is one); returns 0, or -1 when it cannot be created.
-int create_frame_image(int screen_width);
+// The 24-bit image (blue, green, red per pixel) every frame is drawn into, sized to the frame:
+// a frame uses its top-left WIDTH x HEIGHT pixels.
+extern BITMAP* frame_image;    // made by size_frame_image
+
+// Makes frame_image width x height (each 1 to FRAME_SIDE_MAX), cleared to black, unless it is
+// that size already (then it is left as it is); 0, or -1 when it cannot be made, and then there
+// is none.
+int size_frame_image(int width, int height);
 
 // Clears the FrameImage to black, as clear_to_color(frame_image, 0) does (within its clipping
 // rectangle), a row at a time.

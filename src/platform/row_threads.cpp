@@ -1,12 +1,16 @@
 // row_threads.cpp -- a small pool of threads sharing one row loop at a time.
 #include "platform/row_threads.h"
 
+#include "platform/cpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -23,10 +27,19 @@ int default_threads()
         char* end = nullptr;
         const long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1)
-            return (int)std::min<long>(n, ROW_THREADS_MAX);
+            return static_cast<int>(std::min<long>(n, ROW_THREADS_MAX));
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return (int)std::clamp<unsigned>(cores, 1, ROW_THREADS_MAX);
+    // Worked out once per process: reading the control group files for every loop would cost
+    // more than a short loop.  A forked child works it out again, for it may have been given
+    // other processors.
+    static std::atomic<long long> known{0};   // pid << 16 | cpus, 0 until worked out
+    const long long self = getpid();
+    long long seen = known.load();
+    if (seen == 0 || seen >> 16 != self) {
+        seen = self << 16 | std::clamp(usable_cpus(), 1, ROW_THREADS_MAX);
+        known.store(seen);
+    }
+    return static_cast<int>(seen & 0xffff);
 }
 
 std::atomic<int> wanted_threads{0};   // 0 = the default
@@ -74,8 +87,14 @@ struct Pool {
         sigset_t all, old;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &old);
-        for (int i = 0; i < helpers; ++i)
-            threads.emplace_back([this, i] { serve(i); });
+        // A thread the system cannot start (a memory or process limit) leaves the loops to the
+        // threads that did start, or to the calling thread alone.
+        try {
+            threads.reserve(static_cast<size_t>(std::max(helpers, 0)));
+            for (int i = 0; i < helpers; ++i)
+                threads.emplace_back([this, i] { serve(i); });
+        } catch (const std::exception&) {
+        }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 
@@ -100,7 +119,7 @@ struct Pool {
     {
         std::unique_lock<std::mutex> guard(lock);
         loop = &current;
-        outstanding = (int)threads.size();
+        outstanding = static_cast<int>(threads.size());
         ++generation;
         guard.unlock();
         wake.notify_all();
@@ -141,8 +160,16 @@ void for_row_blocks(long long first, long long end,
     }
     {
         std::lock_guard<std::mutex> guard(pool_making);
-        if (!pool)
-            pool = new Pool(ROW_THREADS_MAX - 1 < threads - 1 ? ROW_THREADS_MAX - 1 : threads - 1);
+        if (!pool) {
+            try {
+                pool = new Pool(ROW_THREADS_MAX - 1 < threads - 1 ? ROW_THREADS_MAX - 1 : threads - 1);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    if (!pool || pool->threads.empty()) {   // no helper could be had: the loop runs here
+        body(first, end);
+        return;
     }
     if (pool->owner != getpid()) {   // forked after the threads started: they are not here
         body(first, end);
@@ -154,6 +181,6 @@ void for_row_blocks(long long first, long long end,
     loop.block = std::max<long long>(1, (end - first) / (threads * BLOCKS_PER_THREAD));
     loop.body = &body;
     loop.next.store(first);
-    loop.helpers = std::min<int>(threads - 1, (int)pool->threads.size());
+    loop.helpers = std::min<int>(threads - 1, static_cast<int>(pool->threads.size()));
     pool->share(loop);
 }

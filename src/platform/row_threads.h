@@ -11,7 +11,8 @@
 #include <functional>
 
 // Threads a row loop uses, the calling one included: 1 to ROW_THREADS_MAX.  Taken from the
-// environment variable NOVANIM_THREADS when it holds a number, else the machine's cores.
+// environment variable NOVANIM_THREADS when it holds a number, else the processors the process
+// may use (usable_cpus, platform/cpus.h).
 int row_threads();
 
 // Sets the thread count for the loops to come (clamped to 1..ROW_THREADS_MAX); 0 goes back to the

@@ -10,13 +10,14 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/stop_signals.h"
 #include "ui/draw.h"
 #include "ui/windows.h"
 
 bool mouse_present = false;
 int key_throttle = 0;
 
-constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during which keys are dropped
+constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during which repeats are dropped
 constexpr int POLL_SLEEP_MS = 4;      // rest between two polls of an idle wait, so no core spins
 constexpr int POINTER_W = 8;
 constexpr int POINTER_H = 10;
@@ -32,6 +33,15 @@ static int pointer_y = 0;                 // (its row)
 static bool pointer_drawn = false;        // true between show_pointer and hide_pointer
 
 static std::atomic<bool> close_pending{false};  // set by the close button; taken by the main loop
+
+// Which keys are down, as the library's keyboard handler saw them last (its thread writes them):
+// a press of a key that is down already is the key's repeat, not a press of the hand.
+static std::atomic<bool> key_held[KEY_MAX + 1];
+static std::atomic<bool> last_press_repeats{false};   // the press being put into the buffer
+static bool key_watch_on = false;
+// Library scan codes stop below 128, so bit 7 of a buffered key's scan code is free to carry
+// "this is a repeat" from the handler to the poll.
+constexpr int REPEAT_MARK = 0x80;
 static std::vector<int> script_keys;  // the scripted key source; see input_script
 static size_t script_next = 0;        // index of the next scripted key or click wait_key takes
 static bool script_on = false;        // set by input_script, cleared by input_script_clear
@@ -135,34 +145,71 @@ static void draw_clock()
     draw_text_in_font(FONT_INTERFACE, screen_w - 178, 5, colour_table[P_LABEL], text);
 }
 
-int throttle_poll(int code)
+int throttle_poll(int code, bool repeat)
 {
     if (code > 0) {
         key_throttle--;
-        if (key_throttle <= 0) {
+        if (!repeat || key_throttle <= 0) {
             key_throttle = THROTTLE_POLLS;
             return code;
         }
-        return 0;    // dropped: too soon after the last accepted key
+        return 0;    // a repeat too soon after the last accepted key
     }
     if (key_throttle > 0)
         key_throttle--;
     return 0;
 }
 
+// The library's low-level callback: every press and release (bit 7 set), on the library's thread.
+static void note_key_event(int scancode)
+{
+    const int which = scancode & 0x7F;
+    if (scancode & 0x80)
+        key_held[which].store(false);
+    else
+        last_press_repeats.store(key_held[which].exchange(true));
+}
+
+// The library's callback for a key going into its buffer, right after note_key_event saw its press.
+static int mark_repeat(int character, int* scancode)
+{
+    if (scancode && last_press_repeats.load())
+        *scancode |= REPEAT_MARK;
+    return character;
+}
+
+void watch_key_repeats()
+{
+    if (key_watch_on)
+        return;
+    for (auto& held : key_held)
+        held.store(false);
+    keyboard_lowlevel_callback = note_key_event;
+    keyboard_ucallback = mark_repeat;
+    key_watch_on = true;
+}
+
 int poll_keyboard()
 {
     if (script_on)
         return 0;
+    watch_key_repeats();
     draw_clock();
     int code = 0;
+    bool repeat = false;
+    // Keys typed ahead stay in the buffer and come one a poll, in order; only repeats are thinned.
     if (keypressed()) {
         int k = readkey();
-        int shifts = key_shifts;
-        clear_keybuf();     // nothing typed ahead survives
+        const int shifts = key_shifts;
+        const int scan = (k >> 8) & 0xFF;
+        repeat = (scan & REPEAT_MARK) != 0;
+        k &= ~(REPEAT_MARK << 8);
         code = key_code_from_readkey(k, shifts);
+        // A repeat still in the buffer after its key was let go is left over from a busy moment.
+        if (repeat && !key_held[scan & 0x7F].load())
+            code = 0;
     }
-    return throttle_poll(code);
+    return throttle_poll(code, repeat);
 }
 
 void wait_button_release()
@@ -261,6 +308,7 @@ int wait_key()
         last_mouse_y = mouse_y;
     }
     for (;;) {
+        stop_here_if_asked();   // a stop signal ends the program while it waits
         if (close_pending.load())
             return KEY_CODE_ESC;
         int key_code = poll_keyboard();

@@ -13,7 +13,7 @@
 #include "model/key_codes.h"
 
 extern bool mouse_present;        // true when the mouse driver installed (set by program start-up)
-extern int key_throttle;          // polls during which a newly pressed key is still dropped
+extern int key_throttle;          // polls during which a held key's repeat is still dropped
 
 // Maps a readkey() value (library scan code * 256 + ASCII) with the shift flags (key_shifts) to
 // a KeyCode: the library's scan codes become PC scan codes (set 1), and ALT with a letter or digit
@@ -38,8 +38,13 @@ void request_close();
 bool take_close_request();
 int poll_keyboard();
 // The key throttle of one poll: `code` is the KeyCode of the key read in this poll, 0 when none
-// was waiting.  Returns the code when it gets through, else 0.
-int throttle_poll(int code);
+// was waiting; `repeat` is true when it is a held key's repeat rather than a press.  A press always
+// gets through; a repeat only on the eighth poll after the last key that got through.  Returns the
+// code when it gets through, else 0.
+int throttle_poll(int code, bool repeat);
+// Installs the library callbacks that tell a held key's repeats from presses (poll_keyboard does
+// it on its first call; after install_keyboard is the earliest).
+void watch_key_repeats();
 void wait_button_release();
 void create_pointer();
 void show_pointer();

@@ -4,7 +4,10 @@
 # job is killed outright while it renders: with --retries parallel runs it again at once; without,
 # the run ends with that job failed and a second run with --resume-failed runs only that job,
 # which renders only the frames still missing.  Both end with every frame the bytes of a
-# one-process render and no temporary file.
+# one-process render and no temporary file.  Then the README's recipe for remote machines, as it
+# stands there, with a stand-in ssh that runs each machine's jobs in a folder of its own (its
+# home): the project's files reach the machines as basefiles only, the frames go to one shared
+# folder.
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 data=$(cd "$2" && pwd)
@@ -98,6 +101,48 @@ done_jobs=$(awk 'NR > 1 { last[$1] = $7 ":" $8 } END { for (s in last) n += last
 [ "$done_jobs" -eq 4 ] || fail "the job log does not end with four jobs done: $(cat resumed.joblog)"
 check_frames resumed
 echo "parallel: the killed job left $missing frames missing; $(grep -o '[0-9]* of 25 frames are there already' resumed2.out)"
+
+# Remote machines: the README's recipe.  The stand-in ssh comes first on the PATH, for parallel
+# and for the rsync that sends the basefiles alike.
+command -v rsync > /dev/null || fail "rsync is missing (scripts/setup.sh installs it)"
+mkdir -p bin hosts/render1 hosts/render2
+cat > bin/ssh <<'STANDIN'
+#!/usr/bin/env bash
+# ssh [OPTIONS] HOST [--] COMMAND...: runs COMMAND with bash in hosts/HOST, which is its HOME.
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -[BbcDEeFIiJLlmOopQRSWw]) shift 2 ;;
+    -*) shift ;;
+    *) break ;;
+  esac
+done
+host=$1; shift
+[ "${1:-}" = -- ] && shift
+echo "$host: $*" >> "$STANDIN_LOG"
+cd "$STANDIN_HOSTS/$host" || exit 255
+export HOME="$STANDIN_HOSTS/$host"
+exec bash -c "$*"
+STANDIN
+chmod +x bin/ssh
+(
+  cd project &&
+  export PATH="$work/bin:$PATH" STANDIN_HOSTS="$work/hosts" STANDIN_LOG="$work/ssh.log" &&
+  seq 0 25 99 | awk '{ print $1, $1 + 24 }' |
+    parallel --will-cite --joblog "$work/remote.joblog" --retries 3 --jobs 1 --colsep ' ' \
+      -S render1,render2 --workdir novanim-project \
+      --basefile NOVANIM.CFG --basefile SHIP.TGA --basefile NEBULA.TGA --basefile TURN \
+      --basefile novanim1.top --basefile novanim3.dat --basefile starcats.bin \
+      "$render" NOVANIM.CFG --frames {1}-{2} --skip-existing --quiet \
+      --output-dir "$work/remote"
+) > remote.out 2>&1 || fail "the remote recipe exited $?: $(tail -5 remote.out)"
+for h in render1 render2; do
+  [ -f "hosts/$h/novanim-project/NOVANIM.CFG" ] && [ -d "hosts/$h/novanim-project/TURN" ] ||
+    fail "the basefiles did not reach $h: $(ls -R "hosts/$h" | head)"
+  grep -q "^$h: exec perl" ssh.log || fail "no job ran on $h: $(cut -c1-100 ssh.log 2> /dev/null)"
+done
+jobs_done=$(awk 'NR > 1 && $7 == 0 && $8 == 0' remote.joblog 2> /dev/null | wc -l)
+[ "$jobs_done" -eq 4 ] || fail "the remote recipe's job log: $(cat remote.joblog 2> /dev/null)"
+[ -d remote ] && check_frames remote
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

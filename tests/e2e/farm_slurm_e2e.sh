@@ -4,7 +4,9 @@
 # chosen free, so that several runs of this test on one machine do not meet), run as root and
 # stopped at the end.  The shipped job array (scripts/farm/render_array.sbatch) renders frames
 # 0-99 in two tasks; one task is requeued while it renders, and its second run renders only the
-# frames its first did not write.  Every frame is compared with a one-process render.
+# frames its first did not write.  Then the range in ten pieces named by task ids: a stepped array
+# for the even pieces and a list of ids for the odd ones, and ids that name no piece without the
+# number of pieces.  Every frame is compared with a one-process render.
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 data=$(cd "$2" && pwd)
@@ -147,6 +149,43 @@ log1="$work/shared/novanim-${job}_1.log"
 grep -q "stopped by SIGTERM" "$log1" || fail "task 1's first run was not stopped by the requeue: $(cat "$log1")"
 grep -q "frames are there already" "$log1" || fail "task 1's second run rendered its frames again: $(cat "$log1")"
 echo "slurm: 2 tasks, task 1 requeued after ${before_requeue:-?} of its 50 frames; $(grep -o '[0-9]* of 50 frames are there already' "$log1")"
+
+# Pieces named by the task ids: the range in ten pieces of ten frames, a stepped array for the even
+# pieces, then the odd ones as a resubmission of some ids would name them.  Each array must render
+# exactly its pieces; together they are the one-process render.
+# submit_and_wait VARIABLE ARRAY ARGUMENTS...: submits the array script, sets VARIABLE to its job
+# id and waits for the array to end.
+submit_and_wait() {
+  local variable=$1 spec=$2 id; shift 2
+  id=$(cd "$work/shared" && sbatch --parsable --array="$spec" --cpus-per-task=1 \
+         --export=ALL,NOVANIM_RENDER="$render" "$array_script" "$@") || { fail "sbatch --array=$spec"; return 1; }
+  id=${id%%;*}
+  printf -v "$variable" %s "$id"
+  finished() { [ -z "$(squeue -h -j "$id" 2> /dev/null)" ]; }
+  wait_for 120 finished || fail "the array $spec did not finish"
+}
+task_states() { scontrol show job "$1" 2> /dev/null | grep -o 'JobState=[A-Z]*' | sort | uniq -c | tr -s ' '; }
+pieces_written() { ls "$work/shared/$1" 2> /dev/null | sed -n 's/^NOVAN0\([0-9]\)[0-9]\..*/\1/p' | sort -u | tr -d '\n'; }
+submit_and_wait stepped 0-9:2 project/NOVANIM.CFG pieces 0-99 10
+[ "$(task_states "$stepped")" = " 5 JobState=COMPLETED" ] || fail "the stepped array: $(task_states "$stepped")"
+[ "$(pieces_written pieces)" = 02468 ] && [ "$(ls "$work/shared/pieces" | wc -l)" -eq 50 ] ||
+  fail "the stepped array 0-9:2 wrote the frames of pieces $(pieces_written pieces) ($(ls "$work/shared/pieces" | wc -l) frames), not those of 0 2 4 6 8"
+submit_and_wait odd 1,3,5,7,9 project/NOVANIM.CFG pieces 0-99 10
+[ "$(task_states "$odd")" = " 5 JobState=COMPLETED" ] || fail "the array 1,3,5,7,9: $(task_states "$odd")"
+differ=0
+for f in "$work"/ref/*; do
+  cmp -s "$f" "$work/shared/pieces/$(basename "$f")" || differ=$((differ + 1))
+done
+[ "$differ" -eq 0 ] && [ "$(ls "$work/shared/pieces" | wc -l)" -eq 100 ] ||
+  fail "the two arrays of pieces: $differ of 100 frames differ from the one-process render"
+# Without the number of pieces, ids that are not a whole array 0-N cannot name a piece: each such
+# task fails, and nothing is written.
+submit_and_wait unnamed 3,7 project/NOVANIM.CFG unnamed 0-99
+[ "$(task_states "$unnamed")" = " 2 JobState=FAILED" ] || fail "the array 3,7 without pieces: $(task_states "$unnamed")"
+[ ! -e "$work/shared/unnamed" ] || fail "the array 3,7 without pieces wrote $(ls "$work/shared/unnamed" | wc -l) frames"
+grep -q "give the number of pieces" "$work/shared/novanim-${unnamed}_7.log" ||
+  fail "task 7 without pieces said: $(cat "$work/shared/novanim-${unnamed}_7.log")"
+echo "slurm: pieces 0-9:2 then 1,3,5,7,9 of 10: $differ frames differ from the one-process render; 3,7 without pieces:$(task_states "$unnamed")"
 [ "$failures" -eq 0 ] || show_logs
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"

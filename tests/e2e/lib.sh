@@ -5,6 +5,7 @@
 #
 #   . "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"                       # own Xvfb (1280x1024x24), temp working folder with the data
+#                                       # (E2E_XVFB_ARGS: more options for the server)
 #   e2e_start 1024 24                   # program with arguments, in the working folder
 #   e2e_wait_window 1024 768            # its window is mapped; sets E2E_WIN_X/Y/W/H
 #   e2e_wait_title_screen               # the title screen's gradient shows
@@ -57,7 +58,8 @@ e2e_init() {
     trap e2e_cleanup EXIT
     local fifo="$E2E_WORK/.display"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$E2E_WORK/.xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086  # E2E_XVFB_ARGS is a list of options
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp ${E2E_XVFB_ARGS:-} 3>"$fifo" >"$E2E_WORK/.xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local number=""
     read -r -t 10 number <"$fifo" || true

@@ -2,7 +2,8 @@
 # desktop_man.sh -- the desktop files and manual pages are well formed and say what the programs
 # do: desktop-file-validate passes the desktop entry, the icon is a well-formed SVG, groff finds
 # nothing to warn about in any manual page, and every option novanim-render --help lists is in
-# its manual page and its bash completion (so an option added to one and not the others fails).
+# its manual page and its bash completion (so an option added to one and not the others fails),
+# and every NOVANIM_ environment variable the sources read is in both programs' pages.
 #   desktop_man.sh SOURCE_DIR NOVANIM_RENDER
 set -uo pipefail
 src=$1
@@ -21,6 +22,9 @@ for page in "$src"/docs/man/*.1; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   name=$(basename "$page" .1)
   head -3 "$page" | grep -qi "^\.TH $name 1 " || fail "$(basename "$page") has no .TH line for $name"
+  # A whole date (year, month and day), which every manual page reader can parse; a bare year is not.
+  head -3 "$page" | grep -qiE "^\.TH $name 1 \"[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])\" " ||
+    fail "$(basename "$page"): the .TH date is not a whole date YYYY-MM-DD: $(grep -m1 '^\.TH' "$page")"
 done
 
 help=$("$render" --help) || fail "novanim-render --help failed"
@@ -31,6 +35,17 @@ man_text=$(sed 's/\\-/-/g' "$src/docs/man/novanim-render.1")
 for o in $options; do
   grep -qF -- "$o" <<< "$man_text" || fail "novanim-render.1 does not describe $o"
   grep -qE -- "(^|[ \"])$o( |\"|\))" "$src/docs/completion/novanim-render" || fail "the completion does not offer $o"
+done
+
+# Every environment variable the programs read is in the ENVIRONMENT section of both programs'
+# manual pages (the row threads and the data folder search are shared by both).
+variables=$(grep -rohE '"NOVANIM_[A-Z_]+"' "$src/src" | tr -d '"' | sort -u)
+[ -n "$variables" ] || fail "no NOVANIM_ variable found in the sources"
+for page in novanim novanim-render; do
+  environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$src/docs/man/$page.1")
+  for v in $variables; do
+    grep -qx "\.B $v" <<< "$environment" || fail "$page.1 does not describe $v under ENVIRONMENT"
+  done
 done
 
 # The completion itself: loaded into bash, it offers the options and only folders after

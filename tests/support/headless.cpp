@@ -54,9 +54,9 @@ void headless_start(int width, int depth)
         destroy_bitmap(frame_image);
         frame_image = nullptr;
     }
-    create_frame_image(width);
-    params.int_max[I_WIDTH] = max_frame_width;   // a frame always fits the image, as after start-up
-    params.int_max[I_HEIGHT] = max_frame_height;
+    size_frame_image(width, width * 3 / 4);   // the page, as the start-up makes it
+    params.int_max[I_WIDTH] = FRAME_SIDE_MAX;  // the limits of the frame size, as after start-up
+    params.int_max[I_HEIGHT] = FRAME_SIDE_MAX;
     if (!surface_map.store)
         create_map_store();
 }

@@ -1,0 +1,214 @@
+// batch_run.cpp -- the batch renderer novanim-render's run: the command's steps in order (command
+// line, start-up, project load, the frames in one process or in workers, the video).
+//
+// batch_render chooses the frames (the range asked for, less those --skip-existing finds), sets
+// up what the workers share and the stop-signal handlers, and runs the frames in this process or
+// through the worker pool; batch_main strings the steps together and turns the outcome into the
+// exit status.  The other jobs live in their own files (batch_run.h lists them).
+#include "app/batch_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/mman.h>
+
+#include "app/video.h"
+#include "engine/frame.h"
+#include "model/params.h"
+#include "model/quality.h"
+#include "platform/files.h"
+#include "platform/whole_file.h"
+#include "render/pixel_cache.h"
+
+#ifndef NOVANIM_VERSION
+#define NOVANIM_VERSION "1.0.0"
+#endif
+
+BatchState batch;
+StopState batch_stop;
+
+int batch_render(int first, int last, int jobs, const char* output_dir, const BatchRunOptions* run)
+{
+    const BatchRunOptions plain = {0, 0};
+    if (!run)
+        run = &plain;
+    if (first < 0 || last > BATCH_LAST_FRAME || first > last) {
+        fprintf(stderr, "novanim-render: Frame Number Error! (frames %d to %d)\n", first, last);
+        return BATCH_FAILED;
+    }
+    if (frame_stem_leaves_folder()) {
+        fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would put the frame files in another "
+                        "folder (no /, \\ or .. in it); choose the folder with OUTPUT PATH or "
+                        "--output-dir\n", S(S_PROJECT_NAME));
+        return BATCH_FAILED;
+    }
+    if (frame_stem_hidden()) {
+        fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would make the frame files hidden "
+                        "(a . first); choose another PROJECT NAME\n", S(S_PROJECT_NAME));
+        return BATCH_FAILED;
+    }
+    std::string folder;
+    if (check_output_folder(output_dir, &folder) != 0)
+        return BATCH_FAILED;
+    remove_stale_temporaries(folder);
+    if (batch_formats() == 0)
+        fprintf(stderr, "novanim-render: SAVE AS TGA and SAVE AS BMP are both off: the frames "
+                        "are rendered but no file is written\n");
+
+    // A DOALL of the project starts from its START FRAME; a range that begins later gets the
+    // frames that run would give, a range that begins earlier is a DOALL moved to its start.
+    batch.next_state = first < I(I_START_FRAME) ? first : I(I_START_FRAME);
+
+    void* mapping = mmap(nullptr, sizeof(SharedRun), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        fprintf(stderr, "novanim-render: cannot set up the run: %s\n", strerror(errno));
+        return BATCH_FAILED;
+    }
+    SharedRun* shared = new (mapping) SharedRun;
+    shared->failed.store(0);
+    shared->data_said.store(0);
+    shared->next_piece.store(0);
+    shared->quiet_failure.store(-1);
+    shared->jobs = 1;
+    shared->count = 0;
+    int skipped = 0;
+    for (int f = first; f <= last; ++f) {
+        if (run->skip_existing && frame_files_exist(f, output_dir))
+            ++skipped;
+        else
+            shared->frames[shared->count++] = f;
+    }
+    if (skipped && !run->quiet)
+        fprintf(stderr, "novanim-render: %d of %d frames are there already; rendering the other "
+                        "%d\n", skipped, last - first + 1, shared->count);
+
+    if (jobs > shared->count)
+        jobs = shared->count;
+    Progress progress;
+    progress_start(&progress, shared->count, run->quiet);
+    batch_stop.frames_written = 0;
+    batch_stop.frames_in_run = shared->count;
+    batch_stop.clears_bar = progress.bar;
+    // Still objects are kept from the first frame a process draws: a run of several frames draws
+    // them again and again (each worker its share).
+    const bool kept_before = keep_cells_at_first_sight;
+    keep_cells_at_first_sight = shared->count > 1;
+    int result = 0;
+    batch.written_progress = &progress;
+    batch.written_pipe = -1;
+    if (jobs <= 1) {
+        StopHandlers handlers(ROLE_SINGLE);
+        // Each frame's files go into place while the next frame is drawn.
+        if (shared->count > 1)
+            begin_flush_behind(true);
+        for (int i = 0; i < shared->count && result == 0; ++i)
+            result = render_one(shared->frames[i], output_dir);
+        if (complete_frame_behind() != 0 && result == 0)
+            result = BATCH_FAILED;
+        end_flush_behind();
+    } else {
+        StopHandlers handlers(ROLE_PARENT);
+        result = render_in_workers(shared, jobs, output_dir, &progress);
+        if (result > 128) {
+            // Whatever a worker could not remove itself (it was killed outright, say).
+            remove_stale_temporaries(folder);
+            write_stop_line(result - 128);
+        }
+    }
+    progress_end(&progress);
+    batch.written_progress = nullptr;
+    keep_cells_at_first_sight = kept_before;
+    batch_stop.clears_bar = 0;
+    batch.current_frame = -1;
+    shared->~SharedRun();
+    munmap(mapping, sizeof(SharedRun));
+    return result;
+}
+
+int batch_main(int argc, char** argv)
+{
+    BatchOptions options;
+    char error[256];
+    if (parse_batch_args(argc - 1, argv + 1, &options, error, sizeof error) != 0) {
+        fprintf(stderr, "novanim-render: %s\nTry 'novanim-render --help' for more information.\n",
+                error);
+        return BATCH_USAGE;
+    }
+    if (options.show_help) {
+        fputs(batch_usage_text(), stdout);
+        return BATCH_OK;
+    }
+    if (options.show_version) {
+        printf("novanim-render %s\n", NOVANIM_VERSION);
+        return BATCH_OK;
+    }
+    batch.verbose = options.verbose;
+    // For this run only, whatever the project (and every worker forked from this process) says.
+    override_picture_quality(options.quality, options.antialias);
+
+    // Relative names typed by the user are taken from the folder the command was given in, before
+    // the renderer moves into the project's folder.
+    std::string video_file;
+    if (options.video)
+        video_file = std::filesystem::absolute(options.video).lexically_normal().string();
+    std::string output_dir;
+    if (options.output_dir)
+        output_dir = std::filesystem::absolute(options.output_dir).lexically_normal().string();
+    while (output_dir.size() > 1 && output_dir.back() == '/')
+        output_dir.pop_back();
+
+    // Into the project's folder first, so that the start-up reads the same data files (the
+    // working folder's own copies first) as the frames do later.
+    std::string project_file;
+    if (batch_enter_project_folder(options.project, &project_file) != 0)
+        return BATCH_FAILED;
+    if (batch_start_up() != 0)
+        return BATCH_FAILED;
+    if (batch_load_project(project_file.c_str()) != 0)
+        return BATCH_FAILED;
+    int first = options.first_frame >= 0 ? options.first_frame : I(I_START_FRAME);
+    int last = options.last_frame >= 0 ? options.last_frame : I(I_END_FRAME);
+    batch_set_formats(options.formats);
+
+    // The video is made from the PNG frames when there are some (they are read fastest), else
+    // from the TGA frames; ffmpeg is looked for before the first frame is drawn.
+    std::string ffmpeg;
+    if (options.video) {
+        if (!(batch_formats() & (FORMAT_BIT(FORMAT_TGA) | FORMAT_BIT(FORMAT_PNG)))) {
+            fprintf(stderr, "novanim-render: --video is made from TGA or PNG frames, and the project "
+                            "writes neither: add --format tga or --format png\n");
+            return BATCH_USAGE;
+        }
+        ffmpeg = find_ffmpeg();
+        if (ffmpeg.empty()) {
+            fprintf(stderr, "novanim-render: --video needs the ffmpeg program, and there is none on "
+                            "PATH (Debian: apt-get install ffmpeg)\n");
+            return BATCH_FAILED;
+        }
+        if (prepare_video_folder(video_file) != 0)
+            return BATCH_FAILED;
+    }
+    if (options.first_frame >= 0 && I(I_START_FRAME) <= I(I_END_FRAME) &&
+        (first < I(I_START_FRAME) || last > I(I_END_FRAME)))
+        fprintf(stderr, "novanim-render: warning: frames %d-%d reach outside the project's frames "
+                        "%d-%d (START FRAME to END FRAME); rendering them as asked\n", first, last,
+                (int)I(I_START_FRAME), (int)I(I_END_FRAME));
+    int jobs = options.jobs > 0 ? options.jobs : default_job_count();
+    BatchRunOptions run = {options.skip_existing, options.quiet};
+    int result = batch_render(first, last, jobs, options.output_dir ? output_dir.c_str() : nullptr,
+                              &run);
+    if (result != 0 || !options.video)
+        return result;
+    I(I_THIS_FRAME) = first;
+    make_output_names();
+    const char* extension = save_as_png ? ".png" : ".tga";
+    const char* first_name = save_as_png ? png_name : tga_name;
+    const std::string first_file = resolve_path(
+        frame_file_path(first_name, options.output_dir ? output_dir.c_str() : nullptr).c_str());
+    std::string stem = first_file.substr(0, first_file.size() - 7);   // less "NNN.ext"
+    VideoJob job{video_file, frame_pattern(stem, extension), first, last - first + 1, options.fps};
+    return make_video(ffmpeg, job) == 0 ? BATCH_OK : BATCH_FAILED;
+}
