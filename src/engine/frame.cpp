@@ -176,7 +176,7 @@ static int draw_scene(int flags, bool preview)
         if (set_up == STEP_SKIP)
             continue;
         if (debug && k->debug_line)
-            show_debug_info(kind, i);
+            show_debug_info(step, kind, i);
         k->render(step);
         if (scaled)
             show_frame_scaled();
@@ -373,7 +373,7 @@ void preview_object(int kind)
         preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }
 
-void show_debug_info(int kind, int position)
+void show_debug_info(const KindStep& step, int kind, int position)
 {
     char line1[128], line2[128], line3[128];
     const char* name = name_at_draw_position(position);
@@ -382,7 +382,7 @@ void show_debug_info(int kind, int position)
     int plot_w = 0, plot_h = 0;
     const ObjectKindInfo* info = kind_info(kind);
     if (info && info->debug_line)
-        info->debug_line(name, line1, sizeof line1, &plot_w, &plot_h);
+        info->debug_line(step, name, line1, sizeof line1, &plot_w, &plot_h);
     else
         std::snprintf(line1, sizeof line1, "%s", name);
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);
