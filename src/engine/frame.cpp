@@ -19,6 +19,7 @@
 #include "model/params.h"
 #include "model/scene.h"
 #include "platform/report.h"
+#include "platform/stop_signals.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
@@ -152,6 +153,7 @@ static int draw_scene(int flags, bool preview)
     const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
+        stop_here_if_asked();   // a stop signal ends the program between two objects
         const int slot = slot_at_draw_position(i);
         const int kind = kind_of_slot(slot);
         load_object(slot);
@@ -309,6 +311,7 @@ int generate_all(int flags)
         begin_flush_behind(false);
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
+        stop_here_if_asked();   // between two frames: the frames before are whole
         I(I_THIS_FRAME) = frame;
         if (generate_frame(flags) == PICTURE_REFUSED) {
             result = PICTURE_REFUSED;
