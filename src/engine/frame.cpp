@@ -27,7 +27,7 @@ char (&tga_name)[64] = scene.frame.tga_name;
 char (&bmp_name)[64] = scene.frame.bmp_name;
 char (&png_name)[64] = scene.frame.png_name;
 bool& save_as_png = scene.run.save_as_png;
-void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
+void (*&frame_progress_hook)(int frame) = scene.run.frame_progress;   // set by the batch renderer
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
 constexpr int PROGRESS_Y = 230;
