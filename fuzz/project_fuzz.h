@@ -9,6 +9,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 
 inline void load_fuzzed_project(const uint8_t* data, size_t size)
 {

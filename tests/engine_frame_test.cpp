@@ -169,7 +169,7 @@ TEST_F(Frames, DoallStopsAtAMissingBackdropUnlessAnsweredYes)
     std::strcpy(S(S_BACKDROP), "BACK.TGA");
     T(T_BACKDROP_FILE_SEARCH) = 1;
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 3;
-    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), PICTURE_REFUSED);
     EXPECT_TRUE(fs::exists("ABCDE000.tga"));
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
@@ -193,7 +193,7 @@ TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
     params.frame_ranges[MENU_BITMAP] = {2, 9};
     insert_object(MENU_BITMAP);
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 4;
-    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), PICTURE_REFUSED);
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading GONE.TGA file."}));

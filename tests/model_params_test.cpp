@@ -31,7 +31,7 @@ TEST(ModelParams, InitialStateHoldsStringsListsAndZeroValues)
 {
     params_reset_initial();
     EXPECT_STREQ(S(S_PROJECT_NAME), "NOVANIM");
-    EXPECT_STREQ(S(S_BACKDROP), "SHIP.TGA");
+    EXPECT_STREQ(S(S_BACKDROP), "") << "a new project names no picture the folder may not hold";
     EXPECT_STREQ(S(S_BITMAP_FILE), "SHIP.TGA");
     EXPECT_STREQ(S(S_BITMAP_PATH), "\\NOVANIM\\");
     EXPECT_STREQ(S(S_OUTPUT_PATH), "/novanim/");

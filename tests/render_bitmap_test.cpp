@@ -518,8 +518,9 @@ TEST(SamplePictures, AreThereInTheirFormats)
     }
 }
 
-// A new user's first frame: the backdrop and the bitmap object both start as SHIP.TGA, and both
-// are found; with FILE SEARCH, TURN/SHIP.TGA follows the turning sequence frame by frame.
+// A new user's first frame: no backdrop (none was chosen, so none can be missing), the bitmap
+// object starts as SHIP.TGA and is found, and SHIP.TGA named as BACKDROP is found too; with FILE
+// SEARCH, TURN/SHIP.TGA follows the turning sequence frame by frame.
 TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
 {
     headless_start(640, 32);
@@ -527,7 +528,7 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
     ASSERT_TRUE(copy_data_file("SHIP.TGA"));
     std::filesystem::create_directory("TURN");
     ASSERT_TRUE(copy_data_file("TURN/SHIP012.TGA"));
-    EXPECT_STREQ(S(S_BACKDROP), "SHIP.TGA");
+    EXPECT_STREQ(S(S_BACKDROP), "");
     EXPECT_STREQ(S(S_BITMAP_FILE), "SHIP.TGA");
     I(I_WIDTH) = 640;
     I(I_HEIGHT) = 480;
@@ -550,6 +551,10 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
         return n;
     };
     I(I_THIS_FRAME) = 0;
+    ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
+    EXPECT_EQ(lit_pixels(272, 202, 96, 76), 0);     // no backdrop
+    EXPECT_GT(lit_pixels(272, 62, 96, 76), 500);    // the bitmap object
+    std::strcpy(S(S_BACKDROP), "SHIP.TGA");
     ASSERT_EQ(generate_frame(RENDER_TO_IMAGE), 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 96);

@@ -10,4 +10,8 @@ if(NOVANIM_UNIT_TESTS)
   add_test(NAME docs.credits_agree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/credits_agree.sh
                                            ${CMAKE_SOURCE_DIR})
   set_tests_properties(docs.credits_agree PROPERTIES LABELS docs)
+  add_test(NAME docs.viewing_frames COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs/viewing_frames.sh
+                                            ${CMAKE_SOURCE_DIR} $<TARGET_FILE:novanim-render>
+                                            ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(docs.viewing_frames PROPERTIES LABELS docs)
 endif()

@@ -36,10 +36,10 @@ static int bring_state_to(int frame)
         batch.error_boxes = 0;
         batch.data_reports = 0;
         const int result = walk_frame();
-        if (result == ABORT_CODE || batch.error_boxes) {
+        if (result == PICTURE_REFUSED || batch.error_boxes) {
             // A damaged data file has said its own line that stops the run.
             if (!owned_by_another_piece()) {
-                if (result == ABORT_CODE)
+                if (result == PICTURE_REFUSED)
                     fprintf(stderr, "novanim-render: frame %03d (gone through for frame %03d): "
                                     "stopped, a picture it needs is missing or unreadable\n", f,
                             frame);
@@ -111,7 +111,7 @@ int render_one(int frame, const char* output_dir)
     batch.data_reports = 0;
     int result = render_frame(RENDER_TO_IMAGE);
     batch.next_state = frame + 1;
-    if (result == ABORT_CODE) {
+    if (result == PICTURE_REFUSED) {
         fprintf(stderr, "novanim-render: frame %03d: stopped, a picture it needs is missing or "
                         "unreadable\n", frame);
         return BATCH_FAILED;

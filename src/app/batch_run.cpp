@@ -17,6 +17,7 @@
 #include "app/video.h"
 #include "engine/frame.h"
 #include "model/params.h"
+#include "model/quality.h"
 #include "platform/files.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
@@ -145,6 +146,8 @@ int batch_main(int argc, char** argv)
         return BATCH_OK;
     }
     batch.verbose = options.verbose;
+    // For this run only, whatever the project (and every worker forked from this process) says.
+    override_picture_quality(options.quality, options.antialias);
 
     // Relative names typed by the user are taken from the folder the command was given in, before
     // the renderer moves into the project's folder.

@@ -17,7 +17,6 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
 #include "platform/report.h"
 #include "platform/stop_signals.h"
 #include "platform/whole_file.h"
@@ -132,7 +131,7 @@ static void progress_text(int flags)
 }
 
 // The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
-// object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
+// object in range through its renderer.  0, or PICTURE_REFUSED when a picture was refused.
 static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
@@ -143,7 +142,7 @@ static int draw_scene(int flags, bool preview)
     if (S(S_BACKDROP)[0]) {
         PreviewHidden hidden(scaled);
         if (load_backdrop(S(S_BACKDROP)) != 0)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
     }
     if (scaled)
         show_frame_scaled();
@@ -172,7 +171,7 @@ static int draw_scene(int flags, bool preview)
         KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
         const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
         if (set_up == STEP_ABORT)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
         if (set_up == STEP_SKIP)
             continue;
         if (debug && k->debug_line)
@@ -262,7 +261,7 @@ static void report_write_failures()
         std::snprintf(name, sizeof name, "%s (first of %d)", write_failures.first,
                       write_failures.failed);
     write_failures.failed = 0;
-    report_file_error(2, name);
+    file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::frame_file, name});
 }
 
 int generate_frame(int flags)
@@ -271,8 +270,8 @@ int generate_frame(int flags)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
-    if (render_frame(flags) == ABORT_CODE)
-        return ABORT_CODE;
+    if (render_frame(flags) == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     remember_failures_behind();
     const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
@@ -287,8 +286,8 @@ int walk_frame()
     frame_walking = 1;
     const int result = draw_scene(RENDER_TO_IMAGE, false);
     frame_walking = 0;
-    if (result == ABORT_CODE)
-        return ABORT_CODE;
+    if (result == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     // What writing the frame's files leaves behind besides the files.
     if (T(T_SAVE_AS_BMP))
         frame_bmp_side_effects();
@@ -313,8 +312,8 @@ int generate_all(int flags)
     for (int frame = first; frame <= last; ++frame) {
         stop_here_if_asked();   // between two frames: the frames before are whole
         I(I_THIS_FRAME) = frame;
-        if (generate_frame(flags) == ABORT_CODE) {
-            result = ABORT_CODE;
+        if (generate_frame(flags) == PICTURE_REFUSED) {
+            result = PICTURE_REFUSED;
             break;
         }
         if (frame == last)

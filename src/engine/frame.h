@@ -26,7 +26,7 @@ void make_output_names();
 
 // One frame in two steps, the same for DOFRAME, DOALL and the batch renderer.
 // render_frame draws THIS FRAME into the FrameImage (and on the preview with RENDER_TO_DISPLAY)
-// and names its files; 0, ABORT_CODE when a picture it needs was refused, -1 without a FrameImage.
+// and names its files; 0, PICTURE_REFUSED when a picture it needs was refused, -1 without a FrameImage.
 int render_frame(int flags);
 // write_frame_files writes the rendered frame's files, the BMP (SAVE AS BMP), the TGA (SAVE AS
 // TGA) and then the PNG (save_as_png, which no project holds), each at frame_file_path.  A file that cannot be written is handed to `failed`
@@ -48,9 +48,9 @@ int generate_frame(int flags);
 // writes no file:
 // the renderers see a frame of no pixels, so that every load, set-up and placement runs exactly
 // as when the frame is drawn.  A run that starts inside a project's frames walks the frames before
-// its first.  0, or ABORT_CODE when a picture the frame needs was refused.
+// its first.  0, or PICTURE_REFUSED when a picture the frame needs was refused.
 int walk_frame();
-// DOALL: generate_frame for START FRAME to END FRAME; 0, or ABORT_CODE when a frame was stopped.
+// DOALL: generate_frame for START FRAME to END FRAME; 0, or PICTURE_REFUSED when a frame was stopped.
 int generate_all(int flags);
 int preview_scene(int flags);
 // F2: the object being edited (the values of the menu of `kind`), drawn on the preview alone.

@@ -12,9 +12,9 @@
 #include "model/data_files.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
 #include "platform/file_cache.h"
 #include "platform/frame_image.h"
+#include "platform/report.h"
 
 constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
 constexpr int STAR_BLOCK_SIZE = 508;     // records per block
@@ -160,7 +160,7 @@ int draw_stars(int flags)
     static long long reported_size = -1;   // length of the short catalogue last reported
     if (reader.size < STAR_FILE_BYTES && (long long)reader.size != reported_size) {
         reported_size = (long long)reader.size;
-        report_file_error(0, STAR_FILE);
+        file_problem_box(FileOutcome{FileStatus::damaged, FileRole::star_catalogue, STAR_FILE});
     }
     read_i16(reader);   // the star count; the catalogue always holds 10 blocks
 

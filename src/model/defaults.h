@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/outcome.h"
+
 // Name of the defaults file, "novanim3.dat"; looked up in the working folder, then the data
 // folders.  Tests give a path ("./novanim3.dat") to pin it to the working folder.
 extern char defaults_file_name[64];
@@ -17,5 +19,5 @@ extern uint8_t defaults_map_palette[256][3];
 extern uint8_t ui_palette_rgb[256][3];
 
 // Reads novanim3.dat: values and limits, the two map images and the two palettes.  A missing or
-// malformed file is reported in a message box; the parameter values and limits are then zero.
-void load_defaults();
+// malformed file leaves the parameter values and limits zero; the outcome says which it was.
+FileOutcome load_defaults();

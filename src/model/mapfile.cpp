@@ -133,9 +133,7 @@ int map_entry_unusable(int n)
     // Every frame of a run would ask again; the user is told once per entry.
     if (n >= 0 && n < MAP_ENTRIES_MAX && !map_directory.entries[n].load_reported) {
         map_directory.entries[n].load_reported = 1;
-        char text[96];
-        std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
-        error_box(text);
+        file_problem_box(FileOutcome{FileStatus::damaged, FileRole::map_file, map_file_name});
     }
     return -1;
 }

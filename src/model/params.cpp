@@ -212,7 +212,7 @@ struct InitialString {
 
 static const InitialString initial_strings[STRING_PARAM_COUNT] = {
     {"NOVANIM", 14},    // S0 PROJECT NAME
-    {"SHIP.TGA", 14},   // S1 BACKDROP
+    {"", 14},           // S1 BACKDROP: none until the user names a picture
     {"SHIP.TGA", 14},   // S2 BITMAP FILE
     {"\\NOVANIM\\", 30},// S3 BITMAP PATH
     {"/novanim/", 30},  // S4 OUTPUT PATH

@@ -12,6 +12,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "ui/draw.h"
 #include "ui/help.h"
 #include "ui/input.h"
