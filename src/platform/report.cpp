@@ -32,3 +32,8 @@ int error_box(const char* text)
 {
     return show(BOX_ERROR, 1, &text);
 }
+
+int error_box_lines(int n, const char* const* lines)
+{
+    return show(BOX_ERROR, n, lines);
+}

@@ -3,6 +3,7 @@
 // a key the same way.
 #include "msgbox.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ui/draw.h"
@@ -117,12 +118,20 @@ static int drawn_yes_no_box(const char* question)
 }
 
 // notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
-// the "OKay" button.
-static int notice_like(const char* text, int second_line_y, bool until_key, bool enter_is_yes)
+// the "OKay" button.  The lines after the first (an error's details) stand one under the other
+// below it, and the press-any-key line below them.
+static int notice_like(const char* text, int second_line_y, bool until_key, bool enter_is_yes,
+                       int details = 0, const char* const* detail_lines = nullptr)
 {
     BoxState state = open_box(190);
     const WindowRecord& w = window_table[WINDOW_BOX];
     draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
+    for (int i = 0; i < details; ++i)
+        if (detail_lines[i])
+            draw_text(w.x + 13, w.y + 13 + (i + 1) * cell_height, colour_table[P_WINDOW_TEXT],
+                      detail_lines[i]);
+    if (details > 0)
+        second_line_y = std::max(second_line_y, 13 + (details + 1) * cell_height + cell_height / 2);
     draw_text(w.x + 13, w.y + second_line_y, colour_table[P_WINDOW_TEXT], PRESS_ANY_KEY);
     draw_okay_button();
     int key_code = box_key(state, until_key);
@@ -143,7 +152,8 @@ int draw_message_box(int kind, int n, const char* const* lines)
     case BOX_NOTICE:
         return notice_like(first, 13 + 3 * cell_height, true, true);
     default:
-        return notice_like(first, 49, false, false);
+        return notice_like(first, 49, false, false, n > 1 ? std::min(n - 1, 4) : 0,
+                           n > 1 ? lines + 1 : nullptr);
     }
 }
 
