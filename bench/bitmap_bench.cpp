@@ -4,6 +4,8 @@
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
+#include "model/defaults.h"
+#include "model/objects.h"
 #include "model/params.h"
 #include "render/bitmap.h"
 #include "render/comet.h"

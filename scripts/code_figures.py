@@ -45,25 +45,40 @@ def mutable_objects(obj):
     return found
 
 
+# A file-scope reference ("ParameterSet& params = scene.run.params;") is a name bound once to a
+# place inside a context: the compiler stores it as a pointer in writable data, but no one can
+# change what it refers to.  Such names are counted apart.
+BOUND = re.compile(r"^[A-Za-z_][\w:<>, ]*?(?:\*)?(?:&\s*(\w+)|\(&(\w+)\)\[[^\]]*\](?:\[[^\]]*\])*)\s*=", re.M)
+
+
+def bound_names(src, layer, stem):
+    path = os.path.join(src, layer, stem)
+    text = open(path, errors="replace").read() if os.path.isfile(path) else ""
+    return {a or b for a, b in BOUND.findall(text)}
+
+
 def globals_by_layer(build, src, listing):
     base = os.path.join(build, "CMakeFiles", "novanim_core.dir", "src")
     print("mutable objects of the core library, by layer")
-    print(f"{'layer':10} {'external':>9} {'file-local':>11}")
-    totals = [0, 0]
+    print(f"{'layer':10} {'external':>9} {'file-local':>11} {'bound names':>12}")
+    totals = [0, 0, 0]
     names = []
     for layer in LAYERS:
         folder = os.path.join(base, layer)
-        counts = [0, 0]
+        counts = [0, 0, 0]
         for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             # An object whose source is gone is a leftover of an earlier build.
             if not f.endswith(".o") or not os.path.isfile(os.path.join(src, layer, f[:-2])):
                 continue
+            bound = bound_names(src, layer, f[:-2])
             for linkage, name in mutable_objects(os.path.join(folder, f)):
-                counts[0 if linkage == "external" else 1] += 1
+                if name in bound:
+                    linkage = "bound"
+                counts[{"external": 0, "file-local": 1, "bound": 2}[linkage]] += 1
                 names.append(f"  {linkage:10} {layer}/{f[:-2]}: {name}")
-        totals = [totals[0] + counts[0], totals[1] + counts[1]]
-        print(f"{layer:10} {counts[0]:9d} {counts[1]:11d}")
-    print(f"{'all':10} {totals[0]:9d} {totals[1]:11d}")
+        totals = [totals[i] + counts[i] for i in range(3)]
+        print(f"{layer:10} {counts[0]:9d} {counts[1]:11d} {counts[2]:12d}")
+    print(f"{'all':10} {totals[0]:9d} {totals[1]:11d} {totals[2]:12d}")
     if listing:
         print("\n".join(sorted(names)))
 

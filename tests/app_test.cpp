@@ -60,6 +60,63 @@ TEST(CommandLine, TwoNumbersInAnyOrderEachAWidthOrADepth)
     }
 }
 
+// What the program writes for a command line, through a temporary file; "" when it goes on to
+// open its screen.
+static std::string program_info(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "novanim");
+    std::FILE* out = std::tmpfile();
+    EXPECT_NE(out, nullptr);
+    if (!out)
+        return "";
+    int ended = write_program_info(static_cast<int>(args.size()), const_cast<char**>(args.data()), out);
+    std::string text;
+    std::rewind(out);
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
+        text += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(ended, text.empty() ? 0 : 1) << text;
+    return text;
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutAScreenOtherWordsAreIgnored)
+{
+    std::string usage = program_info({"--help"});
+    EXPECT_EQ(usage.rfind("Usage: novanim [WIDTH] [DEPTH]\n", 0), 0u) << usage;
+    // the width and depth arguments, the data folders and where to read more
+    for (const char* part : {"800 or 1024", "15, 16 or 24", "NOVANIM_DATA", "share/novanim", "nvrs.dat",
+                             "man novanim", "novanim-render"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_EQ(program_info({"-h"}), usage);
+    EXPECT_EQ(program_info({"800", "24", "--help"}), usage);   // wherever it stands
+    // one line: the name and a version of numbers and dots, such as 1.0.0
+    std::string version = program_info({"--version"});
+    ASSERT_GT(version.size(), 10u) << version;
+    EXPECT_EQ(version.rfind("novanim ", 0), 0u) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789.", 8), version.size() - 1) << version;
+    EXPECT_EQ(version.back(), '\n');
+    EXPECT_EQ(program_info({"16", "-V"}), program_info({"--version"}));
+
+    const std::vector<const char*> ignored[] = {
+        {}, {"800", "16"}, {"help"}, {"--helpme"}, {"-help"}, {"--"}, {"version"}, {""}};
+    for (const auto& args : ignored)
+        EXPECT_EQ(program_info(args), "") << (args.empty() ? "(none)" : args[0]);
+}
+
+TEST(ModeChain, ReasonIsTheLibrarysOrWhatIsMissing)
+{
+    EXPECT_EQ(graphics_mode_reason("Unable to find a suitable graphics driver", ":5", 8),
+              "Unable to find a suitable graphics driver");
+    for (const char* display : {static_cast<const char*>(nullptr), ""}) {
+        std::string reason = graphics_mode_reason("", display, 8);
+        EXPECT_NE(reason.find("no X display is set"), std::string::npos) << reason;
+        EXPECT_EQ(graphics_mode_reason(nullptr, display, 24), reason);
+    }
+    std::string on_display = graphics_mode_reason("", ":7", 16);
+    EXPECT_NE(on_display.find(":7"), std::string::npos) << on_display;
+    EXPECT_NE(on_display.find("16-bit"), std::string::npos) << on_display;
+}
+
 static std::vector<int> tried;
 static int refused_above = 0;   // widths above this are refused by the stand-in
 static int refuse_all = 0;

@@ -22,12 +22,14 @@
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/stars.h"
+#include "platform/report.h"
 #include "model/binary_reader.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "platform/data_dirs.h"
 #include "platform/files.h"
 #include "support/file_bytes.h"
@@ -152,7 +154,7 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
         I(I_WIDTH) = 32, I(I_HEIGHT) = 24;
         boxes.clear();
         Watchdog w("backdrop PIPE.TGA");
-        EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), ABORT_CODE);
+        EXPECT_EQ(generate_frame(RENDER_TO_IMAGE), PICTURE_REFUSED);
         EXPECT_EQ(boxes, std::vector<std::string>{"Error reading PIPE.TGA file."});
         S(S_BACKDROP)[0] = 0;
     }
@@ -179,8 +181,9 @@ TEST_F(BadInputs, APipeInPlaceOfAnyFileIsAFileThatDoesNotOpen)
         ASSERT_EQ(mkfifo("novanim3.dat", 0644), 0);
         boxes.clear();
         Watchdog w("defaults novanim3.dat");
-        load_defaults();
-        EXPECT_EQ(boxes, std::vector<std::string>{"Cannot find novanim3.dat file!"});
+        const FileOutcome outcome = load_defaults();
+        EXPECT_EQ(outcome.status, FileStatus::missing);
+        EXPECT_EQ(file_problem_text(outcome), "Cannot find novanim3.dat file!");
     }
     {   // the map file
         ASSERT_EQ(mkfifo("novanim1.top", 0644), 0);

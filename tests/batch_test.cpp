@@ -112,6 +112,50 @@ TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
     }
 }
 
+TEST(BatchArgs, QualityAndAntialiasOverrideTheProjectOrAreRefused)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        int quality;        // -1 = the project's
+        int antialias;      // 0 = the project's
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"DEMO.CFG"}, 0, -1, 0, nullptr},
+        {{"DEMO.CFG", "--quality", "high"}, 0, 1, 0, nullptr},
+        {{"DEMO.CFG", "--quality=spec", "--antialias", "3"}, 0, 0, 3, nullptr},
+        {{"--antialias=1", "DEMO.CFG"}, 0, -1, 1, nullptr},
+        {{"--antialias", "4", "--quality", "spec", "--quality", "high", "DEMO.CFG"}, 0, 1, 4, nullptr},
+        {{"DEMO.CFG", "--quality", "best"}, BATCH_USAGE, 0, 0, "--quality wants high or spec"},
+        {{"DEMO.CFG", "--quality", "HIGH"}, BATCH_USAGE, 0, 0, "--quality wants high or spec"},
+        {{"DEMO.CFG", "--antialias", "0"}, BATCH_USAGE, 0, 0, "--antialias wants a number from 1 to 4"},
+        {{"DEMO.CFG", "--antialias", "5"}, BATCH_USAGE, 0, 0, "--antialias wants"},
+        {{"DEMO.CFG", "--antialias", "2x"}, BATCH_USAGE, 0, 0, "--antialias wants"},
+        {{"DEMO.CFG", "--antialias"}, BATCH_USAGE, 0, 0, "option '--antialias' requires an argument"},
+        // --qu could be --quiet or --quality
+        {{"DEMO.CFG", "--qu"}, BATCH_USAGE, 0, 0, "ambiguous"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        std::string shown;
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+            shown += std::string(a) + " ";
+        }
+        BatchOptions o;
+        char error[128];
+        ASSERT_EQ(parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error), c.result)
+            << shown << error;
+        if (c.result != 0) {
+            EXPECT_NE(std::string(error).find(c.message), std::string::npos) << shown << error;
+            continue;
+        }
+        EXPECT_EQ(o.quality, c.quality) << shown;
+        EXPECT_EQ(o.antialias, c.antialias) << shown;
+    }
+}
+
 TEST(BatchArgs, HelpAndVersionNeedNoProject)
 {
     for (std::vector<const char*> words : {std::vector<const char*>{"--help", "--version"},
@@ -181,14 +225,13 @@ TEST(BatchProgress, BarAndPlainLineShowFramesRateAndTimeLeft)
     EXPECT_EQ(strlen(tiny), 7u) << "a short buffer gets a cut line, never an overrun";
 }
 
-TEST(BatchBoxes, AnswersLoadTheProjectAndStopAtErrors)
+TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
 {
-    EXPECT_EQ(batch_box_answer(BOX_YES_NO, "Load project DEMO.CFG?"), ANSWER_YES);
-    EXPECT_NE(batch_box_answer(BOX_YES_NO, "Overwrite project DEMO.CFG?"), ANSWER_YES);
-    // report_file_error goes on only after Y: the batch renderer never goes on without a picture.
-    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'Y');
-    EXPECT_NE(batch_box_answer(BOX_ERROR, "Error reading SHIP.TGA file."), 'y');
-    EXPECT_EQ(batch_box_answer(BOX_OK, "800x600 exceeds Page size!"), 13);
+    EXPECT_EQ(batch_box_answer(BOX_YES_NO), ANSWER_NO);
+    // A file problem goes on only after Y: the batch renderer never goes on without a picture.
+    EXPECT_NE(batch_box_answer(BOX_ERROR), 'Y');
+    EXPECT_NE(batch_box_answer(BOX_ERROR), 'y');
+    EXPECT_EQ(batch_box_answer(BOX_OK), 13);
 }
 
 // Workers take contiguous runs of frames that shrink as the run goes: few pieces to walk past for
@@ -327,6 +370,37 @@ TEST_F(BatchRun, RefusesMissingAndMalformedProjects)
         odd << "x";
     }
     EXPECT_EQ(batch_load_project((dir / "A.B.CFG").c_str()), BATCH_FAILED);
+}
+
+// Each way a project can fail to load is one line naming it, then "not loaded", and the run fails;
+// the state stays as it was.
+TEST_F(BatchRun, SaysWhyAProjectIsNotLoaded)
+{
+    make_scene("BIG");
+    I(I_WIDTH) = 9000;   // above the largest frame of any screen
+    message_box_hook = answer_yes;
+    ASSERT_EQ(save_project(), 0);
+    {
+        std::ofstream bad(dir / "SHORT.CFG", std::ios::binary);
+        bad << "far too short for a project";
+    }
+    struct Case {
+        const char* file;
+        const char* line;   // the line that says why
+    } const cases[] = {
+        {"BIG.CFG", "novanim-render: 9000x120 exceeds Page size! Largest frame: 8192 x 8192 "
+                    "PROJECT NOT LOADED!\n"},
+        {"SHORT.CFG", "novanim-render: Error reading SHORT.CFG file.\n"},
+    };
+    for (const Case& c : cases) {
+        I(I_WIDTH) = 160;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(batch_load_project((dir / c.file).c_str()), BATCH_FAILED) << c.file;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+        EXPECT_NE(err.find("not loaded"), std::string::npos) << err;
+        EXPECT_EQ(I(I_WIDTH), 160) << c.file << ": nothing of the file is taken";
+    }
 }
 
 TEST_F(BatchRun, StopsAtAMissingPictureAndAtAnUnwritableFolder)

@@ -93,6 +93,41 @@ TEST_F(Frames, OutputNames)
     }
 }
 
+// A stem that would put the frame files in another folder or make them hidden files is refused:
+// nothing is written with it, wherever the files would go.  A dot further on is a plain name.
+TEST_F(Frames, AStemThatLeavesTheFolderOrHidesTheFramesIsRefused)
+{
+    struct Case {
+        const char* project;
+        bool leaves, hidden;
+    };
+    static const Case cases[] = {
+        {".", false, true},      {".zz", false, true},    {". ab", false, true},
+        {"..x", true, true},     {"../zz", true, true},   {"ab/c", true, false},
+        {"a\\b", true, false},   {"a..b", true, false},   {"a.b", false, false},
+        {"NOVAN.", false, false}, {"ABCDE.HIDE", false, false}, {"", false, false},
+    };
+    fs::create_directory("OUT");
+    T(T_SAVE_AS_BMP) = 1;
+    I(I_THIS_FRAME) = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        std::strcpy(S(S_PROJECT_NAME), c.project);
+        EXPECT_EQ(frame_stem_leaves_folder() != 0, c.leaves);
+        EXPECT_EQ(frame_stem_hidden() != 0, c.hidden);
+        EXPECT_EQ(frame_stem_refused() != 0, c.leaves || c.hidden);
+        ASSERT_EQ(render_frame(RENDER_TO_IMAGE), 0);
+        const int written = write_frame_files("OUT", [](const char*, int) { return true; });
+        EXPECT_EQ(written != 0, c.leaves || c.hidden);
+        int files = 0;
+        for (const auto& e : fs::directory_iterator("OUT")) {
+            ++files;
+            fs::remove(e.path());
+        }
+        EXPECT_EQ(files, c.leaves || c.hidden ? 0 : 2);
+    }
+}
+
 TEST_F(Frames, OutputPathIsAPlainPrefix)
 {
     fs::create_directory("OUT");
@@ -134,7 +169,7 @@ TEST_F(Frames, DoallStopsAtAMissingBackdropUnlessAnsweredYes)
     std::strcpy(S(S_BACKDROP), "BACK.TGA");
     T(T_BACKDROP_FILE_SEARCH) = 1;
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 3;
-    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), PICTURE_REFUSED);
     EXPECT_TRUE(fs::exists("ABCDE000.tga"));
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
@@ -158,7 +193,7 @@ TEST_F(Frames, DoallStopsAtAMissingBitmapPicture)
     params.frame_ranges[MENU_BITMAP] = {2, 9};
     insert_object(MENU_BITMAP);
     I(I_START_FRAME) = 0, I(I_END_FRAME) = 4;
-    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), ABORT_CODE);
+    EXPECT_EQ(generate_all(RENDER_TO_IMAGE), PICTURE_REFUSED);
     EXPECT_TRUE(fs::exists("ABCDE001.tga"));
     EXPECT_FALSE(fs::exists("ABCDE002.tga"));
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading GONE.TGA file."}));

@@ -389,7 +389,7 @@ TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
     }
     // A missing file asks; Y lets the frame go on without a backdrop, anything else stops it.
     shown.clear();
-    EXPECT_EQ(load_backdrop("none.tga"), ABORT_CODE);
+    EXPECT_EQ(load_backdrop("none.tga"), PICTURE_REFUSED);
     answer = 'Y';
     EXPECT_EQ(load_backdrop("none.tga"), 0);
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading none.tga file.",
@@ -425,7 +425,7 @@ TEST_F(Images, BitmapPictureThroughTheLibraryChecked)
     }
     // A missing picture: Y keeps the previous one in use.
     shown.clear();
-    EXPECT_EQ(load_bitmap_picture("gone.bmp"), ABORT_CODE);
+    EXPECT_EQ(load_bitmap_picture("gone.bmp"), PICTURE_REFUSED);
     answer = 'y';
     EXPECT_EQ(load_bitmap_picture("gone.bmp"), 0);
     EXPECT_EQ(picture, good);
@@ -542,7 +542,7 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
     T(T_PATH_ENABLE) = 1;
     std::strcpy(S(S_BITMAP_PATH), "IMG\\");
     answer = 27;
-    EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), ABORT_CODE);
+    EXPECT_EQ(load_bitmap_picture("SHIP.TGA"), PICTURE_REFUSED);
     EXPECT_STREQ(picture_name, "IMG\\SHIP.TGA");
     EXPECT_EQ(shown, (std::vector<std::string>{"Error reading SHIP.TGA file."}));
     write_file("IMG/SHIP.TGA", tga(8, 8, 0));

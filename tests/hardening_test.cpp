@@ -25,6 +25,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "render/planet.h"
 #include "render/ring.h"
 #include "support/file_bytes.h"

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "engine/frame.h"
+#include "platform/report.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/params.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(ModelDefaults, HandMadeFileFillsValuesImagesAndPalettes)
 {
     write_file("novanim3.dat", defaults_bytes(640, 256, 320, 3).b);
-    load_defaults();
+    EXPECT_TRUE(load_defaults().ok());
     EXPECT_TRUE(captured_boxes.empty());
     EXPECT_EQ(R(R_PLANET_ROTATION_INC), 2.5);
     EXPECT_EQ(params.real_max[R_RING_BACKLIGHT], 10.0);
@@ -75,7 +76,7 @@ TEST_F(ModelDefaults, HandMadeFileFillsValuesImagesAndPalettes)
 TEST_F(ModelDefaults, ImageWithNoRowsIsFollowedAtOnceByThePalette)
 {
     write_file("novanim3.dat", defaults_bytes(50, 0, 10, 2).b);
-    load_defaults();
+    EXPECT_TRUE(load_defaults().ok());
     EXPECT_TRUE(captured_boxes.empty());
     EXPECT_EQ(surface_map.palette[9][0], 9);
     EXPECT_EQ(surface_map.store->line[1][329], 22);
@@ -100,9 +101,11 @@ TEST_F(ModelDefaults, MissingShortOrOversizedFilesAreReportedAndLeaveZeros)
             write_file("novanim3.dat", c.bytes);
         params_reset_initial();
         capture_boxes();
-        load_defaults();
-        ASSERT_EQ(captured_boxes.size(), 1u) << c.what;
-        EXPECT_EQ(captured_boxes[0].text, c.message) << c.what;
+        const FileOutcome outcome = load_defaults();
+        EXPECT_TRUE(captured_boxes.empty()) << c.what;   // the loader tells no one itself
+        EXPECT_FALSE(outcome.ok()) << c.what;
+        EXPECT_EQ(outcome.role, FileRole::defaults) << c.what;
+        EXPECT_EQ(file_problem_text(outcome), c.message) << c.what;
         EXPECT_EQ(R(R_PLANET_ROTATION_INC), 0.0) << c.what;
         EXPECT_EQ(I(I_WIDTH), 0) << c.what;
         EXPECT_EQ(params.int_max[I_PLANET_NUMBER], 0) << c.what;
@@ -152,7 +155,7 @@ TEST_F(ModelDefaults, BuiltDefaultsFileIsCompleteAndWithinItsLimits)
     if (!copy_data_file("novanim3.dat"))
         GTEST_SKIP() << "novanim3.dat not built";
     params_reset_initial();
-    load_defaults();
+    ASSERT_TRUE(load_defaults().ok());
     ASSERT_TRUE(captured_boxes.empty());
     for (int n = 0; n < REAL_PARAM_COUNT; ++n) {
         EXPECT_LE(params.real_min[n], R(n)) << "R" << n;

@@ -11,6 +11,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "model_fixtures.h"
 #include "platform/files.h"
 #include "support/headless.h"
@@ -357,16 +358,47 @@ TEST_F(ModelProject, FailedWriteKeepsThePreviousProject)
     EXPECT_EQ(find_files("*.NEW").size(), 0u);  // no half-written file is left behind
 }
 
-TEST_F(ModelProject, FileErrorReportAnswers)
+// Each outcome that is not ok has the program's own words, and its box goes on only after Y.
+TEST_F(ModelProject, FileProblemsShowTheirTextAndGoOnOnlyAfterY)
 {
-    capture_boxes({'y', 'Y', 27, 'n'});
-    EXPECT_EQ(report_file_error(0, "X"), 0);
-    EXPECT_EQ(report_file_error(4, "X"), 0);  // kind modulo 3: "Cannot find"
-    EXPECT_EQ(report_file_error(2, "X"), 27);
-    EXPECT_EQ(report_file_error(1, "X"), 27);
-    EXPECT_EQ(captured_boxes[0].text, "Error reading X file.");
-    EXPECT_EQ(captured_boxes[1].text, "Cannot find X file!");
-    EXPECT_EQ(captured_boxes[2].text, "Error writing X file!");
+    struct Case {
+        FileStatus status;
+        FileRole role;
+        int key;             // the key that closes the box
+        const char* text;    // what the box says
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {FileStatus::damaged, FileRole::project, 'y', "Error reading X file.", true},
+        {FileStatus::missing, FileRole::project, 'Y', "Cannot find X file!", true},
+        {FileStatus::unwritable, FileRole::frame_file, 27, "Error writing X file!", false},
+        {FileStatus::missing, FileRole::defaults, 'n', "Cannot find X file!", false},
+        {FileStatus::missing, FileRole::picture_file, 13, "Error reading X file.", false},
+        {FileStatus::damaged, FileRole::map_file, 27, "Error loading X\n", false},
+        {FileStatus::missing, FileRole::map_file, 27, "Planet TOPOLOGY file not found.", false},
+        {FileStatus::damaged, FileRole::star_catalogue, 'Y', "Error reading X file.", true},
+    };
+    static int closing_key;
+    static std::vector<std::string> texts;
+    static std::vector<const FileOutcome*> subjects;
+    texts.clear();
+    subjects.clear();
+    message_box_hook = [](int kind, int n, const char* const* lines) {
+        EXPECT_EQ(kind, BOX_ERROR);
+        EXPECT_EQ(box_subject().topic, BoxTopic::file_problem);
+        subjects.push_back(box_subject().outcome);
+        texts.push_back(n > 0 ? lines[0] : "");
+        return closing_key;
+    };
+    for (const Case& c : cases) {
+        const FileOutcome outcome{c.status, c.role, "X"};
+        closing_key = c.key;
+        EXPECT_EQ(file_problem_box(outcome), c.goes_on) << c.text;
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), c.text);
+        EXPECT_EQ(subjects.back(), &outcome) << "the shower sees the outcome, not only the text";
+        EXPECT_EQ(box_subject().topic, BoxTopic::plain) << "the subject ends with its box";
+    }
 }
 
 TEST_F(ModelProject, ProjectNamesAreMatchedWhateverTheirCase)

@@ -11,6 +11,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "model/quality.h"
 #include "model_fixtures.h"
 #include "support/headless.h"

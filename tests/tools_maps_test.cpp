@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map_fixtures.h"
+#include "model/colour_maps.h"
 #include "render/planet.h"
 
 namespace {
@@ -203,6 +204,55 @@ TEST_F(MapToolTest, BadListsAreRefusedWithTheLineAtFault)
     }
 }
 
+TEST_F(MapToolTest, PicturesLargerThanTheirMapsAreKeptInTrueColourBeside)
+{
+    // A 100 x 50 globe, red in its west half and blue in its east; three planets drawn from it.
+    BITMAP* globe = create_bitmap_ex(24, 100, 50);
+    rectfill(globe, 0, 0, 49, 49, makecol24(220, 30, 30));
+    rectfill(globe, 50, 0, 99, 49, makecol24(30, 30, 220));
+    ASSERT_EQ(save_tga("globe.tga", globe, nullptr), 0);
+    destroy_bitmap(globe);
+    write_text("big.maps",
+               "planet Big full globe.tga size=64x32\n"
+               "planet Half face globe.tga size=32x32 lon=-90:90\n"
+               "planet Small full globe.tga size=128x64\n"
+               "ring Band profile edge=10 size=8x16\n"
+               "band 5 10 255 255 0\n");
+    RunResult r = run_tool("big.maps out.top");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(file_exists_here("out.tcm")) << r.output;
+    ASSERT_TRUE(use_map_file("./out.top"));
+    forget_colour_maps();
+
+    struct Expect {
+        const char* name;
+        int w, h;                       // 0: no true-colour map
+        int red_column, blue_column;    // a column that is all red, one all blue
+    };
+    // The whole globe at the picture's size; the face the middle half of it (longitudes -90 to
+    // 90, picture columns 25 to 74); a map larger than its picture and a ring get none.
+    for (const Expect& e : {Expect{"Big", 100, 50, 10, 90}, Expect{"Half", 50, 50, 0, 49},
+                            Expect{"Small", 0, 0, 0, 0}, Expect{"Band", 0, 0, 0, 0}}) {
+        SCOPED_TRACE(e.name);
+        int n = 0;
+        while (n < map_directory.entry_count && std::string(map_directory.entries[n].name) != e.name)
+            ++n;
+        ASSERT_LT(n, map_directory.entry_count);
+        const ColourMap m = colour_map_of_entry(n, map_directory.entries[n].name);
+        ASSERT_EQ(m.width, e.w);
+        ASSERT_EQ(m.height, e.h);
+        if (!e.w)
+            continue;
+        for (int y : {0, e.h / 2, e.h - 1}) {
+            const uint8_t* red = m.rgb + (static_cast<size_t>(y) * m.width + e.red_column) * 3;
+            const uint8_t* blue = m.rgb + (static_cast<size_t>(y) * m.width + e.blue_column) * 3;
+            EXPECT_EQ((Rgb{red[0], red[1], red[2]}), (Rgb{220, 30, 30})) << y;
+            EXPECT_EQ((Rgb{blue[0], blue[1], blue[2]}), (Rgb{30, 30, 220})) << y;
+        }
+    }
+    forget_colour_maps();
+}
+
 TEST_F(MapToolTest, DefaultMapFileHoldsTheRealPlanetsAndRings)
 {
     ASSERT_TRUE(copy_data_file("novanim1.top"));
@@ -230,6 +280,21 @@ TEST_F(MapToolTest, DefaultMapFileHoldsTheRealPlanetsAndRings)
     EXPECT_GT(sahara.r, sahara.b + 30);
     Rgb ice = store_colour(256, 254);
     EXPECT_GT(ice.r + ice.g + ice.b, 600);
+
+    // Beside it, the Earth and the night Earth in true colour at their pictures' 2048 x 1024;
+    // Saturn's picture is no larger than its map and has none.
+    ASSERT_TRUE(copy_data_file("novanim1.tcm"));
+    forget_colour_maps();
+    for (int n : {0, 1}) {
+        const ColourMap m = colour_map_of_entry(n, planets[n]);
+        EXPECT_EQ(m.width, 2048) << planets[n];
+        EXPECT_EQ(m.height, 1024) << planets[n];
+    }
+    EXPECT_EQ(colour_map_of_entry(8, "Saturn").width, 0);
+    double big_pacific[3];
+    sample_colour_map(colour_map_of_entry(0, "Earth"), 30 * 2048 / 360.0, 512, true, big_pacific);
+    EXPECT_GT(big_pacific[2], big_pacific[0] + 20);
+    forget_colour_maps();
 
     // Saturn's rings: the B ring brighter than the Cassini division, the middle clear.
     EXPECT_EQ(select_map_entry(d.ring_table[0]), 14);

@@ -2,6 +2,7 @@
 // leave behind, the "Press any key" line rule of ok_box, and the headless hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,96 @@ TEST_F(Boxes, OkBoxPressAnyKeyLineOnlyForThreeLinesOrFewer)
     ok_box(5, five);
     EXPECT_EQ(line_ink(3), 0) << "five lines, the fourth empty: no press-any-key line";
     EXPECT_GT(line_ink(4), 0);
+    close_window(WINDOW_BOX);
+}
+
+// A notice or error wider than the box (a frame file that could not be written, named with its
+// whole folder) goes on as many lines as it takes, every glyph inside the box and none cut at its
+// edge, the press-any-key line below it and all above the button; a text that fits stays on its
+// one line.  The ink is the text colour the box shows more than the same box with no text.
+TEST_F(Boxes, ATextWiderThanTheBoxIsWrappedInsideIt)
+{
+    ASSERT_EQ(open_window(WINDOW_BOX), WINDOW_BOX);   // keep the drawing on screen, as above
+    const WindowRecord& w = window_table[WINDOW_BOX];
+    BITMAP* s = headless_screen();
+    const int ink = colour_table[P_WINDOW_TEXT];
+    const int button_top = layout_table[SLOT_DIALOG_YES].row * cell_height;
+    auto drawn = [&](int kind, const char* text) {
+        input_script({13});
+        if (kind == BOX_ERROR)
+            error_box(text);
+        else
+            notice_box(text);
+        std::vector<int> p;
+        for (int y = w.y; y < w.y + w.height; y++)
+            for (int x = w.x; x < w.x + w.width; x++)
+                p.push_back(getpixel(s, x, y));
+        return p;
+    };
+    // The ink of a text drawn on one line, unclipped, in the box's font.
+    auto ink_alone = [&](const std::string& text) {
+        select_font(FONT_MESSAGE);
+        FONT* f = current_font();
+        BITMAP* b = create_bitmap_ex(8, text_length(f, text.c_str()) + 8, text_height(f) + 8);
+        clear_to_color(b, ink == 0 ? 1 : 0);
+        textout_ex(b, f, text.c_str(), 4, 4, ink, -1);
+        int n = 0;
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++)
+                n += getpixel(b, x, y) == ink;
+        destroy_bitmap(b);
+        select_font(FONT_INTERFACE);
+        return n;
+    };
+    struct Case {
+        const char* text;
+        bool one_line;
+    };
+    const Case cases[] = {
+        {"Error writing /home/someone/renders/a/rather/long/output/folder/FULL003.bmp (first of 6) file!", false},
+        {"Error writing /srv/frames/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/FULL003.bmp file!", false},
+        {"Error writing FULL003.bmp (first of 6) file!", false},
+        {"Error writing FULL003.bmp file!", true},
+        {"Unable to save notes.txt", true},
+    };
+    // The ink of a drawn box: how much, its rightmost and lowest pixel, and the bands of rows it
+    // lies in (a line of text each).
+    struct Ink {
+        int count = 0, right = -1, bottom = -1, bands = 0;
+    };
+    auto ink_of = [&](const std::vector<int>& box) {
+        Ink i;
+        bool last_row_had_ink = false;
+        for (int y = 0; y < w.height; y++) {
+            bool any = false;
+            for (int x = 0; x < w.width; x++)
+                if (box[static_cast<size_t>(y * w.width + x)] == ink) {
+                    ++i.count;
+                    i.right = std::max(i.right, x);
+                    i.bottom = y;
+                    any = true;
+                }
+            i.bands += any && !last_row_had_ink;
+            last_row_had_ink = any;
+        }
+        return i;
+    };
+    for (int kind : {BOX_ERROR, BOX_NOTICE}) {
+        const Ink empty = ink_of(drawn(kind, ""));   // the press-any-key line alone
+        ASSERT_EQ(empty.bands, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind == BOX_ERROR ? "error box: " : "notice box: ") + c.text);
+            const Ink with_text = ink_of(drawn(kind, c.text));
+            EXPECT_EQ(with_text.count - empty.count, ink_alone(c.text))
+                << "every glyph of the text is drawn whole";
+            EXPECT_LT(with_text.right, w.width - 13) << "ink at the box's right edge: the text is cut";
+            EXPECT_LT(w.y + with_text.bottom, button_top) << "the text runs onto the button";
+            if (c.one_line)
+                EXPECT_EQ(with_text.bands, 2) << "one line of text and the press-any-key line";
+            else
+                EXPECT_GE(with_text.bands, 3) << "two or more lines of text and the press-any-key line";
+        }
+    }
     close_window(WINDOW_BOX);
 }
 

@@ -6,6 +6,11 @@
 // colour of entry 0 when the planet is drawn) and index 255 the night index, so neither takes a
 // colour the map uses.  The file ends its directory with the "AM" extension: full-globe flags,
 // the listed planet count, the ring count and the ring table.
+//
+// Beside the map file the tool writes the colour map file (the map file's name with ".tcm" in
+// place of its extension): for every planet whose picture holds more than its map does, the
+// same part of the globe in true colour at the picture's own size (at most 8192x4096), which the
+// program reads in high quality.  The map file itself is the same whether or not it is there.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -33,17 +38,25 @@ constexpr int MAP_COLOURS = 254;       // colours a map may use: indexes 0..253
 constexpr int ZERO_SUB_INDEX = 254;    // takes entry 0's colour while a planet is drawn
 constexpr int NIGHT_INDEX = 255;       // set to the night grey while a face map is drawn
 constexpr int DIRECTORY_BYTES = 580;   // counts and the four 48-entry tables
+constexpr int COLOUR_MAP_MAX_WIDTH = 8192;   // the largest true-colour map the program reads
+constexpr int COLOUR_MAP_MAX_HEIGHT = 4096;
+constexpr int COLOUR_HEAD_BYTES = 8;         // colour map file: "NVTC", version, entry count
+constexpr int COLOUR_ENTRY_BYTES = 28;       // name, width, height, offset of one entry
+constexpr int COLOUR_FILE_VERSION = 1;
 
 // The tool's name as it was called: make_maps in the build, novanim-maps once installed.
 std::string tool_name = "make_maps";
 
 // The help text; its first line goes after "Usage: " and the tool's name.
 const char* const HELP_TEXT =
-    " [--source-dir DIR]... LIST OUTPUT\n"
+    " [--source-dir DIR]... [--colour-maps-only] LIST OUTPUT\n"
     "\n"
     "Builds a planet and ring map file (such as novanim1.top) from the entries described in\n"
     "the text file LIST.  Pictures may be PNG, JPEG, TGA, BMP or PCX files; a relative picture\n"
-    "name is looked for beside LIST, then in each --source-dir in turn.\n"
+    "name is looked for beside LIST, then in each --source-dir in turn.  Beside OUTPUT goes\n"
+    "its colour map file (OUTPUT's name with .tcm): every planet whose picture is larger than\n"
+    "its map, in true colour at the picture's size (at most 8192x4096), for high quality.\n"
+    "With --colour-maps-only the colour map file is written alone (OUTPUT is not touched).\n"
     "\n"
     "LIST holds one entry per line, planets first (their number is the planet count), then\n"
     "rings; '#' starts a comment and names with blanks go in double quotes (11 characters\n"
@@ -106,10 +119,13 @@ struct Entry {
     int palette_entry = 0;        // entry whose palette this map uses (0 = its own)
     std::vector<uint8_t> cells;   // w x h palette indexes
     uint8_t palette[256][3] = {}; // the map's palette
+    int big_w = 0, big_h = 0;     // planet: size of its true-colour map, 0 when it has none
+    std::vector<uint8_t> big_rgb; // big_w x big_h x 3, red, green, blue, top row first
 };
 
 std::string list_dir;                    // folder of the list file
 std::vector<std::string> source_dirs;    // --source-dir folders
+bool colour_maps_only = false;           // --colour-maps-only: the colour map file alone
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -374,9 +390,8 @@ void remap_to_palette(Entry& e, const std::vector<float>& rgb, const uint8_t pal
 
 // ---- building the maps
 
-std::vector<float> planet_pixels(const Entry& e)
+std::vector<float> planet_pixels(const Entry& e, const Image& img)
 {
-    const Image img = load_picture(e.picture, e.line);
     std::vector<float> out((size_t)e.w * e.h * 3);
     // Picture columns of the longitudes cut out; rows run pole to pole.
     const double x_w = (e.lon_w + 180.0) / 360.0 * img.w;
@@ -387,6 +402,31 @@ std::vector<float> planet_pixels(const Entry& e)
             average_area(img, x_w + x * sx, x_w + (x + 1) * sx, y * sy, (y + 1) * sy,
                          &out[((size_t)y * e.w + x) * 3]);
     return out;
+}
+
+// The true-colour map of a planet: the part of the picture its map covers, at the picture's own
+// size (brought down to fit 8192x4096, keeping its shape); none when the picture holds no more
+// than the map does.
+void make_big_map(Entry& e, const Image& img)
+{
+    const double x_w = (e.lon_w + 180.0) / 360.0 * img.w;
+    const double x_e = (e.lon_e + 180.0) / 360.0 * img.w;
+    double w = x_e - x_w, h = img.h;
+    if (!(w > e.w || h > e.h))
+        return;
+    const double fit = std::fmin(1.0, std::fmin(COLOUR_MAP_MAX_WIDTH / w, COLOUR_MAP_MAX_HEIGHT / h));
+    e.big_w = std::max(1, (int)std::lround(w * fit));
+    e.big_h = std::max(1, (int)std::lround(h * fit));
+    e.big_rgb.assign((size_t)e.big_w * e.big_h * 3, 0);
+    const double sx = w / e.big_w, sy = h / e.big_h;
+    for (int y = 0; y < e.big_h; ++y)
+        for (int x = 0; x < e.big_w; ++x) {
+            float c[3];
+            average_area(img, x_w + x * sx, x_w + (x + 1) * sx, y * sy, (y + 1) * sy, c);
+            for (int k = 0; k < 3; ++k)
+                e.big_rgb[((size_t)y * e.big_w + x) * 3 + k] =
+                    (uint8_t)(c[k] < 0 ? 0 : c[k] > 255 ? 255 : std::lround(c[k]));
+        }
 }
 
 // Colour of a ring at radii [r_lo, r_hi] and at `round` (0..1 of the way round).
@@ -657,6 +697,56 @@ std::vector<uint8_t> build_file(std::vector<Entry>& entries)
     return out;
 }
 
+void append32(std::vector<uint8_t>& out, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back((uint8_t)((v >> (8 * i)) & 255));
+}
+
+// The colour map file: "NVTC", the version (16 bits), the entry count (16 bits), then per entry
+// of the map file its name (12 bytes, as in the map file), the width and height of its
+// true-colour map (32 bits each, 0 when it has none) and the map's position in the file (64
+// bits); then the maps, rows of red, green, blue bytes, top row first.
+std::vector<uint8_t> build_colour_file(const std::vector<Entry>& entries)
+{
+    std::vector<uint8_t> out = {'N', 'V', 'T', 'C'};
+    append16(out, COLOUR_FILE_VERSION);
+    append16(out, (int)entries.size());
+    uint64_t at = COLOUR_HEAD_BYTES + (uint64_t)COLOUR_ENTRY_BYTES * entries.size();
+    for (const Entry& e : entries) {
+        char name[NAME_BYTES] = {};
+        std::memcpy(name, e.name.c_str(), e.name.size());
+        out.insert(out.end(), name, name + NAME_BYTES);
+        append32(out, (uint64_t)e.big_w, 4);
+        append32(out, (uint64_t)e.big_h, 4);
+        append32(out, e.big_rgb.empty() ? 0 : at, 8);
+        at += e.big_rgb.size();
+    }
+    for (const Entry& e : entries)
+        out.insert(out.end(), e.big_rgb.begin(), e.big_rgb.end());
+    return out;
+}
+
+// The colour map file's name: the map file's with ".tcm" in place of its extension.
+std::string colour_file_name(const std::string& map_file)
+{
+    const size_t slash = map_file.find_last_of('/');
+    const size_t dot = map_file.find_last_of('.');
+    const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (has_ext ? map_file.substr(0, dot) : map_file) + ".tcm";
+}
+
+// Writes a whole file under a temporary name, then renames it into place.
+void write_whole(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string temp = name + ".part";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+        fail("cannot write " + temp);
+    if (std::rename(temp.c_str(), name.c_str()) != 0)
+        fail("cannot write " + name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -672,7 +762,9 @@ int main(int argc, char** argv)
             std::printf("Usage: %s%s", tool_name.c_str(), HELP_TEXT);
             return 0;
         }
-        if (a == "--source-dir") {
+        if (a == "--colour-maps-only") {
+            colour_maps_only = true;
+        } else if (a == "--source-dir") {
             if (i + 1 >= argc)
                 fail("--source-dir needs a folder");
             source_dirs.push_back(argv[++i]);
@@ -693,10 +785,17 @@ int main(int argc, char** argv)
     std::vector<Entry> entries = read_list(list);
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry& e = entries[i];
+        if (colour_maps_only) {
+            if (!e.ring)
+                make_big_map(e, load_picture(e.picture, e.line));
+            continue;
+        }
         if (e.ring) {
             quantise(e, ring_pixels(e), true);
         } else if (e.palette_of.empty()) {
-            quantise(e, planet_pixels(e), false);
+            const Image img = load_picture(e.picture, e.line);
+            make_big_map(e, img);
+            quantise(e, planet_pixels(e, img), false);
         } else {
             size_t owner = 0;
             while (owner < i && (entries[owner].name != e.palette_of || entries[owner].ring ||
@@ -709,7 +808,9 @@ int main(int argc, char** argv)
                 fail("line " + std::to_string(e.line) +
                      ": the first entry's palette cannot be borrowed (entry 0 means none)");
             e.palette_entry = (int)owner;
-            remap_to_palette(e, planet_pixels(e), entries[owner].palette);
+            const Image img = load_picture(e.picture, e.line);
+            make_big_map(e, img);
+            remap_to_palette(e, planet_pixels(e, img), entries[owner].palette);
         }
         // The two reserved indexes: the zero substitute starts as entry 0's colour, the night
         // index as the night grey, so the map looks right even drawn without a planet set-up.
@@ -718,18 +819,23 @@ int main(int argc, char** argv)
             e.palette[NIGHT_INDEX][0] = e.palette[NIGHT_INDEX][1] = e.palette[NIGHT_INDEX][2] = 8;
         }
     }
-    std::vector<uint8_t> file = build_file(entries);
     const std::string& output = args[1];
-    const std::string temp = output + ".part";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0)
-        fail("cannot write " + temp);
-    if (std::rename(temp.c_str(), output.c_str()) != 0)
-        fail("cannot write " + output);
-    int planets = 0;
-    for (const Entry& e : entries)
+    // The colour maps first: a map file never stands beside colour maps of another list.
+    const std::string colour_output = colour_file_name(output);
+    const std::vector<uint8_t> colours = build_colour_file(entries);
+    write_whole(colour_output, colours);
+    int planets = 0, big = 0;
+    for (const Entry& e : entries) {
         planets += e.ring ? 0 : 1;
-    std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(), output.c_str(),
-                planets, (int)entries.size() - planets, file.size());
+        big += e.big_rgb.empty() ? 0 : 1;
+    }
+    if (!colour_maps_only) {
+        std::vector<uint8_t> file = build_file(entries);
+        write_whole(output, file);
+        std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(),
+                    output.c_str(), planets, (int)entries.size() - planets, file.size());
+    }
+    std::printf("%s: %s: %d true-colour maps, %zu bytes\n", tool_name.c_str(),
+                colour_output.c_str(), big, colours.size());
     return 0;
 }

@@ -10,8 +10,8 @@ set(NOVANIM_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/novanim)
 # so that an install moved elsewhere with --prefix still finds its data.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/data_dirs.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS "NOVANIM_INSTALL_DATA_DIR=\"${CMAKE_INSTALL_FULL_DATADIR}/novanim\"")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/batch.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS "NOVANIM_VERSION=\"${PROJECT_VERSION}\"")
+# The version both programs print with --version.
+target_compile_definitions(novanim_core PRIVATE "NOVANIM_VERSION=\"${PROJECT_VERSION}\"")
 
 install(TARGETS novanim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET novanim-render)
@@ -22,7 +22,7 @@ endif()
 # the folder, with the map tool (maps.cmake).  Each keeps its folder under the data folder (the
 # turning sequence is in TURN/).
 function(novanim_install_data)
-  install(PROGRAMS $<TARGET_FILE:make_maps> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME novanim-maps)
+  install(TARGETS novanim-maps RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   foreach(f ${NOVANIM_DATA_FILES})
     file(RELATIVE_PATH relative ${NOVANIM_DATA_DIR} ${f})
     get_filename_component(folder ${relative} DIRECTORY)

@@ -30,14 +30,41 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/desktop/novanim.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # ---- the Debian package: build/novanim_<version>_<arch>.deb from `cd build && cpack -G DEB`.
+# Whoever builds the package names themselves as its maintainer at configure time:
+#   cmake -B build -DNOVANIM_PACKAGE_MAINTAINER="Your Name <you@example.org>"
+set(NOVANIM_PACKAGE_MAINTAINER "The NOVANIM engineers <novanim@example.org>" CACHE STRING
+    "Maintainer field of the Debian package, and the signature of its changelog")
 set(CPACK_PACKAGE_NAME novanim)
 set(CPACK_PACKAGE_VENDOR "The NOVANIM engineers")
-set(CPACK_PACKAGE_CONTACT "The NOVANIM engineers <novanim@localhost>")
+set(CPACK_PACKAGE_CONTACT "${NOVANIM_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOVANIM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose animated space scenes and render them into frames")
-set(CPACK_PACKAGE_DESCRIPTION
-    "NOVANIM composes animated space scenes (star fields, planets with surface maps, rings, \
-comets and pictures) in a full-screen editor and renders them frame by frame into numbered TGA \
-and BMP files; novanim-render renders a project with no display.")
+# Lines of at most 80 characters, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "NOVANIM composes animated space scenes in a full-screen editor: a star
+field of the real sky over a fading background or a backdrop picture,
+texture-mapped planets that turn and show their phase, rings that the planets
+shade, comets with their tails, and pictures such as spacecraft that travel and
+fade in or out.  It renders them frame by frame into numbered TGA, BMP or PNG
+files.
+
+novanim-render renders a project with no display (over ssh, in a container or
+on a cluster, in several processes at once) and joins the frames into a video
+with ffmpeg; novanim-maps builds planet and ring maps from pictures.")
+# The Debian documents of the package: a machine-readable copyright naming every bundled source
+# and its licence, and the changelog, both signed with the maintainer above.
+set(MAINTAINER "${NOVANIM_PACKAGE_MAINTAINER}")
+configure_file(${CMAKE_SOURCE_DIR}/docs/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/docs/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+                   COMMAND sh -c "gzip -9nc '${CMAKE_BINARY_DIR}/debian/changelog' > '${CMAKE_BINARY_DIR}/debian/changelog.gz'"
+                   DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
+                   COMMENT "Packing the changelog"
+                   VERBATIM)
+add_custom_target(novanim_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The installed programs carry no debugging symbols.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

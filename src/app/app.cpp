@@ -5,15 +5,21 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
+#include "platform/stop_signals.h"
+#include "platform/whole_file.h"
 #include "ui/draw.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -53,6 +59,55 @@ void read_command_line(int argc, char** argv, int* width, int* depth)
         else if (v == 800 || v == 1024)
             *width = v;
     }
+}
+
+#ifndef NOVANIM_VERSION
+#define NOVANIM_VERSION "1.0.0"
+#endif
+
+static const char program_usage[] =
+    "Usage: novanim [WIDTH] [DEPTH]\n"
+    "Compose animated space scenes and render them into numbered frame files, full screen.\n"
+    "\n"
+    "  WIDTH   800 or 1024 for 800x600 or 1024x768 (otherwise 640x480)\n"
+    "  DEPTH   15, 16 or 24 bits of colour (otherwise 8)\n"
+    "  The two numbers may come in either order; other words are ignored.\n"
+    "  -h, --help      show this text;  -V, --version   show the version\n"
+    "\n"
+    "The program works in the folder it is started in: projects (NAME.CFG), pictures and the\n"
+    "frames it renders.  The data files (nvrs.dat, novanim3.dat, novanim1.top, starcats.bin,\n"
+    "novanim.hlp) are read from that folder first, then from the folder named by NOVANIM_DATA,\n"
+    "then from data/ beside the program, then from share/novanim beside its bin/ folder.\n"
+    "It needs a display (X); novanim-render renders a project without one.\n"
+    "\n"
+    "More: man novanim, man novanim-render, and the README in share/doc/novanim.\n";
+
+int write_program_info(int argc, char** argv, std::FILE* out)
+{
+    for (int i = 1; i < argc; i++) {
+        if (!argv[i])
+            continue;
+        std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            std::fputs(program_usage, out);
+            return 1;
+        }
+        if (word == "--version" || word == "-V") {
+            std::fprintf(out, "novanim %s\n", NOVANIM_VERSION);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::string graphics_mode_reason(const char* library_reason, const char* display, int depth)
+{
+    if (library_reason && *library_reason)
+        return library_reason;
+    if (!display || !*display)
+        return "no X display is set (DISPLAY is empty); novanim-render renders without one";
+    return "the display " + std::string(display) + " gave no mode of 640x480 or more in " +
+           std::to_string(depth) + "-bit colour";
 }
 
 [[noreturn]] void fatal_error(const char* format, ...)
@@ -166,13 +221,33 @@ void main_loop()
     }
 }
 
+// The end of the program for a stop signal, at a point where it may stop: the frame files being
+// flushed go into place, the screen is given back, and the program ends by the signal (the exit
+// status a shell shows as 128 + its number).
+[[noreturn]] static void stop_program(int sig)
+{
+    end_flush_behind();
+    allegro_exit();
+    write_stopped_line(sig);
+    std::signal(sig, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, sig);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 int program_main(int argc, char** argv)
 {
+    if (write_program_info(argc, argv, stdout))
+        return 0;
     read_command_line(argc, argv, &screen_width, &colour_depth);
     // every text of the program is 8-bit; the library would otherwise read them as UTF-8
     set_uformat(U_ASCII);
     if (allegro_init() != 0)
-        fatal_error("Unable to set graphics mode: %s", allegro_error);
+        fatal_error("Unable to set graphics mode: %s",
+                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"), colour_depth).c_str());
     // The only ways out are the two exit questions: the library's Ctrl+Alt+End would end the
     // program at once, unsaved objects and all, and the window's close button asks them too.
     three_finger_flag = FALSE;
@@ -180,11 +255,13 @@ int program_main(int argc, char** argv)
     set_color_depth(colour_depth);
     screen_width = set_screen_mode(screen_width, library_set_mode);
     if (screen_width == 0)
-        fatal_error("Unable to set graphics mode: %s", allegro_error);
+        fatal_error("Unable to set graphics mode: %s",
+                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"), colour_depth).c_str());
     install_keyboard();
     watch_key_repeats();
     install_timer();
     mouse_present = install_mouse() >= 0;
+    install_stop_signals(stop_program);
     off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);
     if (!off_screen_buffer)
         fatal_error("Unable to create buffer bitmap");

@@ -1,6 +1,9 @@
 // app.h -- program entry, start-up sequence and main loop.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 struct BITMAP;
 
 extern int screen_width;            // 640, 800 or 1024: asked for on the command line, then the mode set
@@ -10,6 +13,15 @@ extern BITMAP* off_screen_buffer;   // memory bitmap of the screen's size; made 
 // Classifies up to two command-line numbers into screen_width and colour_depth.
 void read_command_line(int argc, char** argv, int* width, int* depth);
 int program_main(int argc, char** argv);
+
+// --help or --version (or -h, -V) anywhere on the command line: writes the usage or the version to
+// `out` and returns 1, so that the program ends without opening a screen; 0 for any other command
+// line (other words are ignored as before).
+int write_program_info(int argc, char** argv, std::FILE* out);
+
+// The reason given after "Unable to set graphics mode: ": the library's own, or, when it gives
+// none, what is most likely missing (no X display named, or no mode of this depth on it).
+std::string graphics_mode_reason(const char* library_reason, const char* display, int depth);
 [[noreturn]] void fatal_error(const char* format, ...);
 int start_up(int depth);
 void main_loop();

@@ -47,6 +47,8 @@ struct BatchOptions {
     int formats;              // FORMAT_BIT of each --format; 0 = the project's SAVE AS toggles
     const char* video;        // --video file; null = no video
     int fps;                  // --fps, frames a second of the video
+    int quality;              // --quality: 1 high, 0 spec, -1 = the project's HIGH QUALITY
+    int antialias;            // --antialias K, 1 to 4; 0 = the project's ANTIALIAS
 };
 
 // Parses the arguments after the program name.  Returns 0, or BATCH_USAGE with a one-line reason
@@ -54,7 +56,7 @@ struct BatchOptions {
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size);
 
 // The number of processors this process may run on (its affinity, which a cluster's task
-// binding narrows), 1 to BATCH_MAX_JOBS: the default of --jobs.
+// binding narrows, and its control group's CPU quota), 1 to BATCH_MAX_JOBS: the default of --jobs.
 int default_job_count();
 
 // Reads "A-B" or a single frame "A" into *first and *last.  0 on success, -1 when the text is no
@@ -65,10 +67,10 @@ int parse_frame_range(const char* text, int* first, int* last);
 // else a plain line.  Writes at most size bytes (NUL included) into out.
 void format_progress(char* out, int size, int done, int total, double elapsed, int bar);
 
-// The answer the batch renderer gives a message box of this kind and first line (what a user who
-// wants the frames rendered, or the run stopped at the first problem, would press): yes to
-// "Load project", Escape to an error box, Enter otherwise.
-int batch_box_answer(int kind, const char* first_line);
+// The answer the batch renderer gives a message box of this kind (what a user who wants the run
+// stopped at the first problem would press): no to a question (the renderer asks none of its own:
+// it loads the project without asking), Escape to an error box, Enter otherwise.
+int batch_box_answer(int kind);
 
 // How many frames the next piece a worker takes holds when `remaining` frames of the run are not
 // yet taken and `jobs` workers share them: a contiguous run of half a worker's fair share, at

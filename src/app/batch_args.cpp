@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <sched.h>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
 #include <vector>
 
 #include "app/video.h"
+#include "model/quality.h"
+#include "platform/cpus.h"
 
 // --format's words, indexed by FrameFormat.
 static const char* const FORMAT_NAMES[] = {"bmp", "tga", "png"};
@@ -45,6 +46,11 @@ static const char usage_text[] =
     "      --fps N            frames a second of the video (1 to 240, default 25)\n"
     "      --skip-existing    render only the frames whose files are not there yet, so that a\n"
     "                         stopped run is finished by running it again\n"
+    "      --quality Q        draw the frames in high quality (high: smooth and true-colour\n"
+    "                         maps, stars with size and colour, ring shadows, filtered\n"
+    "                         pictures) or as specified (spec), whatever the project says\n"
+    "      --antialias K      smooth the objects' edges with K x K samples a pixel (1 to 4;\n"
+    "                         1 is off), whatever the project's ANTIALIAS says\n"
     "  -q, --quiet            no progress lines, only warnings and errors\n"
     "      --verbose          also show the start-up's informational messages\n"
     "  -h, --help             show this text\n"
@@ -101,6 +107,8 @@ enum LongOnlyOption : int {
     OPTION_FORMAT,
     OPTION_VIDEO,
     OPTION_FPS,
+    OPTION_QUALITY,
+    OPTION_ANTIALIAS,
 };
 
 static const struct option long_options[] = {
@@ -111,6 +119,8 @@ static const struct option long_options[] = {
     {"video", required_argument, nullptr, OPTION_VIDEO},
     {"fps", required_argument, nullptr, OPTION_FPS},
     {"skip-existing", no_argument, nullptr, OPTION_SKIP_EXISTING},
+    {"quality", required_argument, nullptr, OPTION_QUALITY},
+    {"antialias", required_argument, nullptr, OPTION_ANTIALIAS},
     {"quiet", no_argument, nullptr, 'q'},
     {"verbose", no_argument, nullptr, OPTION_VERBOSE},
     {"help", no_argument, nullptr, 'h'},
@@ -226,6 +236,25 @@ static int take_option(int code, const char* value, BatchOptions* options, int* 
         }
         options->video = value;
         break;
+    case OPTION_QUALITY:
+        if (value && strcmp(value, "high") == 0) {
+            options->quality = 1;
+        } else if (value && strcmp(value, "spec") == 0) {
+            options->quality = 0;
+        } else {
+            set_error(error, error_size, "--quality wants high or spec", value);
+            return BATCH_USAGE;
+        }
+        break;
+    case OPTION_ANTIALIAS: {
+        const int k = read_count(value);
+        if (k < 1 || k > ANTIALIAS_MAX) {
+            set_error(error, error_size, "--antialias wants a number from 1 to 4", value);
+            return BATCH_USAGE;
+        }
+        options->antialias = k;
+        break;
+    }
     case OPTION_FPS: {
         int fps = read_count(value);
         if (fps < 1 || fps > VIDEO_MAX_FPS) {
@@ -262,7 +291,8 @@ static int check_option_set(const BatchOptions* options, int fps_given, char* er
 
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size)
 {
-    *options = BatchOptions{nullptr, -1, -1, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, VIDEO_DEFAULT_FPS};
+    *options = BatchOptions{nullptr, -1, -1, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, VIDEO_DEFAULT_FPS,
+                            -1, 0};
     int fps_given = 0;
     set_error(error, error_size, "", nullptr);
     // getopt_long wants the program's name first and may reorder the words: it works on a copy.
@@ -295,10 +325,5 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
 
 int default_job_count()
 {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    if (n < 1)
-        n = (int)sysconf(_SC_NPROCESSORS_ONLN);
-    return std::clamp(n, 1, BATCH_MAX_JOBS);
+    return std::clamp(usable_cpus(), 1, BATCH_MAX_JOBS);
 }

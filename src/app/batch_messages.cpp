@@ -14,50 +14,43 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/stars.h"
-#include "model/mapfile.h"
+#include "model/key_codes.h"
 #include "platform/report.h"
 
-static int starts_with(const char* text, const char* prefix)
-{
-    return text && strncmp(text, prefix, strlen(prefix)) == 0;
-}
-
-int batch_box_answer(int kind, const char* first_line)
+int batch_box_answer(int kind)
 {
     switch (kind) {
     case BOX_YES_NO:
-        return starts_with(first_line, "Load project") ? ANSWER_YES : 'N';
+        return ANSWER_NO;   // the run asks nothing of its own; any other question is declined
     case BOX_ERROR:
-        return 27;   // Escape: never go on without a picture or past a failed file
+        return KEY_CODE_ESC;   // never go on without a picture or past a failed file
     case BOX_NOTICE:
         return ANSWER_YES;
     default:
-        return 13;   // Enter closes an OKay box
+        return KEY_CODE_ENTER;   // closes an OKay box
     }
 }
 
 // The start-up's own reports of what it set up, shown only with --verbose.
-static int is_information(int kind, const char* first_line)
+static bool is_information(int kind, const BoxSubject& subject)
 {
-    if (kind == BOX_NOTICE)
-        return 1;
-    return kind == BOX_ERROR &&
-           (starts_with(first_line, "Maximum Frame size") ||
-            starts_with(first_line, "Maximum input BMP image"));
+    return kind == BOX_NOTICE || subject.topic == BoxTopic::start_up_report;
 }
 
-// The data file a frame needs and cannot read, from the box that reports it: the map file's
-// "Error loading" and the star catalogue's "Error reading"; null for every other box.
-static const char* damaged_data_file(int kind, const char* first_line)
+// The outcome a box tells of, when it is about a file; null for every other box.
+static const FileOutcome* file_problem(const BoxSubject& subject)
 {
-    if (kind != BOX_ERROR || batch.current_frame < 0)
+    return subject.topic == BoxTopic::file_problem ? subject.outcome : nullptr;
+}
+
+// A data file a frame needs and cannot read (the map file, the star catalogue); null for every
+// other box.
+static const FileOutcome* damaged_data_file(const BoxSubject& subject)
+{
+    const FileOutcome* o = file_problem(subject);
+    if (!o || batch.current_frame < 0 || o->status != FileStatus::damaged)
         return nullptr;
-    if (starts_with(first_line, "Error loading "))
-        return map_file_name;
-    if (starts_with(first_line, "Error reading ") && strstr(first_line, STAR_FILE_NAME))
-        return STAR_FILE_NAME;
-    return nullptr;
+    return o->role == FileRole::map_file || o->role == FileRole::star_catalogue ? o : nullptr;
 }
 
 // A worker walks the frames of the pieces other workers took before its own, to reach its piece's
@@ -69,28 +62,30 @@ bool owned_by_another_piece()
 
 int batch_message_box(int kind, int n, const char* const* lines)
 {
-    const char* first = n > 0 && lines[0] ? lines[0] : "";
-    int answer = batch_box_answer(kind, first);
+    const BoxSubject& subject = box_subject();
+    const FileOutcome* problem = file_problem(subject);
+    int answer = batch_box_answer(kind);
     const char* clear_line = batch.bar_active && isatty(STDERR_FILENO) ? "\r\033[K" : "";
 
     // A map file the program goes on without: one warning that names it.
-    if (kind == BOX_ERROR && starts_with(first, "Planet TOPOLOGY file not found.")) {
+    if (problem && problem->role == FileRole::map_file && problem->status == FileStatus::missing) {
         fprintf(stderr, "%snovanim-render: warning: %s not found: planets and rings are drawn "
-                        "without their maps\n", clear_line, map_file_name);
+                        "without their maps\n", clear_line, problem->file.c_str());
         return answer;
     }
     // A damaged data file this frame needs: the one line that stops the run.
-    if (const char* file = damaged_data_file(kind, first)) {
+    if (const FileOutcome* data = damaged_data_file(subject)) {
         batch.error_boxes += 1;
         if (owned_by_another_piece() || batch.data_reports++ > 0 ||
             (batch.worker_run && batch.worker_run->data_said.exchange(1)))
             return answer;   // the run stops at the first; more of the same say nothing new
         fprintf(stderr, "%snovanim-render: frame %03d: %s is damaged: %s this frame needs cannot "
-                        "be read from it; stopped\n", clear_line, batch.current_frame, file,
-                file == map_file_name ? "a planet or ring map" : "the star field");
+                        "be read from it; stopped\n", clear_line, batch.current_frame,
+                data->file.c_str(),
+                data->role == FileRole::map_file ? "a planet or ring map" : "the star field");
         return answer;
     }
-    int information = is_information(kind, first) || starts_with(first, "Load project");
+    const bool information = is_information(kind, subject);
     if (!information)
         batch.error_boxes += (kind == BOX_ERROR || kind == BOX_YES_NO) ? 1 : 0;
     if ((information && !batch.verbose) || owned_by_another_piece())
@@ -108,13 +103,18 @@ int batch_message_box(int kind, int n, const char* const* lines)
             text += " ";
         text += part;
     }
+    batch_say(text);
+    return answer;
+}
+
+void batch_say(const std::string& text)
+{
     char where[32] = "";
     if (batch.current_frame >= 0)
         snprintf(where, sizeof where, "frame %03d: ", batch.current_frame);
     fprintf(stderr, "%snovanim-render: %s%s\n", batch.bar_active ? "\r\033[K" : "", where,
             text.c_str());
     fflush(stderr);
-    return answer;
 }
 
 void batch_frame_progress(int)

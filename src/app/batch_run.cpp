@@ -17,6 +17,7 @@
 #include "app/video.h"
 #include "engine/frame.h"
 #include "model/params.h"
+#include "model/quality.h"
 #include "platform/files.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
@@ -41,6 +42,11 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would put the frame files in another "
                         "folder (no /, \\ or .. in it); choose the folder with OUTPUT PATH or "
                         "--output-dir\n", S(S_PROJECT_NAME));
+        return BATCH_FAILED;
+    }
+    if (frame_stem_hidden()) {
+        fprintf(stderr, "novanim-render: PROJECT NAME \"%.5s\" would make the frame files hidden "
+                        "(a . first); choose another PROJECT NAME\n", S(S_PROJECT_NAME));
         return BATCH_FAILED;
     }
     std::string folder;
@@ -140,6 +146,8 @@ int batch_main(int argc, char** argv)
         return BATCH_OK;
     }
     batch.verbose = options.verbose;
+    // For this run only, whatever the project (and every worker forked from this process) says.
+    override_picture_quality(options.quality, options.antialias);
 
     // Relative names typed by the user are taken from the folder the command was given in, before
     // the renderer moves into the project's folder.

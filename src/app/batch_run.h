@@ -77,6 +77,8 @@ void progress_end(Progress* p);
 // ---- the message policy (batch_messages.cpp)
 int batch_message_box(int kind, int n, const char* const* lines);
 void batch_frame_progress(int);
+// One message line, "novanim-render: [frame NNN: ]text", clearing a progress bar first.
+void batch_say(const std::string& text);
 // A worker walks the frames of the pieces other workers took before its own, to reach its piece's
 // start: their problems are told by the worker whose piece owns them, so this one keeps quiet.
 bool owned_by_another_piece();

@@ -110,9 +110,19 @@ int batch_load_project(const char* path)
     std::string stem = file.substr(0, file.size() - 4);
     memset(S(S_PROJECT_NAME), 0, STRING_BYTES);
     memcpy(S(S_PROJECT_NAME), stem.c_str(), stem.size());
-    batch.error_boxes = 0;
-    load_project();
-    if (batch.error_boxes) {
+    // The state the program has after "Load project" answered yes.
+    cut_project_name();
+    char name[64];
+    snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
+    const FileOutcome outcome = read_project(name);
+    if (outcome.status == FileStatus::too_large) {
+        char largest[64];
+        snprintf(largest, sizeof largest, "Largest frame: %d x %d", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+        batch_say(file_problem_text(outcome) + " " + largest + " PROJECT NOT LOADED!");
+    } else if (!outcome.ok()) {
+        batch_say(file_problem_text(outcome));
+    }
+    if (!outcome.ok()) {
         fprintf(stderr, "novanim-render: project %s not loaded\n", path);
         return BATCH_FAILED;
     }

@@ -35,18 +35,23 @@ int startup_load(int screen_width)
     std::snprintf(map_file_name, sizeof map_file_name, "novanim%d.top", 1);
 
     // 5 to 8. Defaults and map directory, with their messages in this order.
+    //    The two limits are the start-up's report, shown in error boxes as the program always
+    //    has; a defaults file or a map file it goes on without is a file problem.
     char text[96];
+    const char* line = text;
     std::snprintf(text, sizeof text, "Maximum Frame size: %d x %d\n", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
-    error_box(text);
-    load_defaults();
+    topic_box(BoxTopic::start_up_report, BOX_ERROR, 1, &line);
+    const FileOutcome defaults = load_defaults();
+    if (!defaults.ok())
+        file_problem_box(defaults);
     std::snprintf(text, sizeof text, "Maximum input BMP image:  %d x %d\n", MAP_STORE_WIDTH,
                   MAP_STORE_HEIGHT);
-    error_box(text);
+    topic_box(BoxTopic::start_up_report, BOX_ERROR, 1, &line);
     if (read_map_directory()) {
         std::snprintf(text, sizeof text, "Planet TOPology file %s loaded", map_file_name);
         notice_box(text);
     } else {
-        error_box("Planet TOPOLOGY file not found.");
+        file_problem_box(FileOutcome{FileStatus::missing, FileRole::map_file, map_file_name});
     }
 
     // 9. The frame cannot be larger than the largest frame, in every screen mode; positions

@@ -17,15 +17,16 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
+#include "model/scene.h"
 #include "platform/report.h"
+#include "platform/stop_signals.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
-char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
-char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
-bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
+char (&tga_name)[64] = scene.frame.tga_name;
+char (&bmp_name)[64] = scene.frame.bmp_name;
+char (&png_name)[64] = scene.frame.png_name;
+bool& save_as_png = scene.run.save_as_png;
 void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
@@ -52,6 +53,16 @@ int frame_stem_leaves_folder()
     char stem[6];
     frame_name_stem(stem);
     return std::strchr(stem, '/') || std::strchr(stem, '\\') || std::strstr(stem, "..");
+}
+
+int frame_stem_hidden()
+{
+    return S(S_PROJECT_NAME)[0] == '.';
+}
+
+int frame_stem_refused()
+{
+    return frame_stem_leaves_folder() || frame_stem_hidden();
 }
 
 void make_output_names()
@@ -121,7 +132,7 @@ static void progress_text(int flags)
 }
 
 // The per-frame pipeline shared by DOFRAME, DOALL and PREVIEW: backdrop, draw order, and every
-// object in range through its renderer.  0, or ABORT_CODE when a picture was refused.
+// object in range through its renderer.  0, or PICTURE_REFUSED when a picture was refused.
 static int draw_scene(int flags, bool preview)
 {
     if (!frame_walking)
@@ -132,7 +143,7 @@ static int draw_scene(int flags, bool preview)
     if (S(S_BACKDROP)[0]) {
         PreviewHidden hidden(scaled);
         if (load_backdrop(S(S_BACKDROP)) != 0)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
     }
     if (scaled)
         show_frame_scaled();
@@ -142,6 +153,7 @@ static int draw_scene(int flags, bool preview)
     const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
+        stop_here_if_asked();   // a stop signal ends the program between two objects
         const int slot = slot_at_draw_position(i);
         const int kind = kind_of_slot(slot);
         load_object(slot);
@@ -160,7 +172,7 @@ static int draw_scene(int flags, bool preview)
         KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
         const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
         if (set_up == STEP_ABORT)
-            return ABORT_CODE;
+            return PICTURE_REFUSED;
         if (set_up == STEP_SKIP)
             continue;
         if (debug && k->debug_line)
@@ -201,8 +213,8 @@ int write_frame_files(const char* folder, FrameFileFailed failed)
                                {T(T_SAVE_AS_TGA) != 0, write_frame_tga, tga_name},
                                {save_as_png, write_frame_png, png_name}};
     // The menus and the batch renderer refuse such a name before a run; a frame file never lands
-    // outside its folder.
-    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_leaves_folder())
+    // outside its folder or hidden.
+    if ((T(T_SAVE_AS_BMP) || T(T_SAVE_AS_TGA) || save_as_png) && frame_stem_refused())
         return -1;
     int result = 0;
     for (const FrameFile& file : files) {
@@ -250,7 +262,7 @@ static void report_write_failures()
         std::snprintf(name, sizeof name, "%s (first of %d)", write_failures.first,
                       write_failures.failed);
     write_failures.failed = 0;
-    report_file_error(2, name);
+    file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::frame_file, name});
 }
 
 int generate_frame(int flags)
@@ -259,8 +271,8 @@ int generate_frame(int flags)
         return -1;
     if (!write_failures.running)
         write_failures.failed = 0;
-    if (render_frame(flags) == ABORT_CODE)
-        return ABORT_CODE;
+    if (render_frame(flags) == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     remember_failures_behind();
     const int result = write_frame_files(nullptr, remember_write_failure);
     if (!write_failures.running)
@@ -275,8 +287,8 @@ int walk_frame()
     frame_walking = 1;
     const int result = draw_scene(RENDER_TO_IMAGE, false);
     frame_walking = 0;
-    if (result == ABORT_CODE)
-        return ABORT_CODE;
+    if (result == PICTURE_REFUSED)
+        return PICTURE_REFUSED;
     // What writing the frame's files leaves behind besides the files.
     if (T(T_SAVE_AS_BMP))
         frame_bmp_side_effects();
@@ -299,9 +311,10 @@ int generate_all(int flags)
         begin_flush_behind(false);
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
+        stop_here_if_asked();   // between two frames: the frames before are whole
         I(I_THIS_FRAME) = frame;
-        if (generate_frame(flags) == ABORT_CODE) {
-            result = ABORT_CODE;
+        if (generate_frame(flags) == PICTURE_REFUSED) {
+            result = PICTURE_REFUSED;
             break;
         }
         if (frame == last)

@@ -9,21 +9,24 @@
 #include "engine/image_in.h"
 #include "platform/frame_image.h"
 
-extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
-extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-extern char png_name[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
-extern bool save_as_png;              // also write each frame as PNG (novanim-render --format png)
+extern char (&tga_name)[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
+extern char (&bmp_name)[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+extern char (&png_name)[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
+extern bool& save_as_png;              // also write each frame as PNG (novanim-render --format png)
 
 // The frame files' names begin with the first five characters of PROJECT NAME (the stem); a stem
-// holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, so
-// such a name is refused before a run and no file is written with it.
+// holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, and
+// one beginning with '.' would make them hidden files, so such a name is refused before a run and
+// no file is written with it.
 void frame_name_stem(char stem[6]);
 int frame_stem_leaves_folder();   // 1 when the stem holds '/', '\\' or ".."
+int frame_stem_hidden();          // 1 when the stem begins with '.'
+int frame_stem_refused();         // either of the two
 void make_output_names();
 
 // One frame in two steps, the same for DOFRAME, DOALL and the batch renderer.
 // render_frame draws THIS FRAME into the FrameImage (and on the preview with RENDER_TO_DISPLAY)
-// and names its files; 0, ABORT_CODE when a picture it needs was refused, -1 without a FrameImage.
+// and names its files; 0, PICTURE_REFUSED when a picture it needs was refused, -1 without a FrameImage.
 int render_frame(int flags);
 // write_frame_files writes the rendered frame's files, the BMP (SAVE AS BMP), the TGA (SAVE AS
 // TGA) and then the PNG (save_as_png, which no project holds), each at frame_file_path.  A file that cannot be written is handed to `failed`
@@ -45,9 +48,9 @@ int generate_frame(int flags);
 // writes no file:
 // the renderers see a frame of no pixels, so that every load, set-up and placement runs exactly
 // as when the frame is drawn.  A run that starts inside a project's frames walks the frames before
-// its first.  0, or ABORT_CODE when a picture the frame needs was refused.
+// its first.  0, or PICTURE_REFUSED when a picture the frame needs was refused.
 int walk_frame();
-// DOALL: generate_frame for START FRAME to END FRAME; 0, or ABORT_CODE when a frame was stopped.
+// DOALL: generate_frame for START FRAME to END FRAME; 0, or PICTURE_REFUSED when a frame was stopped.
 int generate_all(int flags);
 int preview_scene(int flags);
 // F2: the object being edited (the values of the menu of `kind`), drawn on the preview alone.

@@ -21,7 +21,6 @@
 #include "model/binary_reader.h"
 #include "model/params.h"
 #include "model/picture.h"
-#include "model/project.h"
 #include "model/surface_map.h"
 #include "platform/file_cache.h"
 #include "platform/files.h"
@@ -412,6 +411,14 @@ void put_picture(BITMAP* p, int width, int height)
     picture_height = height;
 }
 
+// A picture the frame needs is not there: its box, and the frame goes on only on Y.
+static int picture_missing(const char* file)
+{
+    return file_problem_box(FileOutcome{FileStatus::missing, FileRole::picture_file, file})
+               ? 0
+               : PICTURE_REFUSED;
+}
+
 // ---------------------------------------------------------------- the bitmap object's picture
 
 int load_bitmap_picture(const char* file)
@@ -420,7 +427,7 @@ int load_bitmap_picture(const char* file)
     set_color_conversion(COLORCONV_NONE);   // the picture keeps its own colour depth
     std::string path;
     if (!regular_file_path(picture_name, &path))
-        return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+        return picture_missing(file);
     if (picture_source_holds(path)) {
         std::memcpy(load_palette, picture_source.palette, sizeof load_palette);
         picture_width = picture->w;
@@ -585,7 +592,7 @@ int load_backdrop(const char* file)
     } else {
         f = open_file(picture_name, "rb");
         if (!f)
-            return report_file_error(0, file) == 0 ? 0 : ABORT_CODE;
+            return picture_missing(file);
         reader_open_file(r, f, picture_name);
     }
     uint8_t head[18];

@@ -7,7 +7,9 @@
 
 #include "model/picture.h"
 
-constexpr int ABORT_CODE = 27;  // a picture the frame needs was refused
+// What a picture load returns when the picture the frame needs is missing and the user did not
+// choose to go on: the frame stops there.  (0 is a picture loaded, or gone on without.)
+constexpr int PICTURE_REFUSED = -2;
 
 // Puts `p` in place of the last picture (taking it over; null for none), with the size as read, as
 // putting back a frame's carried state does.  It is then known to come from no file, so the next

@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
+#include "platform/pack_writer.h"
 #include "platform/whole_file.h"
 
-PALETTE startup_palette{};   // the screen palette saved at start-up (startup_load)
+PALETTE& startup_palette = scene.run.startup_palette;
 
-// The library's savers report success even when the disk took only part of the file (a full disk
-// fails the writes inside their buffered stream unnoticed), so a frame counts as written only when
-// a plain file of at least the picture's length is there.  -1 otherwise.
+// The library's savers write through write_through_pack, which tells a failed write and why; a
+// frame still counts as written only when a plain file of at least the picture's length is there.
+// -1 otherwise.
 static int check_written(const std::string& file, long long expected_bytes)
 {
     std::error_code ec;
@@ -41,7 +43,7 @@ static bool rows_are_blue_green_red()
 int write_tga_24(const char* file, BITMAP* image)
 {
     if (bitmap_color_depth(image) != 24 || !rows_are_blue_green_red())
-        return save_tga(file, image, startup_palette);
+        return write_through_pack(file, [image](PACKFILE* f) { return save_tga_pf(f, image, startup_palette); });
     const int w = image->w;
     const int h = image->h;
     // Uncompressed true colour, no identifier or palette, origin 0, rows bottom first.
@@ -121,7 +123,7 @@ int write_frame_bmp(const char* path)
     rgb_map = saved_map;
     const std::string file = resolve_path(path);
     int result = write_whole_file(file, [reduced, &pal, w, h](const char* temp) {
-        int r = save_bmp(temp, reduced, pal);
+        int r = write_through_pack(temp, [reduced, &pal](PACKFILE* f) { return save_bmp_pf(f, reduced, pal); });
         // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
         return r == 0 ? check_written(temp, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4)) : r;
     }, path);

@@ -7,14 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/star_discs.h"
 #include "model/angles.h"
 #include "model/binary_reader.h"
 #include "model/data_files.h"
 #include "model/objects.h"
 #include "model/params.h"
-#include "model/project.h"
+#include "model/quality.h"
 #include "platform/file_cache.h"
 #include "platform/frame_image.h"
+#include "platform/report.h"
 
 constexpr int STAR_BLOCKS = 10;          // blocks of the catalogue
 constexpr int STAR_BLOCK_SIZE = 508;     // records per block
@@ -142,6 +144,7 @@ int draw_stars(int flags)
     const bool to_image = flags & RENDER_TO_IMAGE;
     const bool to_display = (flags & RENDER_TO_DISPLAY) && preview_sink;
     const bool rgb_preview = T(T_PREVIEW_RGB) != 0;
+    const bool discs = picture_quality().high;   // stars as discs of their size and colour
 
     // The catalogue is read once and kept while its file is unchanged; a file that cannot be kept
     // (not read whole) is streamed as it stands.
@@ -160,7 +163,7 @@ int draw_stars(int flags)
     static long long reported_size = -1;   // length of the short catalogue last reported
     if (reader.size < STAR_FILE_BYTES && (long long)reader.size != reported_size) {
         reported_size = (long long)reader.size;
-        report_file_error(0, STAR_FILE);
+        file_problem_box(FileOutcome{FileStatus::damaged, FileRole::star_catalogue, STAR_FILE});
     }
     read_i16(reader);   // the star count; the catalogue always holds 10 blocks
 
@@ -222,6 +225,14 @@ int draw_stars(int flags)
             if (x < x0 || x >= x1 || y < y0 || y >= y1)
                 continue;
             const double g = (1.0 - twinkle * std::sin((k + twinkle_phase) / 100.0)) * brightness;
+            if (discs) {
+                // Centred on the star's own pixel: a faint star stays a point of its full colour
+                // wherever in the pixel it falls, and the discs move as the points do.
+                draw_star_disc(x + 0.5, y + 0.5, star_block[k] + 8, g, x0, y0, x1, y1, flags,
+                               rgb_preview);
+                ++count;
+                continue;
+            }
             int r = star_channel(g, star_block[k][8]);
             int gr = star_channel(g, star_block[k][9]);
             int b = star_channel(g, star_block[k][10]);

@@ -6,7 +6,6 @@
 
 #include "model/params.h"
 
-ViewPlacement last_placement{};   // set by the placements of the renderers (PREVIEW DEBUG shows it)
 SphereView sphere_view(double lat_rad)
 {
     return {std::cos(-lat_rad), std::sin(-lat_rad)};

@@ -16,7 +16,7 @@ struct ViewPlacement {
 };
 
 // The last placement made; PREVIEW DEBUG shows it.
-extern ViewPlacement last_placement;
+extern ViewPlacement& last_placement;
 
 // The view of a globe from its central latitude, as sphere_rotate turns a point by it.
 struct SphereView {

@@ -9,12 +9,8 @@
 #include "model/data_files.h"
 #include "model/params.h"
 #include "model/quality.h"
-#include "model/project.h"
 #include "model/surface_map.h"
 
-uint8_t defaults_map_palette[256][3]{};
-uint8_t ui_palette_rgb[256][3]{};
-char defaults_file_name[64] = "novanim3.dat";
 
 // Column of the map store where image 1 starts.
 constexpr int IMAGE1_COLUMN = 320;
@@ -64,13 +60,12 @@ static int read_defaults(BinaryReader& r, DefaultsFile& d)
     return r.failed ? -1 : 0;
 }
 
-void load_defaults()
+FileOutcome load_defaults()
 {
     FILE* f = open_data_file(defaults_file_name);
     if (!f) {
         // Without the file the values and limits stay zero and the program goes on.
-        report_file_error(1, defaults_file_name);
-        return;
+        return FileOutcome{FileStatus::missing, FileRole::defaults, defaults_file_name};
     }
     static DefaultsFile d;
     std::memset(&d, 0, sizeof d);
@@ -80,8 +75,7 @@ void load_defaults()
     std::fclose(f);
     if (rc != 0) {
         // A short or oversized file is not used at all, rather than half of it.
-        report_file_error(0, defaults_file_name);
-        return;
+        return FileOutcome{FileStatus::damaged, FileRole::defaults, defaults_file_name};
     }
 
     std::memcpy(params.real_params, d.real_values, sizeof d.real_values);
@@ -108,4 +102,5 @@ void load_defaults()
     std::memcpy(surface_map.palette, d.map_palette, sizeof d.map_palette);
     std::memcpy(defaults_map_palette, d.map_palette, sizeof d.map_palette);
     std::memcpy(ui_palette_rgb, d.colour_table, sizeof d.colour_table);
+    return FileOutcome{FileStatus::ok, FileRole::defaults, defaults_file_name};
 }

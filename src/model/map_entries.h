@@ -3,7 +3,7 @@
 // table, and the label a planet NUMBER is listed by.
 #pragma once
 
-extern char planet_label[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
+extern char (&planet_label)[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
 
 bool map_directory_present();        // the map file was read at start-up
 int map_entry_limit();               // entries that a planet NUMBER may select (header count)

@@ -12,9 +12,6 @@
 #include "platform/file_cache.h"
 #include "platform/report.h"
 
-char map_file_name[64]{};
-int planet_map_count{};
-MapDirectory map_directory{};
 
 static CachedFile map_file_kept;   // the map file as last read by an entry load, while unchanged
 
@@ -133,9 +130,7 @@ int map_entry_unusable(int n)
     // Every frame of a run would ask again; the user is told once per entry.
     if (n >= 0 && n < MAP_ENTRIES_MAX && !map_directory.entries[n].load_reported) {
         map_directory.entries[n].load_reported = 1;
-        char text[96];
-        std::snprintf(text, sizeof text, "Error loading %s\n", map_file_name);
-        error_box(text);
+        file_problem_box(FileOutcome{FileStatus::damaged, FileRole::map_file, map_file_name});
     }
     return -1;
 }

@@ -9,7 +9,6 @@
 #include "model/key_codes.h"
 #include "platform/frame_image.h"
 
-ParameterSet params{};
 
 // ---- the eight menus -----------------------------------------------------------------------
 
@@ -291,7 +290,6 @@ void widen_position_limits(int largest)
     }
 }
 
-int frame_walking = 0;   // set by walk_frame while it goes through a frame
 
 int frame_layout_width()
 {

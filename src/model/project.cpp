@@ -1,5 +1,4 @@
-// project.cpp -- the only reader and writer of project files "%s.CFG" and owner of the small
-// file-error report.
+// project.cpp -- the only reader and writer of project files "%s.CFG".
 //
 // A project file is the parameter values (no limits), the ten choice indices, the eight strings
 // and the object list, as raw little-endian fields.
@@ -20,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/report.h"
+#include "platform/whole_file.h"
 
 // Everything of a project file before the object part.
 struct ProjectHead {
@@ -29,22 +29,6 @@ struct ProjectHead {
     int32_t currents[CHOICE_LIST_COUNT];            // current of choice lists 0..9
     char strings[STRING_PARAM_COUNT][STRING_BYTES]; // S0..S7, 40 bytes each
 };
-
-static const char* const file_error_texts[3] = {
-    "Error reading %s file.",
-    "Cannot find %s file!",
-    "Error writing %s file!",
-};
-static_assert(sizeof file_error_texts / sizeof file_error_texts[0] == 3);
-
-int report_file_error(int kind, const char* file_name)
-{
-    int k = ((kind % 3) + 3) % 3;
-    char text[160];
-    std::snprintf(text, sizeof text, file_error_texts[k], file_name ? file_name : "");
-    int answer = error_box(text);
-    return (answer == 'Y' || answer == 'y') ? 0 : 27;
-}
 
 // Cuts `name` at its first "." or "/".
 static void cut_name(char* name)
@@ -105,26 +89,6 @@ static std::string save_target(const std::string& path)
     return "";
 }
 
-// Creates `temp` for writing, new (a stale file or link of that name is removed first, never
-// written through), with the mode of `target` when that exists, so that a save keeps who may
-// read and write the project.
-static FILE* create_beside(const std::string& temp, const std::string& target)
-{
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 07777);
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-    }
-    return f;
-}
-
 int save_project()
 {
     char name[64];
@@ -134,31 +98,35 @@ int save_project()
     if (yes_no_box(question) != ANSWER_YES)
         return 1;
 
-    // The new project goes into a file beside the old one and replaces it only once it has been
-    // written whole, so a full disk or a write error never costs the previous project.
+    // The new project goes into a file beside the old one, flushed to the disk, and replaces it
+    // only then (write_whole_file), so a full disk, a write error or a power cut never costs the
+    // previous project.
     const std::string target = save_target(resolve_path(name));
-    const std::string temp = target + ".new";
-    FILE* f = target.empty() ? nullptr : create_beside(temp, target);
-    if (!f) {
-        report_file_error(2, name);
-        return -1;
-    }
-    int rc = write_project_body(f);
-    if (std::fflush(f) != 0 || std::ferror(f))
-        rc = -1;
-    if (std::fclose(f) != 0)
-        rc = -1;
-    if (rc == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
-        rc = -1;
+    const int rc = target.empty() ? -1 : write_whole_file(target, [&target](const char* temp) {
+        FILE* f = std::fopen(temp, "wb");
+        if (!f)
+            return -1;
+        // The save keeps who may read and write the project.
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fileno(f), st.st_mode & 07777);
+        int written = write_project_body(f);
+        if (std::fflush(f) != 0 || std::ferror(f))
+            written = -1;
+        if (std::fclose(f) != 0)
+            written = -1;
+        return written;
+    });
     if (rc != 0) {
-        std::remove(temp.c_str());
-        report_file_error(2, name);
+        file_problem_box(FileOutcome{FileStatus::unwritable, FileRole::project, name});
         return -1;
     }
     return 0;
 }
 
 // Reads the head and the objects into staging; 0 when the whole file is there and sound.
+constexpr int PROJECT_TOO_LARGE = -2;   // parse_project's code for a frame above the largest
+
 static int parse_project(BinaryReader& r, ProjectHead& head, ObjectRecord* records,
                          int32_t* count, int32_t* current)
 {
@@ -198,61 +166,33 @@ static void apply_project(const ProjectHead& head, const ObjectRecord* records, 
     install_objects(records, count, current);
 }
 
-int load_project()
+void cut_project_name()
 {
     cut_name(S(S_PROJECT_NAME));
-    char name[64];
-    std::snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
+}
 
+FileOutcome read_project(const char* name)
+{
     FILE* f = open_file(name, "rb");
-    if (!f) {
-        report_file_error(1, name);
-        return -1;
-    }
-    int rc = 0;
-    char question[96];
-    std::snprintf(question, sizeof question, "Load project %s?", name);
-    if (yes_no_box(question) == ANSWER_YES) {
-        // Read and check the whole file before anything changes: a short or malformed file
-        // leaves the parameter set and the objects as they were.
-        static ProjectHead head;
-        static ObjectRecord records[OBJECT_SLOTS];
-        int32_t count = 0, current = 0;
-        BinaryReader r;
-        reader_open_file(r, f, name);
-        const int parsed = parse_project(r, head, records, &count, &current);
-        if (parsed == 0) {
-            apply_project(head, records, count, current);
-        } else if (parsed == PROJECT_TOO_LARGE) {
-            report_frame_too_large(head.ints[I_WIDTH], head.ints[I_HEIGHT]);
-            rc = -1;
-        } else {
-            report_file_error(0, name);
-            rc = -1;
-        }
-    } else {
-        rc = 1;
-    }
+    if (!f)
+        return FileOutcome{FileStatus::missing, FileRole::project, name};
+    // Read and check the whole file before anything changes: a short or malformed file leaves
+    // the parameter set and the objects as they were.
+    static ProjectHead head;
+    static ObjectRecord records[OBJECT_SLOTS];
+    int32_t count = 0, current = 0;
+    BinaryReader r;
+    reader_open_file(r, f, name);
+    const int parsed = parse_project(r, head, records, &count, &current);
     std::fclose(f);
-    return rc;
-}
-
-void report_frame_too_large(int width, int height)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "%dx%d exceeds Page size!", width, height);
-    char largest[64];
-    std::snprintf(largest, sizeof largest, "Largest frame: %d x %d", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
-    const char* lines[3] = {line, largest, "PROJECT NOT LOADED!"};
-    ok_box(3, lines);
-}
-
-void offer_project_load()
-{
-    // A folder without the project (a first start, a new folder) gets no question about a file
-    // that is not there, nor a box saying so: the program simply starts with a new project.
-    char name[STRING_BYTES + 8];
-    project_file_name(name, sizeof name);
-    if (file_exists(name))
-        load_project();
+    if (parsed == PROJECT_TOO_LARGE) {
+        FileOutcome refused{FileStatus::too_large, FileRole::project, name};
+        refused.width = head.ints[I_WIDTH];
+        refused.height = head.ints[I_HEIGHT];
+        return refused;
+    }
+    if (parsed != 0)
+        return FileOutcome{FileStatus::damaged, FileRole::project, name};
+    apply_project(head, records, count, current);
+    return FileOutcome{FileStatus::ok, FileRole::project, name};
 }

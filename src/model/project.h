@@ -1,17 +1,17 @@
-// project.h -- the project file "%s.CFG": save, load and the start-up offer.
+// project.h -- the project file "%s.CFG": save and load.
+//
+// Loading asks nothing and shows nothing: read_project says what it came to, and whoever loads
+// (the interface's LOAD PROJECT, the batch renderer) asks and tells as it must.
 #pragma once
 
+#include "platform/outcome.h"
+
 int save_project();
-// Loads the project file of PROJECT NAME, all of it or (a short, damaged or refused file)
-// nothing; 0, 1 when declined, -1 when not loaded.  A frame larger than FRAME_SIDE_MAX on a side
-// is refused with report_frame_too_large.
-int load_project();
-constexpr int PROJECT_TOO_LARGE = -2;   // the reader's code for a frame above the largest
-// The box of a project refused for its frame size: "%dx%d exceeds Page size!", the largest
-// frame, "PROJECT NOT LOADED!".
-void report_frame_too_large(int width, int height);
-int report_file_error(int kind, const char* file_name);
-// Start-up: asks whether to load the project named by PROJECT NAME and loads it on yes.
-void offer_project_load();
+// PROJECT NAME (S0) cut at its first "." or "/", as a load takes it.
+void cut_project_name();
+// Reads project file `name` whole and checks it; only a sound file replaces the parameter set and
+// the object list (ok), else they stay as they were: missing, damaged, or too_large (a frame
+// larger than FRAME_SIDE_MAX on a side, with the size it asks for).
+FileOutcome read_project(const char* name);
 // Project file name from S0: the name up to its first "." or "/" followed by ".CFG".
 void project_file_name(char* out, int size);

@@ -2,7 +2,6 @@
 // into and sampled from.
 #include "surface_map.h"
 
-SurfaceMap surface_map{};
 
 int create_map_store()
 {

@@ -16,7 +16,7 @@ struct SurfaceMap {
     int full_globe;            // 1 = the map covers the whole globe, 0 = a face map
 };
 
-extern SurfaceMap surface_map;
+extern SurfaceMap& surface_map;
 
 // Creates the map store; returns 0, or -1 when it cannot be created.
 int create_map_store();

@@ -6,7 +6,12 @@
 // model, the engine and the renderers can report without knowing whether there is a screen.
 #pragma once
 
+#include <string>
+
+#include "platform/outcome.h"
+
 constexpr int ANSWER_YES = 89;  // 'Y'
+constexpr int ANSWER_NO = 78;   // 'N'
 
 // Kinds of box, as passed to message_box_hook.
 enum MessageBoxKind : int {
@@ -27,3 +32,30 @@ int notice_box(const char* text);             // adds "Press any key to continue
 int error_box(const char* text);
 // An error box of several lines: the first says what went wrong, the others the details.
 int error_box_lines(int n, const char* const* lines);
+
+// What a box is about, beside its kind and text, so that whoever shows it can tell boxes apart
+// without reading their words.
+enum class BoxTopic : int {
+    plain,             // any other box
+    start_up_report,   // the start-up's report of a limit it set (frame size, map store size)
+    file_problem,      // a file's outcome that is not ok (box_subject().outcome says which)
+};
+struct BoxSubject {
+    BoxTopic topic = BoxTopic::plain;
+    const FileOutcome* outcome = nullptr;   // for BoxTopic::file_problem
+};
+
+// The subject of the box being shown now; for message_box_hook, which is called with the kind and
+// the text only.  Outside a box, a plain one.
+const BoxSubject& box_subject();
+
+// A box of `kind` about `topic`, as ok_box and error_box show theirs.
+int topic_box(BoxTopic topic, MessageBoxKind kind, int n, const char* const* lines);
+
+// The text the program shows for an outcome that is not ok ("Cannot find %s file!", "Error
+// reading %s file.", ...).
+std::string file_problem_text(const FileOutcome& outcome);
+
+// Shows an outcome that is not ok in its error box; true when the answer is to go on (Y), false
+// for anything else (the frame, or the run, stops at the file).
+bool file_problem_box(const FileOutcome& outcome);

@@ -8,17 +8,9 @@
 
 #include "model/defaults.h"
 #include "platform/frame_image.h"
+#include "platform/pack_writer.h"
+#include "platform/whole_file.h"
 
-BITMAP* draw_target = nullptr;
-int cell_width = 8;
-int cell_height = 16;
-int screen_w = 0;
-int screen_h = 0;
-PALETTE ui_palette{};
-int colour_table[COLOUR_TABLE_SIZE]{};
-DATAFILE* resource_data = nullptr;
-FONT* default_font = nullptr;
-int ui_font_index = FONT_INTERFACE;
 
 static FONT* active_font = nullptr;     // the font text is drawn in; null = the built-in font
 static FONT* selected_font = nullptr;   // the datafile font select_font chose last
@@ -313,7 +305,11 @@ int save_screen_copy()
     BITMAP* view = create_sub_bitmap(draw_target, 0, 0, draw_target->w, draw_target->h);
     if (!view)
         return -1;
-    int result = save_bitmap(SCREEN_COPY_FILE, view, pal);
+    // The copy is the library's PCX, written whole or not at all: a full disk keeps the earlier
+    // copy instead of leaving an empty file in its place.
+    const int result = write_whole_file(SCREEN_COPY_FILE, [view, &pal](const char* temp) {
+        return write_through_pack(temp, [view, &pal](PACKFILE* f) { return save_pcx_pf(f, view, pal); });
+    });
     destroy_bitmap(view);
     return result;
 }

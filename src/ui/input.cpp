@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/stop_signals.h"
 #include "ui/draw.h"
 #include "ui/windows.h"
 
@@ -307,6 +308,7 @@ int wait_key()
         last_mouse_y = mouse_y;
     }
     for (;;) {
+        stop_here_if_asked();   // a stop signal ends the program while it waits
         if (close_pending.load())
             return KEY_CODE_ESC;
         int key_code = poll_keyboard();

@@ -6,27 +6,22 @@
 #include <allegro.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "platform/files.h"
+#include "platform/whole_file.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
 #include "ui/windows.h"
 
-char project_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES]{};
-int project_file_count = 0;
-char image_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES]{};
-int image_file_count = 0;
-int picked_project = 0;
-int picked_image = 0;
-int first_row[LIST_COUNT]{};
-char panel_lines[PANEL_LINES][PANEL_LINE_BYTES]{};
 
 const char row_letters[] = "abcdefghijklmnopqrstuvwxyz1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static_assert(sizeof row_letters - 1 == 62, "one letter for each of 62 rows");
@@ -244,22 +239,42 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
 }
 
 // Appends the page drawn (header, title, entry rows) to the notes file, lines ended by CR LF.
+// The notes written before and the page go into a new copy that replaces the file only once it is
+// whole (write_whole_file), so a full disk keeps the notes as they were, never an empty file.
 static void append_notes(int entry_lines)
 {
-    FILE* f = fopen(NOTES_FILE, "ab");
-    if (!f) {
-        error_box("Unable to save notes.txt");
-        return;
-    }
-    fputs("\r\n", f);
-    fputs(title_text, f);
-    fputs("\r\n", f);
+    std::string page = "\r\n";
+    page += title_text;
+    page += "\r\n";
     for (int i = 0; i < entry_lines + 2; ++i) {
-        fputs(panel_lines[i], f);
-        fputs("\r\n", f);
+        page += panel_lines[i];
+        page += "\r\n";
     }
-    fputs("\r\n\r\n", f);
-    fclose(f);
+    page += "\r\n\r\n";
+    const int rc = write_whole_file(NOTES_FILE, [&page](const char* temp) {
+        FILE* out = fopen(temp, "wb");
+        if (!out)
+            return -1;
+        bool ok = true;
+        if (FILE* in = fopen(NOTES_FILE, "rb")) {
+            struct stat st;
+            if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode))
+                fchmod(fileno(out), st.st_mode & 07777);   // who may read the notes stays the same
+            char buffer[1 << 14];
+            size_t n;
+            while (ok && (n = fread(buffer, 1, sizeof buffer, in)) > 0)
+                ok = fwrite(buffer, 1, n, out) == n;
+            ok = ok && !ferror(in);
+            fclose(in);
+        } else if (errno != ENOENT) {
+            ok = false;   // notes that are there but cannot be read are not dropped
+        }
+        ok = ok && fwrite(page.data(), 1, page.size(), out) == page.size();
+        ok = fclose(out) == 0 && ok;
+        return ok ? 0 : -1;
+    });
+    if (rc != 0)
+        error_box("Unable to save notes.txt");
 }
 
 int list_panel(int list, int key_code)

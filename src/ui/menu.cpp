@@ -12,6 +12,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "ui/project_load.h"
 #include "ui/draw.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -20,8 +21,6 @@
 #include "ui/value_entry.h"
 #include "ui/windows.h"
 
-int remembered_item[MENU_COUNT]{};
-int item_count = 0;
 
 // Menu item slots sit in cell column 1, 12 cells wide, from row 4 down; values start right of them.
 constexpr int ITEM_FIRST_ROW = 4;
@@ -213,18 +212,20 @@ static void ask_and_delete_object()
 }
 
 // DOFRAME and DOALL with a PROJECT NAME whose first five characters would send the frame files
-// into another folder: says so and how to choose a folder.  true when the run is refused.
+// into another folder, or make them hidden files: says so, and how to choose a folder or another
+// name.  true when the run is refused.
 static bool refuse_frame_stem()
 {
-    if (!frame_stem_leaves_folder())
+    if (!frame_stem_refused())
         return false;
     char stem[6];
     frame_name_stem(stem);
     char first[48];
     snprintf(first, sizeof first, "PROJECT NAME %s: frames would", stem);
-    const char* lines[3] = {first, "leave their folder (no / \\ or ..).",
-                            "Choose the folder with OUTPUT PATH."};
-    ok_box(3, lines);
+    const char* leaving[3] = {first, "leave their folder (no / \\ or ..).",
+                              "Choose the folder with OUTPUT PATH."};
+    const char* hidden[3] = {first, "be hidden files (a . first).", "Choose another PROJECT NAME."};
+    ok_box(3, frame_stem_leaves_folder() ? leaving : hidden);
     return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -117,22 +120,70 @@ static int drawn_yes_no_box(const char* question)
     return letter_code(key_code);
 }
 
+constexpr int TEXT_INSET = 13;    // pixels from the box's left and top edges to its text
+constexpr int LINE_GAP = 2;       // pixels between the lines of a text too wide for one
+
+// The lines of `text` (up to a line feed) in the current font, each at most `width` pixels wide:
+// broken at the last blank that fits, a word wider than a line (a long file name) after its last
+// '/' that fits, else at the last character that fits.
+static std::vector<std::string> wrapped_lines(const char* text, int width)
+{
+    std::string rest(text, std::strcspn(text, "\n"));
+    std::vector<std::string> lines;
+    const auto fits = [width](const std::string& line) {
+        return text_length(current_font(), line.c_str()) <= width;
+    };
+    while (!rest.empty()) {
+        if (fits(rest)) {
+            lines.push_back(rest);
+            break;
+        }
+        size_t end = 1;   // the longest start of `rest` that fits, one character at the least
+        while (end < rest.size() && fits(rest.substr(0, end + 1)))
+            ++end;
+        size_t cut = rest.rfind(' ', end);
+        if (cut == std::string::npos || cut == 0) {
+            const size_t slash = rest.rfind('/', end - 1);
+            cut = slash != std::string::npos && slash > 0 ? slash + 1 : end;
+        }
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest[0] == ' ')
+            rest.erase(0, 1);
+    }
+    return lines;
+}
+
 // notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
-// the "OKay" button.  The lines after the first (an error's details) stand one under the other
-// below it, and the press-any-key line below them.
-static int notice_like(const char* text, int second_line_y, bool until_key, bool enter_is_yes,
-                       int details = 0, const char* const* detail_lines = nullptr)
+// the "OKay" button.  A text wider than the box goes on as many lines as it takes, and the texts
+// after the first (an error's details: a file, a reason) each on lines of their own below it;
+// the press-any-key line below them, above the button.
+static int notice_like(int n, const char* const* texts, int second_line_y, bool until_key,
+                       bool enter_is_yes)
 {
     BoxState state = open_box(190);
     const WindowRecord& w = window_table[WINDOW_BOX];
-    draw_text(w.x + 13, w.y + 13, colour_table[P_WINDOW_TEXT], text);
-    for (int i = 0; i < details; ++i)
-        if (detail_lines[i])
-            draw_text(w.x + 13, w.y + 13 + (i + 1) * cell_height, colour_table[P_WINDOW_TEXT],
-                      detail_lines[i]);
-    if (details > 0)
-        second_line_y = std::max(second_line_y, 13 + (details + 1) * cell_height + cell_height / 2);
-    draw_text(w.x + 13, w.y + second_line_y, colour_table[P_WINDOW_TEXT], PRESS_ANY_KEY);
+    const int colour = colour_table[P_WINDOW_TEXT];
+    const int step = text_height(current_font()) + LINE_GAP;
+    const int button_top = layout_table[SLOT_DIALOG_YES].row * cell_height - w.y;
+    // Lines may go down to where the press-any-key line still fits above the button.
+    const int last_line_y = button_top - 2 * step - LINE_GAP;
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        const std::vector<std::string> more = wrapped_lines(texts[i] ? texts[i] : "", w.width - 2 * TEXT_INSET);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    if (lines.empty())
+        lines.emplace_back();
+    int y = TEXT_INSET;
+    for (const std::string& line : lines) {
+        if (y > last_line_y && &line != &lines.front())
+            break;
+        draw_text(w.x + TEXT_INSET, w.y + y, colour, line.c_str());
+        y += step;
+    }
+    const int below = lines.size() > 1 ? y + step - LINE_GAP : second_line_y;
+    draw_text(w.x + TEXT_INSET, w.y + std::max(second_line_y, below), colour, PRESS_ANY_KEY);
     draw_okay_button();
     int key_code = box_key(state, until_key);
     if (enter_is_yes && key_code == 13)
@@ -150,10 +201,9 @@ int draw_message_box(int kind, int n, const char* const* lines)
     case BOX_YES_NO:
         return drawn_yes_no_box(first);
     case BOX_NOTICE:
-        return notice_like(first, 13 + 3 * cell_height, true, true);
+        return notice_like(1, &first, 13 + 3 * cell_height, true, true);
     default:
-        return notice_like(first, 49, false, false, n > 1 ? std::min(n - 1, 4) : 0,
-                           n > 1 ? lines + 1 : nullptr);
+        return notice_like(n > 0 && lines ? n : 1, n > 0 && lines ? lines : &first, 49, false, false);
     }
 }
 

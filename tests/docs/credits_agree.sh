@@ -42,4 +42,20 @@ done
 for pkg in xplanet-images openuniverse-common fonts-terminus-otb fonts-dejavu-core xfonts-base; do
   grep -q "$pkg" "$src/CREDITS" || { echo "CREDITS does not name the data package $pkg"; fail=1; }
 done
+# The package's machine-readable copyright (docs/debian/copyright.in) names every source too, and
+# for every licence of CREDITS (in the short names of the copyright format) puts files under it
+# and gives a paragraph with its text.
+copyright_file=$src/docs/debian/copyright.in
+copyright=$(flatten < "$copyright_file")
+for name in "${names[@]}"; do
+  grep -q "^Licence: $name\$" "$src/CREDITS" && continue
+  grep -qF -- "$name" <<< "$copyright" || { echo "the package's copyright does not name: $name"; fail=1; }
+done
+licences=$(sed -n 's/^Licence: //p' "$src/CREDITS" | sed 's/^not copyrighted$/public-domain/; s/^public domain$/public-domain/; s/^BSD-3-Clause$/BSD-3-clause/')
+for short in $(printf "%s\n" Expat $licences | sort -u); do
+  lines=$(awk -v l="License: $short" '$0 == l && !files { on = 1; next } /^Files:/ { files = 1 } /^$/ { files = 0; on = 0 } on && /^ / { n++ } END { print n + 0 }' "$copyright_file")
+  [ "$lines" -gt 0 ] || { echo "the copyright has no paragraph with the text of $short"; fail=1; }
+  awk -v l="$short" '/^Files:/ { f = 1 } /^$/ { f = 0 } f && /^License:/ { sub(/^License: /, ""); n = split($0, a, / and /); for (i = 1; i <= n; i++) if (a[i] == l) found = 1 } END { exit !found }' "$copyright_file" ||
+    { echo "no file of the copyright is under $short"; fail=1; }
+done
 exit $fail

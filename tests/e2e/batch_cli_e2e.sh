@@ -70,6 +70,11 @@ expect 1 "PROJECT NAME \"../zz\".*OUTPUT PATH" -- "$render" demo/ESCAPE.CFG --fr
 expect 1 "PROJECT NAME \"../zz\"" -- "$render" demo/ESCAPE.CFG --frames 40 --output-dir escape
 ls "$work"/zz* > /dev/null 2>&1 && fail "a frame was written outside the project's folder"
 [ -e escape ] && [ -n "$(ls escape)" ] && fail "a frame was written into escape/"
+# One whose frame files would be hidden (a dot first) is refused the same way.
+cp demo/NOVANIM.CFG demo/HIDDEN.CFG
+printf '.zz\0' | dd of=demo/HIDDEN.CFG bs=1 seek="$(grep -obUaP "NOVANIM\x00" demo/HIDDEN.CFG | head -1 | cut -d: -f1)" conv=notrunc 2>/dev/null
+expect 1 "PROJECT NAME \".zz\" would make the frame files hidden" -- "$render" demo/HIDDEN.CFG --frames 40 --output-dir hidden
+[ -e hidden ] && [ -n "$(ls -A hidden)" ] && fail "a frame was written into hidden/: $(ls -A hidden)"
 
 # A range outside the project's frames is rendered with a warning.
 expect 0 "warning: frames 98-101 reach outside the project's frames 0-99" -- "$render" demo/NOVANIM.CFG --frames 98-101 --output-dir beyond
@@ -82,6 +87,39 @@ grep -q "cannot write .*full/NOVAN000.tga" <<< "$out" || fail "a failed frame wr
 [ -f full/NOVAN001.tga ] && fail "the run went on after a failed frame write"
 [ -e full/NOVAN000.tga ] && fail "a part of the frame that failed is left under its name"
 [ -n "$(ls -A full)" ] && fail "a failed frame write left files: $(ls -A full)"
+# The same limit with the file size signal as the shell leaves it (it would kill the process):
+# the write fails with its reason, and nothing is left.
+out=$( (ulimit -f 200; "$render" demo/NOVANIM.CFG --frames 0-2 --output-dir limited) 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "a frame write past the file size limit exited $status: $out"
+grep -q "cannot write .*limited/NOVAN000.tga (File too large)" <<< "$out" ||
+  fail "a frame write past the file size limit did not say why: $out"
+[ -n "$(ls -A limited 2> /dev/null)" ] && fail "a frame write past the file size limit left files: $(ls -A limited)"
+
+# Memory limits (a cluster job's): from a limit where no thread can start to one where the frames
+# themselves find no memory, the run never aborts.  It renders the reference's bytes on the
+# threads it could start, or ends with one line and status 1 with nothing half-written left.
+"$render" demo/NOVANIM.CFG --frames 0-1 --jobs 1 --quiet --output-dir memref 2> /dev/null || fail "the memory reference run"
+rendered=0; ran_out=0
+for limit in 12000 16000 20000 25000 30000 40000 60000 100000; do
+  out=$( (ulimit -v $limit; "$render" demo/NOVANIM.CFG -j 1 -f 0-1 -o "mem$limit") 2>&1)
+  status=$?
+  case $status in
+    0) rendered=$((rendered + 1))
+       for f in NOVAN000.tga NOVAN001.tga; do
+         cmp -s "memref/$f" "mem$limit/$f" || fail "ulimit -v $limit: $f differs from the reference"
+       done ;;
+    1) grep -q "^novanim-render: out of memory: the run stops here$" <<< "$out" ||
+         fail "ulimit -v $limit: exit 1 without the out-of-memory line: $out"
+       ran_out=$((ran_out + 1)) ;;
+    127) ;;   # the system's loader could not even map the program's libraries
+    *) fail "ulimit -v $limit: exit status $status: $(tail -3 <<< "$out")" ;;
+  esac
+  grep -q "terminate called" <<< "$out" && fail "ulimit -v $limit: $out"
+  [ -n "$(ls -A "mem$limit" 2> /dev/null | grep '^\.')" ] && fail "ulimit -v $limit left temporary files"
+done
+[ "$rendered" -gt 0 ] && [ "$ran_out" -gt 0 ] ||
+  fail "memory limits: $rendered runs rendered, $ran_out ran out of memory (both kinds expected)"
 
 # A frame put in place behind the drawing of the next (its name taken by a folder that is not
 # empty): the run stops with that frame's line, the frames before it whole, none after it.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # deb_package.sh -- `cpack -G DEB` of the build gives a Debian package that installs, runs and
-# removes cleanly.  The package is installed by dpkg into a scratch root with a dpkg database of
-# its own (so the test neither needs nor disturbs the machine's packages): only novanim*
+# removes cleanly, and lintian finds nothing to warn about.  The package is installed by dpkg
+# into a scratch root with a dpkg database of its own (so the test neither needs nor disturbs the
+# machine's packages): only novanim*
 # programs in usr/bin, the notices in usr/share/doc/novanim; each dependency dpkg-shlibdeps
 # found is a package this machine has, and together they cover every library the programs
 # load; the installed novanim-render, started in an empty folder, renders the installed demo
@@ -28,6 +29,30 @@ for dep in $(tr ',' '\n' <<< "$depends" | sed 's/(.*)//; s/|.*//; s/ //g'); do
     fail "Depends names $dep, which is not a package installed here"
 done
 
+# ---- Debian's own checker: no error and no warning (its notes are shown, not counted)
+if lintian --fail-on error,warning --display-info "$deb" > "$work/lintian.log" 2>&1; then
+  grep -E '^[IP]: ' "$work/lintian.log" | sed 's/^/lintian note: /'
+else
+  fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.log" | tr '\n' ';' | head -c 2000)$(grep -q '^[EW]: ' "$work/lintian.log" || tail -3 "$work/lintian.log")"
+fi
+# The maintainer is the one the build was configured with.
+maintainer=$(sed -n 's/^NOVANIM_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$maintainer" ] && [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer is '$(dpkg-deb -f "$deb" Maintainer)', the build's NOVANIM_PACKAGE_MAINTAINER '$maintainer'"
+# The installed programs are stripped and carry the hardening of dpkg-buildflags: read-only
+# relocations bound at start (relro, bindnow) and the fortified libc calls.
+mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
+for program in novanim novanim-render novanim-maps; do
+  f=$work/unpacked/usr/bin/$program
+  # (read whole first: grep -q stopping early would fail the pipe)
+  sections=$(readelf -S -W "$f"); segments=$(readelf -l -W "$f"); dynamic=$(readelf -d -W "$f")
+  symbols=$(readelf --dyn-syms -W "$f")
+  grep -q '\.debug_' <<< "$sections" && fail "$program is not stripped"
+  grep -q GNU_RELRO <<< "$segments" || fail "$program has no relro"
+  grep -qE 'BIND_NOW|FLAGS.*NOW' <<< "$dynamic" || fail "$program is not bound now"
+  grep -q '__[a-z_]*_chk@' <<< "$symbols" || fail "$program calls no fortified function"
+done
+
 # ---- install into the scratch root
 root=$work/root
 admin=$root/var/lib/dpkg
@@ -46,7 +71,7 @@ done
 for f in novanim novanim-render novanim-maps; do
   [ -x "$root/usr/bin/$f" ] || fail "usr/bin/$f not installed"
 done
-for f in LICENSE CREDITS README.md GPL-2; do
+for f in LICENSE CREDITS README.md GPL-2 copyright changelog.gz; do
   [ -s "$root/usr/share/doc/novanim/$f" ] || fail "usr/share/doc/novanim/$f not installed"
 done
 for f in man/man1/novanim.1.gz man/man1/novanim-render.1.gz man/man1/novanim-maps.1.gz \

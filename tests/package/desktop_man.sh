@@ -22,6 +22,9 @@ for page in "$src"/docs/man/*.1; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   name=$(basename "$page" .1)
   head -3 "$page" | grep -qi "^\.TH $name 1 " || fail "$(basename "$page") has no .TH line for $name"
+  # A whole date (year, month and day), which every manual page reader can parse; a bare year is not.
+  head -3 "$page" | grep -qiE "^\.TH $name 1 \"[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])\" " ||
+    fail "$(basename "$page"): the .TH date is not a whole date YYYY-MM-DD: $(grep -m1 '^\.TH' "$page")"
 done
 
 help=$("$render" --help) || fail "novanim-render --help failed"
