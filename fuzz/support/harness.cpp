@@ -33,7 +33,7 @@ static ParameterSet started_params;      // the parameter set as the start-up lo
 static int boxes_seen = 0;               // message boxes since fuzz_boxes_seen last ran
 
 // Every box is answered as the batch renderer answers it (no to a question, Escape to an error,
-// yes to a notice, Enter otherwise), and nothing is drawn or printed.
+// Enter otherwise), and nothing is drawn or printed.
 static int quiet_box(int kind, int n, const char* const* lines)
 {
     ++boxes_seen;
