@@ -36,7 +36,7 @@ inline int truncate_to_int(double v)
         return 2147483647;
     if (v <= -2147483648.0)
         return -2147483647 - 1;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 double angle_rad(double x, double y);
