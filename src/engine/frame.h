@@ -63,4 +63,4 @@ void show_debug_info(const KindStep& step, int kind, int position);
 
 // Progress reporting of a frame run: the batch renderer installs its own, called once per frame
 // with THIS FRAME; null = draw the "Frame %d" text on the preview as the interface does.
-extern void (*frame_progress_hook)(int frame);
+extern void (*&frame_progress_hook)(int frame);   // scene.run.frame_progress

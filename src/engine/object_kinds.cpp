@@ -11,13 +11,14 @@
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/ring.h"
 
-int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet drawn; its set-up
+int32_t (&locked_ring_slots)[OBJECT_SLOTS] = scene.frame.locked_ring_slots;   // its set-up
 
 FrameTarget frame_target(int flags)
 {

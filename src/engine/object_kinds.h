@@ -60,7 +60,7 @@ struct ObjectKindInfo {
 };
 
 // Rings locked to the planet being drawn, in list order; set by the planet's set-up.
-extern int32_t locked_ring_slots[OBJECT_SLOTS];
+extern int32_t (&locked_ring_slots)[OBJECT_SLOTS];   // scene.frame.locked_ring_slots
 
 // Indexed by ObjectKind; row 0 (no kind has number 0) is empty.
 extern const ObjectKindInfo object_kinds[KIND_BITMAP + 1];

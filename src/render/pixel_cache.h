@@ -80,7 +80,9 @@ template <class Cell>
 class PixelCache {
 public:
     static constexpr int SLOTS = 4;                      // objects of one kind a frame keeps
-    static constexpr size_t MAX_BYTES = 16u << 20;       // cells of one object, at most
+    // Cells of one object, at most: 16 MB held the objects of a 1024x768 frame, and the ring of
+    // the demo laid out for 3840x2160 takes 25 MB.
+    static constexpr size_t MAX_BYTES = 48u << 20;
     static_assert(MAX_BYTES / sizeof(Cell) > 1024 * 768, "a whole 1024x768 frame fits one slot");
 
     // The cells for `wanted` (`count` of them): *filled says whether they already hold its values.
