@@ -75,7 +75,7 @@ int batch_formats()
 static bool tell_frame_written(int frame)
 {
     if (batch.written_pipe >= 0)
-        return write(batch.written_pipe, &frame, sizeof frame) == (ssize_t)sizeof frame;
+        return write(batch.written_pipe, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
     if (batch.written_progress)
         progress_frame(batch.written_progress, frame);
     return true;
@@ -205,7 +205,7 @@ bool frame_files_exist(int frame, const char* output_dir)
     };
     bool any = false;
     for (const auto& out : outputs) {
-        if (!(batch_formats() & FORMAT_BIT((FrameFormat)out.format)))
+        if (!(batch_formats() & FORMAT_BIT(static_cast<FrameFormat>(out.format))))
             continue;
         char name[64];
         snprintf(name, sizeof name, "%s%03d.%s", stem, frame, out.extension);
