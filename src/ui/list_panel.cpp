@@ -343,8 +343,9 @@ int list_panel(int list, int key_code)
 
 int rescan_image_files()
 {
-    static const char* const patterns[] = {"*.TGA", "*.BMP", "*.PCX"};
-    static_assert(std::size(patterns) == 3, "TGA, then BMP, then PCX");
+    // The kinds of picture the picture reader takes, the program's own kinds first.
+    static const char* const patterns[] = {"*.TGA", "*.BMP", "*.PCX", "*.PNG", "*.JPG", "*.JPEG"};
+    static_assert(std::size(patterns) == 6, "TGA, BMP, PCX, then PNG and JPEG");
     image_file_count = 0;
     for (const char* pattern : patterns) {
         char search[STRING_BYTES + 8];
