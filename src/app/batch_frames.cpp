@@ -78,7 +78,7 @@ int batch_formats()
 static bool tell_frame_written(int frame)
 {
     if (batch.written_pipe >= 0)
-        return write(batch.written_pipe, &frame, sizeof frame) == (ssize_t)sizeof frame;
+        return write(batch.written_pipe, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
     if (batch.written_progress)
         progress_frame(batch.written_progress, frame);
     return true;

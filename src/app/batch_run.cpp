@@ -195,7 +195,7 @@ int batch_main(int argc, char** argv)
         (first < I(I_START_FRAME) || last > I(I_END_FRAME)))
         fprintf(stderr, "novanim-render: warning: frames %d-%d reach outside the project's frames "
                         "%d-%d (START FRAME to END FRAME); rendering them as asked\n", first, last,
-                (int)I(I_START_FRAME), (int)I(I_END_FRAME));
+                static_cast<int>(I(I_START_FRAME)), static_cast<int>(I(I_END_FRAME)));
     int jobs = options.jobs > 0 ? options.jobs : default_job_count();
     BatchRunOptions run = {options.skip_existing, options.quiet};
     int result = batch_render(first, last, jobs, options.output_dir ? output_dir.c_str() : nullptr,

@@ -16,9 +16,9 @@ static void append_number(char* out, int size, int* at, long n)
     char digits[24];
     int count = 0;
     do {
-        digits[count++] = (char)('0' + n % 10);
+        digits[count++] = static_cast<char>('0' + n % 10);
         n /= 10;
-    } while (n > 0 && count < (int)sizeof digits);
+    } while (n > 0 && count < static_cast<int>(sizeof digits));
     while (count > 0 && *at < size - 1)
         out[(*at)++] = digits[--count];
 }

@@ -157,7 +157,7 @@ static void take_reports(int fd, Progress* p, int wait_ms)
     if (poll(&wait_for, 1, wait_ms) <= 0)
         return;
     int frame;
-    while (read(fd, &frame, sizeof frame) == (ssize_t)sizeof frame)
+    while (read(fd, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame))
         progress_frame(p, frame);
 }
 
@@ -212,7 +212,7 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     reap_workers(&workers, true);
     // Frames finished before the last worker ended.
     int frame;
-    while (read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
+    while (read(fds[0], &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame))
         progress_frame(p, frame);
     close(fds[0]);
     batch.worker_run = nullptr;
