@@ -118,8 +118,10 @@ int render_one(int frame, const char* output_dir);
 int complete_frame_behind();
 // The folder the frames go to, checked to take new files.  0, or BATCH_FAILED with a message.
 int check_output_folder(const char* output_dir, std::string* folder);
-// Whether every file the project writes for `frame` is there under its final name.
+// Whether every file the project writes for `frame` is there under its final name, whole: of the
+// length and with the header the project's frame size gives (frame_file_whole).
 bool frame_files_exist(int frame, const char* output_dir);
+bool frame_file_whole(const std::string& file, FrameFormat format, int w, int h);
 
 // ---- the worker pool (batch_workers.cpp)
 // Renders the frames of the shared list in up to `jobs` workers.  0, BATCH_FAILED, or 128 + the
