@@ -78,7 +78,7 @@ static bool tell_frame_written(int frame)
 {
     if (batch.written_pipe >= 0) {
         // Told first: a worker stopped between the two is counted once, by what it told.
-        const bool told = write(batch.written_pipe, &frame, sizeof frame) == (ssize_t)sizeof frame;
+        const bool told = write(batch.written_pipe, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
         frame_counted(frame, nullptr);
         return told;
     }
@@ -192,9 +192,9 @@ bool frame_file_whole(const std::string& file, FrameFormat format, int w, int h)
     const long long size = st.st_size;
     uint8_t head[33] = {};
     uint8_t tail[12] = {};
-    const bool read_head = size >= 33 && pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head;
+    const bool read_head = size >= 33 && pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
     const bool read_tail =
-        size >= 12 && pread(fd, tail, sizeof tail, static_cast<off_t>(size - 12)) == (ssize_t)sizeof tail;
+        size >= 12 && pread(fd, tail, sizeof tail, static_cast<off_t>(size - 12)) == static_cast<ssize_t>(sizeof tail);
     close(fd);
     if (!read_head)
         return false;

@@ -160,7 +160,7 @@ static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& to
     if (poll(&wait_for, 1, wait_ms) <= 0)
         return;
     int frame;
-    while (read(fd, &frame, sizeof frame) == (ssize_t)sizeof frame) {
+    while (read(fd, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame)) {
         progress_frame(p, frame);
         if (frame >= 0 && frame <= BATCH_LAST_FRAME)
             told[static_cast<size_t>(frame)] = 1;
