@@ -396,8 +396,54 @@ TEST_F(BatchRun, RefusesMissingAndMalformedProjects)
     EXPECT_EQ(batch_load_project((dir / "A.B.CFG").c_str()), BATCH_FAILED);
 }
 
-// Each way a project can fail to load is one line naming it, then "not loaded", and the run fails;
-// the state stays as it was.
+TEST_F(BatchRun, FramesLargerThanAnyScreenRenderAtTheirSizeAndLargerThanTheLargestAreRefused)
+{
+    struct Case {
+        int width, height;
+        bool renders;
+    };
+    // Wider or higher than the page of the largest screen mode (1024x768), and the largest frame
+    // on either side; then one pixel beyond it.
+    const Case cases[] = {{1100, 130, true}, {200, 8192, true}, {8192, 16, true},
+                          {8193, 100, false}, {100, 8193, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        make_scene("BIG");
+        I(I_WIDTH) = c.width;
+        I(I_HEIGHT) = c.height;
+        int (*saved)(int, int, const char* const*) = message_box_hook;
+        message_box_hook = answer_yes;
+        save_project();
+        message_box_hook = saved;
+        const fs::path out = dir / ("out" + what);
+        testing::internal::CaptureStderr();
+        const int loaded = batch_load_project((dir / "BIG.CFG").c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.renders) {
+            EXPECT_EQ(loaded, BATCH_FAILED) << what;
+            EXPECT_EQ(said, "novanim-render: project BIG.CFG not loaded: its frame, " + what +
+                                ", is larger than the largest frame, 8192x8192\n");
+            continue;
+        }
+        ASSERT_EQ(loaded, 0) << what << ": " << said;
+        EXPECT_EQ(said, "") << what;
+        ASSERT_EQ(batch_render(3, 3, 1, out.c_str()), 0) << what;
+        const std::vector<char> tga = read_file(out / "BIG003.tga");
+        ASSERT_EQ(tga.size(), 18u + 3u * (size_t)c.width * (size_t)c.height) << what;
+        EXPECT_EQ((uint8_t)tga[12] | (uint8_t)tga[13] << 8, c.width) << what;
+        EXPECT_EQ((uint8_t)tga[14] | (uint8_t)tga[15] << 8, c.height) << what;
+        // The planet is drawn where it is placed (80, 60), in a frame that reaches there: its
+        // middle is not black.
+        if (c.height > 60) {
+            const size_t row = (size_t)(c.height - 1 - 60);   // bottom row first
+            const size_t at = 18 + 3 * (row * (size_t)c.width + 80);
+            EXPECT_GT((uint8_t)tga[at] + (uint8_t)tga[at + 1] + (uint8_t)tga[at + 2], 0) << what;
+        }
+    }
+}
+
+// Each way a project can fail to load is said, with "not loaded", and the run fails (a frame above
+// the largest in the one line that refuses it); the state stays as it was.
 TEST_F(BatchRun, SaysWhyAProjectIsNotLoaded)
 {
     make_scene("BIG");
@@ -412,8 +458,8 @@ TEST_F(BatchRun, SaysWhyAProjectIsNotLoaded)
         const char* file;
         const char* line;   // the line that says why
     } const cases[] = {
-        {"BIG.CFG", "novanim-render: 9000x120 exceeds Page size! Largest frame: 8192 x 8192 "
-                    "PROJECT NOT LOADED!\n"},
+        {"BIG.CFG", "novanim-render: project BIG.CFG not loaded: its frame, 9000x120, is larger "
+                    "than the largest frame, 8192x8192\n"},
         {"SHORT.CFG", "novanim-render: Error reading SHORT.CFG file.\n"},
     };
     for (const Case& c : cases) {

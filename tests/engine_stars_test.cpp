@@ -108,6 +108,78 @@ TEST_F(Stars, ColourBrightnessAndMaxBlend)
     EXPECT_EQ(frame_at(300, 400), (Rgb{180, 200, 180}));
 }
 
+// Pixels of a square of side 2 * reach + 1 about (x, y) that are not black.
+int lit_around(int x, int y, int reach)
+{
+    int n = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (!(frame_at(x + dx, y + dy) == Rgb{0, 0, 0}))
+                ++n;
+    return n;
+}
+
+TEST_F(Stars, HighQualityStarsAreDiscsOfTheirSizeAndColour)
+{
+    const Star bright = star_at(100, 50, 255, 255, 255), faint = star_at(300, 400, 60, 40, 20),
+               ruddy = star_at(500, 100, 255, 180, 120);
+    write_catalogue({bright, faint, ruddy});
+    EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 3);
+    const std::vector<uint8_t> specified = frame_bytes();
+
+    T(T_HIGH_QUALITY) = 1;
+    clear_frame();
+    EXPECT_EQ(draw_stars(RENDER_TO_IMAGE), 3);   // the same stars counted
+    // The brightest is a disc of many pixels at full strength, a faint one a point.
+    EXPECT_GE(lit_around(100, 50, 6), 16);
+    EXPECT_LE(lit_around(300, 400, 6), 6);
+    EXPECT_GE(lit_around(300, 400, 6), 1);
+    int brightest = 0, faintest_peak = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            brightest = std::max(brightest, frame_at(100 + dx, 50 + dy).g);
+            faintest_peak = std::max(faintest_peak, frame_at(300 + dx, 400 + dy).r);
+            // Every pixel of a disc has its star's hue: green and blue follow red as in the
+            // catalogue colour (within the truncation of each channel).
+            const Rgb p = frame_at(500 + dx, 100 + dy);
+            if (p.r > 20) {
+                EXPECT_NEAR(p.g, p.r * 180.0 / 255.0, 1.0) << dx << "," << dy;
+                EXPECT_NEAR(p.b, p.r * 120.0 / 255.0, 1.0) << dx << "," << dy;
+            }
+        }
+    EXPECT_GE(brightest, 150);
+    EXPECT_LE(faintest_peak, 60);   // no brighter than its catalogue colour
+    EXPECT_GE(faintest_peak, 59);   // centred on its pixel, at its full colour
+
+    // Away from the stars every byte is the specified picture's.
+    const std::vector<uint8_t> fine = frame_bytes();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool near_star = false;
+            for (auto [sx, sy] : {std::pair{100, 50}, std::pair{300, 400}, std::pair{500, 100}})
+                near_star |= std::abs(x - sx) <= 10 && std::abs(y - sy) <= 10;
+            if (near_star)
+                continue;
+            const size_t at = (static_cast<size_t>(y) * frame_image->w + x) * 3;
+            ASSERT_EQ(std::memcmp(&fine[at], &specified[at], 3), 0) << x << "," << y;
+        }
+
+    // A disc never darkens what lies beneath it, and stays inside the star rectangle.
+    fill_frame(Rgb{100, 100, 100});
+    I(I_SKY_END_X) = 101;
+    draw_stars(RENDER_TO_IMAGE);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 90; x < 110; ++x) {
+            const Rgb p = frame_at(x, y);
+            EXPECT_GE(std::min({p.r, p.g, p.b}), 100) << x << "," << y;
+            if (x >= 101) {
+                EXPECT_EQ(p, (Rgb{100, 100, 100})) << x << "," << y;
+            }
+        }
+    EXPECT_GT(frame_at(99, 49).r, 100);
+    T(T_HIGH_QUALITY) = 0;
+}
+
 // The catalogue is kept between frames while its file is unchanged; an edited catalogue (same
 // size) is drawn from the next frame on.
 TEST_F(Stars, KeptCatalogueFollowsAnEditedFile)
@@ -281,6 +353,20 @@ TEST_F(RealSky, OrionIsThere)
         EXPECT_LT(bx, rx);
         EXPECT_LT(by, ry);
     }
+
+    // In high quality the same stars, in the same colours, and the bright ones as discs: Orion's
+    // shape is there at a glance.
+    T(T_HIGH_QUALITY) = 1;
+    clear_frame();
+    int bx = 0, by = 0, rx = 0, ry = 0;
+    EXPECT_GT(draw_stars(RENDER_TO_IMAGE), 50);
+    const Rgb betelgeuse = near(88.79, 7.41, &bx, &by);
+    const Rgb rigel = near(78.63, -8.20, &rx, &ry);
+    EXPECT_GT(betelgeuse.r, betelgeuse.b + 40);
+    EXPECT_GE(rigel.b, rigel.r);
+    EXPECT_GE(lit_around(bx, by, 4), 9);
+    EXPECT_GE(lit_around(rx, ry, 4), 9);
+    T(T_HIGH_QUALITY) = 0;
 }
 
 }  // namespace

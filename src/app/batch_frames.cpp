@@ -19,6 +19,7 @@
 
 #include "engine/frame.h"
 #include "model/params.h"
+#include "platform/data_dirs.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/report.h"
@@ -143,11 +144,36 @@ int render_one(int frame, const char* output_dir)
     return tell_frame_written(frame) ? 0 : BATCH_FAILED;
 }
 
+// The installed data folder belongs to the package manager: frames never go there (nor into a
+// folder inside it), whether it is the project's folder, its OUTPUT PATH or --output-dir; the run
+// is refused, before any folder is made, with one line naming the way out.  True when refused.
+static bool refuse_installed_data_folder(const char* output_dir)
+{
+    std::string target;
+    if (output_dir) {
+        target = output_dir;
+    } else {
+        std::string probe = resolve_path(frame_file_path("X", nullptr).c_str());
+        size_t slash = probe.rfind('/');
+        target = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
+    }
+    if (!in_installed_data_dir(target))
+        return false;
+    std::error_code ec;
+    std::string shown = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec).string();
+    fprintf(stderr, "novanim-render: the frames would go into the installed data folder %s, which is "
+                    "never written; choose another folder with --output-dir DIR\n",
+            shown.c_str());
+    return true;
+}
+
 // The folder the frames go to: made when --output-dir names a missing one, and shown as a full
 // name in messages.  It must take new files; tried with a real file, so that read-only mounts and
 // full quotas are found before the first frame is drawn.  0, or BATCH_FAILED with a message.
 int check_output_folder(const char* output_dir, std::string* folder)
 {
+    if (refuse_installed_data_folder(output_dir))
+        return BATCH_FAILED;
     if (output_dir) {
         std::error_code ec;
         std::filesystem::create_directories(output_dir, ec);

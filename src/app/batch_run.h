@@ -18,8 +18,8 @@
 
 #include "app/batch.h"
 
-// The batch renderer has no screen, so its largest frame is the program's largest screen mode:
-// a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
+// The batch renderer has no screen; its start-up runs as the program's does in its largest
+// screen mode.  Frames are drawn at the project's own WIDTH x HEIGHT, up to FRAME_SIDE_MAX.
 constexpr int BATCH_SCREEN_WIDTH = 1024;
 
 struct SharedRun;
