@@ -42,6 +42,10 @@ struct BatchState {
     // the run alone (or of the parent, for the frame it draws itself), or the pipe of a worker.
     Progress* written_progress = nullptr;
     int written_pipe = -1;
+    // What the last batch_render did, for the closing line.
+    int frames_written = 0;      // frames whose files were all put in place
+    int frames_skipped = 0;      // frames --skip-existing found there already
+    double render_seconds = 0;   // from the first frame's start to the last frame's files in place
 };
 extern BatchState batch;
 
