@@ -8,7 +8,8 @@
 #       --top N       how many of the longest functions to show (default 15)
 #
 # A mutable object is one the compiler put in a writable data section (.data, .bss and their
-# thread-local kinds), not in .rodata or .data.rel.ro: a table of constant pointers is not state.
+# thread-local kinds), not in .rodata or .data.rel.ro (written by the loader, then read-only): a
+# table of constant pointers is not state.
 # "external" ones can be written from any file; "file-local" ones (static, or in an unnamed
 # namespace, or a function's static) only from their own.  Guard variables of function statics
 # and the compiler's own helpers are left out.
@@ -24,6 +25,7 @@ import sys
 
 LAYERS = ["platform", "model", "render", "engine", "ui", "app"]
 WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
+RELRO = re.compile(r"^\.data\.rel\.ro(\.|$)")   # written once by the loader, then read-only
 SKIP_NAME = re.compile(r"^(guard variable|DW\.ref|__|\.L|vtable for|typeinfo|VTT for)")
 
 
@@ -41,7 +43,7 @@ def mutable_objects(obj):
         if "O" not in flags or not WRITABLE.match(section) or SKIP_NAME.match(name):
             continue
         linkage = "external" if ("g" in flags or "u" in flags or "w" in flags) else "file-local"
-        found.append((linkage, name))
+        found.append((linkage, name, bool(RELRO.match(section))))
     return found
 
 
@@ -71,9 +73,11 @@ def globals_by_layer(build, src, listing):
             if not f.endswith(".o") or not os.path.isfile(os.path.join(src, layer, f[:-2])):
                 continue
             bound = bound_names(src, layer, f[:-2])
-            for linkage, name in mutable_objects(os.path.join(folder, f)):
+            for linkage, name, read_only in mutable_objects(os.path.join(folder, f)):
                 if name in bound:
                     linkage = "bound"
+                elif read_only:
+                    continue
                 counts[{"external": 0, "file-local": 1, "bound": 2}[linkage]] += 1
                 names.append(f"  {linkage:10} {layer}/{f[:-2]}: {name}")
         totals = [totals[i] + counts[i] for i in range(3)]

@@ -14,6 +14,7 @@
 #include "engine/png_out.h"
 #include "engine/scaled_preview.h"
 #include "engine/stars.h"
+#include "engine/supersample.h"
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
@@ -27,7 +28,7 @@ char (&tga_name)[64] = scene.frame.tga_name;
 char (&bmp_name)[64] = scene.frame.bmp_name;
 char (&png_name)[64] = scene.frame.png_name;
 bool& save_as_png = scene.run.save_as_png;
-void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
+void (*&frame_progress_hook)(int frame) = scene.run.frame_progress;   // set by the batch renderer
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
 constexpr int PROGRESS_Y = 230;
@@ -150,6 +151,11 @@ static int draw_scene(int flags, bool preview)
     order_for_frame(I(I_THIS_FRAME));
     if (!preview && frame_progress_hook)
         frame_progress_hook(I(I_THIS_FRAME));
+    // With ANTIALIAS the objects are drawn into finer samples, averaged down at the end; PREVIEW
+    // shows them plain.
+    FrameSamples samples(flags, frame_walking || preview);
+    if (samples.status() != 0)
+        return -1;
     const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
@@ -169,18 +175,23 @@ static int draw_scene(int flags, bool preview)
         const ObjectKindInfo* k = kind_info(kind);
         if (!k)
             continue;
-        KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, flags, slot, 0, nullptr};
+        KindStep step{preview ? DRAW_PREVIEW : DRAW_FRAME, samples.before(kind, flags), slot, 0,
+                      nullptr};
         const StepResult set_up = k->prepare ? k->prepare(step) : STEP_DRAW;
         if (set_up == STEP_ABORT)
             return PICTURE_REFUSED;
-        if (set_up == STEP_SKIP)
+        if (set_up == STEP_SKIP) {
+            samples.after(kind);
             continue;
+        }
         if (debug && k->debug_line)
-            show_debug_info(kind, i);
+            show_debug_info(step, kind, i);
         k->render(step);
+        samples.after(kind);
         if (scaled)
             show_frame_scaled();
     }
+    samples.finish();
     return 0;
 }
 
@@ -373,7 +384,7 @@ void preview_object(int kind)
         preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }
 
-void show_debug_info(int kind, int position)
+void show_debug_info(const KindStep& step, int kind, int position)
 {
     char line1[128], line2[128], line3[128];
     const char* name = name_at_draw_position(position);
@@ -382,7 +393,7 @@ void show_debug_info(int kind, int position)
     int plot_w = 0, plot_h = 0;
     const ObjectKindInfo* info = kind_info(kind);
     if (info && info->debug_line)
-        info->debug_line(name, line1, sizeof line1, &plot_w, &plot_h);
+        info->debug_line(step, name, line1, sizeof line1, &plot_w, &plot_h);
     else
         std::snprintf(line1, sizeof line1, "%s", name);
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);

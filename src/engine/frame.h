@@ -57,8 +57,10 @@ int preview_scene(int flags);
 // can_preview_object tells whether there is anything to draw; the menu waits and restores.
 bool can_preview_object(int kind);
 void preview_object(int kind);
-void show_debug_info(int kind, int position);
+struct KindStep;
+// PREVIEW DEBUG for the object `step` has just set up, at draw position `position`.
+void show_debug_info(const KindStep& step, int kind, int position);
 
 // Progress reporting of a frame run: the batch renderer installs its own, called once per frame
 // with THIS FRAME; null = draw the "Frame %d" text on the preview as the interface does.
-extern void (*frame_progress_hook)(int frame);
+extern void (*&frame_progress_hook)(int frame);   // scene.run.frame_progress

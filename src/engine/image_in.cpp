@@ -522,12 +522,11 @@ int load_pcx_to_map_store(const char* name)
 
 // The preview of a backdrop pixel: every copied pixel that lies on the screen, in its own colour
 // with PREVIEW RGB on and in grey otherwise, as the objects' previews show theirs.
-static int backdrop_colour(int r, int g, int b)
+static int backdrop_colour(const FrameTarget& target, Rgb c)
 {
-    if (T(T_PREVIEW_RGB))
-        return makecol(r, g, b);
-    const int v = (r + g + b) / 3;
-    return makecol(v, v, v);
+    int colour = 0;
+    target.preview_colour(PreviewRule::AS_IS, c, &colour);
+    return colour;
 }
 
 // A row of the backdrop, from frame column x0 on, on the preview as far as the preview reaches:
@@ -578,6 +577,53 @@ static void close_backdrop(FILE* f)
 {
     if (f)
         std::fclose(f);
+}
+
+// The library's place of each channel in a pixel value of `depth` bits (getr_depth and friends).
+static void channel_rules(int depth, PictureView& v)
+{
+    switch (depth) {
+    case 15:
+        v.red = {_rgb_r_shift_15, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_15, 0x1F, _rgb_scale_5};
+        v.blue = {_rgb_b_shift_15, 0x1F, _rgb_scale_5};
+        break;
+    case 16:
+        v.red = {_rgb_r_shift_16, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_16, 0x3F, _rgb_scale_6};
+        v.blue = {_rgb_b_shift_16, 0x1F, _rgb_scale_5};
+        break;
+    case 24:
+        v.red = {_rgb_r_shift_24, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_24, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_24, 0xFF, nullptr};
+        break;
+    case 32:
+        v.red = {_rgb_r_shift_32, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_32, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_32, 0xFF, nullptr};
+        break;
+    default:
+        break;   // no channel: 0, as the library gives for a depth it does not have
+    }
+}
+
+PictureView loaded_picture_view()
+{
+    PictureView v;
+    if (!picture)
+        return v;
+    v.rows = picture->line;
+    v.width = picture->w;
+    v.height = picture->h;
+    v.depth = bitmap_color_depth(picture);
+    for (int i = 0; i < 256; ++i) {
+        v.palette[i][0] = load_palette[i].r * 4;
+        v.palette[i][1] = load_palette[i].g * 4;
+        v.palette[i][2] = load_palette[i].b * 4;
+    }
+    channel_rules(v.depth, v);
+    return v;
 }
 
 int load_backdrop(const char* file)
@@ -682,7 +728,10 @@ int load_backdrop(const char* file)
     if (format == BACKDROP_TGA)
         reader_skip(r, (size_t)(rows.skip * row_length));
 
-    // ---- copy the rows (and show them on the preview, a row at a time)
+    // ---- copy the rows (and show them on the preview, a row at a time): into the frame as it is
+    // laid out, also while it is walked
+    const FrameTarget target = frame_image_target(frame_layout_width(), frame_layout_height(),
+                                                  RENDER_TO_IMAGE, T(T_PREVIEW_RGB) != 0);
     std::vector<int> shown;   // the preview colours of the row being copied
     for (long i = 0; i < rows.count && !r.failed; ++i) {
         long y;
@@ -702,12 +751,12 @@ int load_backdrop(const char* file)
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             if (frame_width() > 0)   // a frame walked past has no pixels to copy into
-                std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
+                target.put_bgr_run((int)cols.offset, (int)y, first, (int)cols.count);
             if (preview_sink && y < preview_sink->height && cols.offset < preview_sink->width) {
                 shown.clear();
                 for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {
                     const uint8_t* p = first + 3 * j;
-                    shown.push_back(backdrop_colour(p[2], p[1], p[0]));
+                    shown.push_back(backdrop_colour(target, {p[2], p[1], p[0]}));
                 }
                 show_backdrop_row(cols.offset, y, shown);
             }
@@ -718,9 +767,9 @@ int load_backdrop(const char* file)
         for (long j = 0; j < cols.count; ++j) {
             const long x = cols.offset + j;
             const uint8_t* c = surface_map.palette[src[cols.skip + j]];
-            plot_frame_pixel((int)x, (int)y, c[0], c[1], c[2]);
+            target.put((int)x, (int)y, {c[0], c[1], c[2]});
             if (preview_sink)
-                shown.push_back(backdrop_colour(c[0], c[1], c[2]));
+                shown.push_back(backdrop_colour(target, {c[0], c[1], c[2]}));
         }
         show_backdrop_row(cols.offset, y, shown);
     }

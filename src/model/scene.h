@@ -41,6 +41,7 @@ struct SceneRun {
     uint8_t ui_palette_rgb[256][3]{};       // 8-bit RGB of the engine's colour indexes
     PALETTE startup_palette{};              // the screen palette saved at start-up
     bool save_as_png = false;               // also write each frame as PNG (the batch --format)
+    void (*frame_progress)(int frame) = nullptr;   // told of each frame drawn; null = the progress text
 };
 
 // What one frame leaves for the next, besides the parameter set, the draw distances and the map
@@ -63,6 +64,7 @@ struct FrameScratch {
     int walking = 0;                // 1 while the frame is gone through without drawing (walk_frame)
     char picture_name[128]{};       // full name of the picture file being read
     char planet_label[32]{};        // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
+    int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet being drawn
 };
 
 struct Scene {

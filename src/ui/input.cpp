@@ -14,8 +14,6 @@
 #include "ui/draw.h"
 #include "ui/windows.h"
 
-bool mouse_present = false;
-int key_throttle = 0;
 
 constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during which repeats are dropped
 constexpr int POLL_SLEEP_MS = 4;      // rest between two polls of an idle wait, so no core spins

@@ -45,3 +45,5 @@ char*& help_titles = ui.help.help_titles;
 char*& help_text = ui.help.help_text;
 int& help_empty_slots = ui.help.help_empty_slots;
 int& help_topic_shown = ui.help.help_topic_shown;
+bool& mouse_present = ui.input.mouse_present;
+int& key_throttle = ui.input.key_throttle;

@@ -11,6 +11,7 @@
 
 #include "ui/draw.h"
 #include "ui/help.h"
+#include "ui/input.h"
 #include "ui/list_panel.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
@@ -77,12 +78,19 @@ struct UiHelp {
     int help_topic_shown = 0;   // topic drawn last by show_topic
 };
 
+// The keyboard and mouse (ui/input.cpp).
+struct UiInput {
+    bool mouse_present = false;   // true when the mouse driver installed
+    int key_throttle = 0;         // polls during which a held key's repeat is still dropped
+};
+
 struct InterfaceState {
     UiScreen screen;
     UiWindows windows;
     UiMenu menu;
     UiLists lists;
     UiHelp help;
+    UiInput input;
 };
 
 extern InterfaceState ui;

@@ -98,7 +98,7 @@ grep -q "cannot write .*limited/NOVAN000.tga (File too large)" <<< "$out" ||
 
 # Memory limits (a cluster job's): from a limit where no thread can start to one where the frames
 # themselves find no memory, the run never aborts.  It renders the reference's bytes on the
-# threads it could start, or ends with one line and status 1 with nothing half-written left.
+# threads it could start, or ends with a line saying so and status 1, nothing half-written left.
 "$render" demo/NOVANIM.CFG --frames 0-1 --jobs 1 --quiet --output-dir memref 2> /dev/null || fail "the memory reference run"
 rendered=0; ran_out=0
 for limit in 12000 16000 20000 25000 30000 40000 60000 100000; do
@@ -109,8 +109,9 @@ for limit in 12000 16000 20000 25000 30000 40000 60000 100000; do
        for f in NOVAN000.tga NOVAN001.tga; do
          cmp -s "memref/$f" "mem$limit/$f" || fail "ulimit -v $limit: $f differs from the reference"
        done ;;
-    1) grep -q "^novanim-render: out of memory: the run stops here$" <<< "$out" ||
-         fail "ulimit -v $limit: exit 1 without the out-of-memory line: $out"
+    1) # the line says it: memory ran out, or the frame image could not be had
+       grep -qE "^novanim-render: (out of memory: the run stops here|cannot create the frame image)" <<< "$out" ||
+         fail "ulimit -v $limit: exit 1 without a line saying memory ran out: $out"
        ran_out=$((ran_out + 1)) ;;
     127) ;;   # the system's loader could not even map the program's libraries
     *) fail "ulimit -v $limit: exit status $status: $(tail -3 <<< "$out")" ;;

@@ -1,0 +1,252 @@
+// supersample.cpp -- the objects of a frame drawn K times finer each way and averaged down.
+#include "supersample.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/scaled_preview.h"
+#include "model/object_record.h"
+#include "model/params.h"
+#include "model/pixel_fields.h"
+#include "model/quality.h"
+#include "platform/frame_image.h"
+#include "platform/report.h"
+#include "platform/row_threads.h"
+
+namespace {
+
+// The image of samples, kept from frame to frame while the frame's size and K stay: a fresh one
+// each frame would be hundreds of megabytes made and given back again.
+BITMAP* kept_samples = nullptr;
+
+// The background each pixel's samples were filled with (blue, green, red, row after row), and
+// the picture before a star field drawn over objects.
+std::vector<uint8_t> background;
+std::vector<uint8_t> before_stars;
+
+BITMAP* samples_of_size(int w, int h)
+{
+    if (kept_samples && kept_samples->w == w && kept_samples->h == h)
+        return kept_samples;
+    if (kept_samples) {
+        destroy_bitmap(kept_samples);   // first, so that the old and the new are never both held
+        kept_samples = nullptr;
+    }
+    kept_samples = create_bitmap_ex(24, w, h);
+    return kept_samples;
+}
+
+}  // namespace
+
+struct FrameSamples::Saved {
+    ParameterSet params;   // the parameter set as the object's record left it
+    BITMAP* frame;         // the FrameImage
+};
+
+int fitting_antialias(int wanted, int width, int height)
+{
+    int k = std::clamp(wanted, 1, ANTIALIAS_MAX);
+    while (k > 1 && static_cast<long long>(samples_frame_size(width, k)) *
+                            samples_frame_size(height, k) > SAMPLES_MAX)
+        --k;
+    return k;
+}
+
+FrameSamples::FrameSamples(int flags, bool inactive) : flags_(flags)
+{
+    if (inactive || !frame_image)
+        return;
+    width_ = frame_width();
+    height_ = frame_height();
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    const int k = fitting_antialias(picture_quality().antialias, width_, height_);
+    if (k <= 1)
+        return;
+    if (!samples_of_size(samples_frame_size(width_, k), samples_frame_size(height_, k))) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Not enough memory for a %dx%d frame!",
+                      samples_frame_size(width_, k), samples_frame_size(height_, k));
+        error_box(text);
+        status_ = -1;
+        return;
+    }
+    k_ = k;
+    saved_ = new Saved;
+}
+
+FrameSamples::~FrameSamples()
+{
+    // A frame given up inside an object (a picture refused) still leaves the frame as it was.
+    if (drawn_kind_ != 0 && drawn_kind_ != KIND_STAR_FIELD) {
+        params = saved_->params;
+        frame_image = saved_->frame;
+    }
+    delete saved_;
+}
+
+int FrameSamples::before(int kind, int flags)
+{
+    if (!active())
+        return flags;
+    drawn_kind_ = kind;
+    if (kind == KIND_STAR_FIELD) {
+        if (samples_hold_picture_) {
+            // Drawn over the picture so far: the pixels it changes are taken into the samples.
+            average_down();
+            const size_t row = static_cast<size_t>(width_) * 3;
+            before_stars.resize(row * static_cast<size_t>(height_));
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(&before_stars[row * static_cast<size_t>(y)], frame_image->line[y], row);
+        }
+        return flags;
+    }
+    if (!samples_hold_picture_) {
+        repeat_all();
+        samples_hold_picture_ = true;
+    }
+    saved_->params = params;
+    saved_->frame = frame_image;
+    frame_image = kept_samples;
+    scale_pixel_fields(kind, k_);
+    // Into the samples only: the screen shows the frame averaged down after the object.
+    return (flags | RENDER_TO_IMAGE) & ~RENDER_TO_DISPLAY;
+}
+
+void FrameSamples::after(int kind)
+{
+    if (!active() || drawn_kind_ == 0)
+        return;
+    drawn_kind_ = 0;
+    if (kind == KIND_STAR_FIELD) {
+        if (samples_hold_picture_)
+            repeat_changed();
+        return;
+    }
+    params = saved_->params;
+    frame_image = saved_->frame;
+    if ((flags_ & RENDER_TO_DISPLAY) && preview_sink) {
+        average_down();
+        show();
+    }
+}
+
+void FrameSamples::finish()
+{
+    if (active() && samples_hold_picture_)
+        average_down();
+}
+
+// Every pixel's background into its own samples (and the samples past the frame's last pixel,
+// which the last pixel's own take), and kept as the background the samples came from.
+void FrameSamples::repeat_all()
+{
+    const size_t row = static_cast<size_t>(width_) * 3;
+    background.resize(row * static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
+    const int k = k_, w = width_, h = height_;
+    BITMAP* s = kept_samples;
+    for_row_blocks(0, s->h, [=](long long first, long long end) {
+        for (long long sy = first; sy < end; ++sy) {
+            const uint8_t* from = &background[row * static_cast<size_t>(std::min<long long>(sy / k, h - 1))];
+            uint8_t* to = s->line[sy];
+            for (int sx = 0; sx < s->w; ++sx)
+                std::memcpy(to + 3 * sx, from + 3 * std::min(sx / k, w - 1), 3);
+        }
+    });
+}
+
+// The pixels a star field changed, into their own samples and the background.
+void FrameSamples::repeat_changed()
+{
+    const size_t row = static_cast<size_t>(width_) * 3;
+    BITMAP* s = kept_samples;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* now = frame_image->line[y];
+        const uint8_t* was = &before_stars[row * static_cast<size_t>(y)];
+        const int sy_end = y == height_ - 1 ? s->h : (y + 1) * k_;
+        for (int x = 0; x < width_; ++x) {
+            if (std::memcmp(now + 3 * x, was + 3 * x, 3) == 0)
+                continue;
+            std::memcpy(&background[row * static_cast<size_t>(y) + 3 * static_cast<size_t>(x)],
+                        now + 3 * x, 3);
+            const int sx_end = x == width_ - 1 ? s->w : (x + 1) * k_;
+            for (int sy = y * k_; sy < sy_end; ++sy)
+                for (int sx = x * k_; sx < sx_end; ++sx)
+                    std::memcpy(s->line[sy] + 3 * sx, now + 3 * x, 3);
+        }
+    }
+}
+
+// Each pixel the mean of its samples: K x K of them for odd K; for even K the K + 1 a side about
+// its centre, the outer ones counting half.  A pixel whose samples all still hold the background
+// they were filled with keeps that background's bytes.
+void FrameSamples::average_down()
+{
+    const int k = k_, w = width_, h = height_;
+    const bool even = k % 2 == 0;
+    const int span = even ? k + 1 : k;        // samples a side that a pixel takes
+    // Weights a side, doubled so that the half weights are whole: 1 2 2 .. 2 1, or 2 2 .. 2.
+    int weight[ANTIALIAS_MAX + 1];
+    for (int i = 0; i < span; ++i)
+        weight[i] = even && (i == 0 || i == span - 1) ? 1 : 2;
+    const int total = 4 * k * k;   // (2 K) squared: the doubled weights a side sum to 2 K
+    const size_t row = static_cast<size_t>(w) * 3;
+    const BITMAP* s = kept_samples;
+    BITMAP* out = frame_image;
+    for_row_blocks(0, h, [=, &weight](long long first, long long end) {
+        for (long long y = first; y < end; ++y) {
+            uint8_t* to = out->line[y];
+            for (int x = 0; x < w; ++x) {
+                bool untouched = true;
+                int sum[3] = {0, 0, 0};
+                for (int j = 0; j < span; ++j) {
+                    const long long sy = y * k + j;
+                    const uint8_t* samples_row = s->line[sy];
+                    const uint8_t* bg_row =
+                        &background[row * static_cast<size_t>(std::min<long long>(sy / k, h - 1))];
+                    for (int i = 0; i < span; ++i) {
+                        const int sx = x * k + i;
+                        const uint8_t* p = samples_row + 3 * sx;
+                        const uint8_t* b = bg_row + 3 * std::min(sx / k, w - 1);
+                        untouched = untouched && p[0] == b[0] && p[1] == b[1] && p[2] == b[2];
+                        const int wt = weight[i] * weight[j];
+                        sum[0] += wt * p[0];
+                        sum[1] += wt * p[1];
+                        sum[2] += wt * p[2];
+                    }
+                }
+                uint8_t* q = to + 3 * x;
+                if (untouched) {
+                    std::memcpy(q, &background[row * static_cast<size_t>(y) + 3 * static_cast<size_t>(x)], 3);
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
+            }
+        }
+    });
+}
+
+// The frame so far on the preview, pixel for pixel (a frame larger than the preview is shown
+// scaled by the frame driver after each object).
+void FrameSamples::show()
+{
+    if (!preview_sink || frame_exceeds_preview())
+        return;
+    const bool in_colour = T(T_PREVIEW_RGB) != 0;
+    std::vector<int> colours(static_cast<size_t>(width_));
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* p = frame_image->line[y];
+        for (int x = 0; x < width_; ++x, p += 3) {
+            const int b = p[0], g = p[1], r = p[2];
+            const int v = (r + g + b) / 3;
+            colours[static_cast<size_t>(x)] = in_colour ? (r + g + b == 0 ? 0 : makecol(r, g, b))
+                                                        : makecol(v, v, v);
+        }
+        preview_sink->plot_run(0, y, colours.data(), width_);
+    }
+}

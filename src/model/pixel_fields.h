@@ -1,0 +1,25 @@
+// pixel_fields.h -- the part of the field map that says which of a kind's values are measured in
+// frame pixels: where its centre is (columns, rows), how large it is (pixels across), and the
+// frame's own size and scale.  Drawing an object K times finer each way (supersampling) scales
+// exactly these values and nothing else.
+//
+// A position is mapped so that the centre of a frame pixel lands on the centre of the K x K
+// samples that make that pixel up: column x becomes K x + (K - 1) / 2 for odd K and K x + K / 2
+// for even K, where the centre lies on a sample and the pixel's samples reach half a sample
+// beyond it on each side (samples_origin).  The frame size becomes the size whose integer half is
+// the mapped integer half of the frame, so that what is placed relative to the frame's centre
+// (travel with perspective, PHASE ADJUST) lands where it did.
+#pragma once
+
+// Where the samples of frame column (row) 0 have their centre, for K samples a side.
+int samples_origin(int k);
+
+// The frame size (WIDTH or HEIGHT) as the objects drawn with K samples a side see it: at least
+// the K x size (+1 for even K) samples that the frame's pixels take.
+int samples_frame_size(int size, int k);
+
+// Scales the values of an object of `kind` just loaded into the parameter set, and the frame's
+// size (WIDTH, HEIGHT) and PIXELS/DEGREE, for drawing with K samples a side.  A ring locked to a
+// planet keeps RING WIDTH and RING HEIGHT (percentages of its planet); a star field is drawn at
+// the frame's own size and has nothing to scale.  K = 1 changes nothing.
+void scale_pixel_fields(int kind, int k);
