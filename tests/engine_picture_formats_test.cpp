@@ -406,6 +406,19 @@ TEST_F(PictureFormats, EveryLayoutAsABackdropLaysTheFrameOfItsPlainTga)
         for (const auto& c : cases)
             EXPECT_TRUE(backdrop_frame(c.name, c.bytes) == plain) << c.name << " " << w << "x" << h;
     }
+    // A 32-bit TGA may carry a colour map it does not use, of any entry size: it is passed over
+    // (entries of 200 bits here, wider than any colour).
+    {
+        const Picture q = pattern(45, 31);
+        Bytes mapped = tga_of(q, 2, 32, false);
+        mapped[1] = 1;                       // a colour map follows the header
+        mapped[5] = 3, mapped[6] = 0;        // of 3 entries
+        mapped[7] = 200;                     // of 200 bits each
+        mapped.insert(mapped.begin() + 18, 3 * 25, 0xAB);
+        EXPECT_TRUE(backdrop_frame("unused_map.tga", mapped) ==
+                    backdrop_frame("plain_map.tga", tga_of(q, 2, 24, false)));
+    }
+
     // Grey and colour-mapped PNGs, of a picture with few enough colours for a palette.
     const Picture grey = grey_of(pattern(60, 40));
     const std::vector<uint8_t> plain = backdrop_frame("grey.tga", tga_of(grey, 2, 24, false));
