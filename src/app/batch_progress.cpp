@@ -44,7 +44,7 @@ void format_summary(char* out, int size, int written, int skipped, double second
     char skip[48] = "";
     if (skipped > 0)
         snprintf(skip, sizeof skip, ", %d skipped (there already)", skipped);
-    snprintf(out, (size_t)size, "%d frame%s written%s in %.1f s%s%s%s", written,
+    snprintf(out, static_cast<size_t>(size), "%d frame%s written%s in %.1f s%s%s%s", written,
              written == 1 ? "" : "s", skip, seconds, rate, video ? "; video " : "", video ? video : "");
 }
 

@@ -189,7 +189,7 @@ static const char* check_tga(BinaryReader& r)
         return "cut short.";
     const long pixel_bytes = (bpp + 7) / 8;
     if (type < 9)
-        return (long)reader_remaining(r) < pixel_bytes * w * h ? "cut short." : nullptr;
+        return static_cast<long>(reader_remaining(r)) < pixel_bytes * w * h ? "cut short." : nullptr;
     for (int y = 0; y < h; ++y) {
         for (long x = 0; x < w;) {
             int packet = read_u8(r);
@@ -698,7 +698,7 @@ int load_backdrop(const char* file)
             const long keep = std::min<long>(decoded.height, frame_layout_height());
             decoded.pixels.erase(decoded.pixels.begin(),
                                  decoded.pixels.begin() + (decoded.height - keep) * decoded.width);
-            decoded.height = (int)keep;
+            decoded.height = static_cast<int>(keep);
             decoded_to_colour(decoded);
         }
         format = BACKDROP_TGA;
