@@ -12,6 +12,8 @@
 #include <csetjmp>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,6 +24,7 @@
 #include "model/objects.h"
 #include "model/picture.h"
 #include "model/surface_map.h"
+#include "platform/file_cache.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
@@ -357,6 +360,11 @@ protected:
     std::vector<uint8_t> backdrop_frame(const std::string& name, const Bytes& bytes)
     {
         write_file(name, bytes);
+        return laid(name);
+    }
+    // The frame the backdrop file as it is now gives.
+    std::vector<uint8_t> laid(const std::string& name)
+    {
         clear_to_color(frame_image, 0);
         EXPECT_EQ(load_backdrop(name.c_str()), 0) << name;
         EXPECT_TRUE(boxes.empty()) << name << ": " << (boxes.empty() ? "" : boxes[0]);
@@ -463,6 +471,39 @@ TEST_F(PictureFormats, JpegBackdropIsItsPictureWithinAFewLevels)
             }
         EXPECT_LE(worst, 4) << (grey ? "grey" : "colour");
         EXPECT_EQ(frame_at(320 - 33, 240), (Rgb{0, 0, 0})) << "outside the picture";
+    }
+}
+
+// A backdrop decoded whole is kept while its file is unchanged; a new picture under the same
+// name, or an edit of the same size, is seen at the next frame.
+TEST_F(PictureFormats, AKeptDecodedBackdropFollowsItsFile)
+{
+    const Picture first = pattern(60, 40);
+    Picture second = first;
+    for (Rgb& c : second.px)
+        c = {255 - c.r, c.g, 255 - c.b};   // the same size, other colours
+    const std::vector<uint8_t> first_frame = backdrop_frame("first.tga", tga_of(first, 2, 24, false));
+    const std::vector<uint8_t> second_frame = backdrop_frame("second.tga", tga_of(second, 2, 24, false));
+    ASSERT_FALSE(first_frame == second_frame);
+    const auto settle = [] {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) + std::chrono::milliseconds(20));
+    };
+    for (const auto& [name, one, other] :
+         {std::tuple{"back.png", png_of(first, PNG_FORMAT_RGB), png_of(second, PNG_FORMAT_RGB)},
+          std::tuple{"back.pcx", pcx_of(first, 3), pcx_of(second, 3)}}) {
+        write_file(name, one);
+        settle();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(laid(name) == first_frame) << name << " frame " << frame;
+        write_file(name, other);
+        EXPECT_TRUE(laid(name) == second_frame) << name << " just written";
+        settle();
+        EXPECT_TRUE(laid(name) == second_frame) << name << " settled";
+        // Changed while no frame looked, and long enough ago to be trusted at its first read.
+        write_file(name, one);
+        settle();
+        EXPECT_TRUE(laid(name) == first_frame) << name << " changed between frames";
+        EXPECT_TRUE(laid(name) == first_frame) << name << " changed between frames, again";
     }
 }
 

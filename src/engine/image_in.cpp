@@ -559,6 +559,14 @@ static CentredSpan centre_on_frame(long size, long frame_size)
 
 static CachedFile backdrop_file;   // the backdrop's file as last read, kept while it is unchanged
 
+// The last backdrop decoded whole (a PNG, a JPEG, ...), with the read of backdrop_file it was
+// decoded from: the same file, unchanged, frame after frame is decoded once.
+static struct {
+    int reads = -1;             // backdrop_file.reads when it was decoded; -1 = nothing kept
+    std::string path;           // backdrop_file.path then
+    DecodedPicture picture;     // as decode_picture gave it
+} decoded_backdrop;
+
 // A byte or a 32-bit value at `at` of the file, without moving on (0 where the file is shorter):
 // what tells the layouts of one kind apart before the kind's reader is chosen.
 static uint32_t peek_u32(BinaryReader& r, size_t at, size_t bytes = 4)
@@ -683,7 +691,20 @@ int load_backdrop(const char* file)
         // Every other layout (PNG, JPEG, TGA of other types and depths, run-length BMP, PCX of
         // colour planes) is decoded whole and then laid as a top-first 24-bit TGA is.
         const bool too_short = r.failed;
-        const char* reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+        const char* reason = nullptr;
+        const bool from_kept_file = !f && backdrop_file.settled;
+        if (from_kept_file && decoded_backdrop.reads == backdrop_file.reads &&
+            decoded_backdrop.path == backdrop_file.path) {
+            decoded = decoded_backdrop.picture;
+        } else {
+            reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+            decoded_backdrop.reads = -1;
+            if (!reason && from_kept_file) {
+                decoded_backdrop.picture = decoded;
+                decoded_backdrop.reads = backdrop_file.reads;
+                decoded_backdrop.path = backdrop_file.path;
+            }
+        }
         if (reason) {
             refuse_picture(too_short || picture_not_recognised(reason) ? "Unknown Image format error!"
                                                                        : "Image loading error!",
