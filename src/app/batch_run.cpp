@@ -8,6 +8,7 @@
 #include "app/batch_run.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,9 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
 
     if (jobs > shared->count)
         jobs = shared->count;
+    batch.frames_skipped = skipped;
+    batch.frames_written = 0;
+    const auto started = std::chrono::steady_clock::now();
     Progress progress;
     progress_start(&progress, shared->count, run->quiet);
     batch_stop.frames_written = 0;
@@ -134,6 +138,9 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         }
     }
     progress_end(&progress);
+    batch.frames_written = progress.done;
+    batch.render_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     batch.written_progress = nullptr;
     keep_cells_at_first_sight = kept_before;
     batch_stop.clears_bar = 0;
@@ -226,8 +233,21 @@ int batch_main(int argc, char** argv)
     }
     int result = batch_render(first, last, jobs, options.output_dir ? output_dir.c_str() : nullptr,
                               &run);
-    if (result != 0 || !options.video)
+    // One closing line, after the video when there is one, unless --quiet.
+    const auto closing_line = [&](const char* video) {
+        if (options.quiet)
+            return;
+        char line[256];
+        format_summary(line, sizeof line, batch.frames_written, batch.frames_skipped,
+                       batch.render_seconds, video);
+        fprintf(stderr, "novanim-render: %s\n", line);
+    };
+    if (result != 0)
         return result;
+    if (!options.video) {
+        closing_line(nullptr);
+        return result;
+    }
     I(I_THIS_FRAME) = first;
     make_output_names();
     const char* extension = save_as_png ? ".png" : ".tga";
@@ -239,5 +259,8 @@ int batch_main(int argc, char** argv)
     batch_stop.making_video = 1;
     const int made = make_video(ffmpeg, job);
     batch_stop.making_video = 0;
-    return made == 0 ? BATCH_OK : BATCH_FAILED;
+    if (made != 0)
+        return BATCH_FAILED;
+    closing_line(options.video);
+    return BATCH_OK;
 }

@@ -44,6 +44,10 @@ struct BatchState {
     int written_pipe = -1;
     // A worker's two in-flight places in the shared mapping, which the parent reads after a stop.
     std::atomic<int>* worker_in_flight = nullptr;
+    // What the last batch_render did, for the closing line.
+    int frames_written = 0;      // frames whose files were all put in place
+    int frames_skipped = 0;      // frames --skip-existing found there already
+    double render_seconds = 0;   // from the first frame's start to the last frame's files in place
 };
 extern BatchState batch;
 
