@@ -645,9 +645,10 @@ struct BackdropLayout {
 // Recognises the backdrop's format from its first 18 bytes (`head`, read from r) and takes its
 // size: an uncompressed BMP or one-plane PCX is read by the program's own readers, a 24-bit TGA
 // row by row, and every other layout is decoded whole into `decoded`, which r then reads.  0, or
-// 1 once the picture is refused with its box.
+// 1 once the picture is refused with its box.  A picture decoded whole from the kept file
+// (`from_kept_file`) is kept decoded while that file is unchanged.
 static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const char* file,
-                              BackdropLayout& layout, DecodedPicture& decoded)
+                              bool from_kept_file, BackdropLayout& layout, DecodedPicture& decoded)
 {
     int result = 0;
     const bool bmp = !r.failed && head[0] == 'B' && head[1] == 'M';
@@ -684,7 +685,6 @@ static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const cha
         // colour planes) is decoded whole and then laid as a top-first 24-bit TGA is.
         const bool too_short = r.failed;
         const char* reason = nullptr;
-        const bool from_kept_file = !f && backdrop_file.settled;
         if (from_kept_file && decoded_backdrop.reads == backdrop_file.reads &&
             decoded_backdrop.path == backdrop_file.path) {
             decoded = decoded_backdrop.picture;
@@ -794,7 +794,7 @@ int load_backdrop(const char* file)
 
     BackdropLayout layout;
     DecodedPicture decoded;   // a picture of another layout, decoded whole (it is read from here)
-    if (recognise_backdrop(r, head, file, layout, decoded) != 0) {
+    if (recognise_backdrop(r, head, file, !f && backdrop_file.settled, layout, decoded) != 0) {
         close_backdrop(f);
         return 1;
     }
