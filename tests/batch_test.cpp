@@ -20,6 +20,7 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/data_dirs.h"
+#include "platform/report.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
 
@@ -258,6 +259,52 @@ TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
     EXPECT_NE(batch_box_answer(BOX_ERROR), 'Y');
     EXPECT_NE(batch_box_answer(BOX_ERROR), 'y');
     EXPECT_EQ(batch_box_answer(BOX_OK), 13);
+}
+
+// The batch renderer tells boxes apart by what they are about, never by their words: a plain box
+// worded like a data file's damage is one more error line, a damaged map file or star catalogue a
+// frame needs is the one line naming it, and a missing map file is a warning.
+TEST(BatchBoxes, ToldApartByTheirSubjectNotTheirWords)
+{
+    message_box_hook = batch_message_box;
+    struct Case {
+        const char* what;
+        void (*raise)();
+        const char* line;   // the start of what the renderer says
+    } const cases[] = {
+        {"plain box with a data file's words", [] { error_box("Error loading novanim1.top"); },
+         "novanim-render: frame 004: Error loading novanim1.top\n"},
+        {"damaged map file",
+         [] { file_problem_box(FileOutcome{FileStatus::damaged, FileRole::map_file, "m.top"}); },
+         "novanim-render: frame 004: m.top is damaged: a planet or ring map this frame needs"},
+        {"damaged star catalogue",
+         [] { file_problem_box(FileOutcome{FileStatus::damaged, FileRole::star_catalogue, "s.bin"}); },
+         "novanim-render: frame 004: s.bin is damaged: the star field this frame needs"},
+        {"missing map file",
+         [] { file_problem_box(FileOutcome{FileStatus::missing, FileRole::map_file, "m.top"}); },
+         "novanim-render: warning: m.top not found"},
+        {"start-up report",
+         [] {
+             const char* line = "Maximum Frame size: 8192 x 8192";
+             topic_box(BoxTopic::start_up_report, BOX_ERROR, 1, &line);
+         },
+         ""},   // said only with --verbose
+    };
+    for (const Case& c : cases) {
+        batch.current_frame = 4;
+        batch.data_reports = 0;
+        testing::internal::CaptureStderr();
+        c.raise();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.line)
+            EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
+    }
+    batch.current_frame = -1;
+    batch.error_boxes = 0;
+    batch.data_reports = 0;
+    message_box_hook = nullptr;
 }
 
 // Workers take contiguous runs of frames that shrink as the run goes: few pieces to walk past for

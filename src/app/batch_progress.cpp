@@ -15,7 +15,7 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     if (size <= 0)
         return;
     double fps = elapsed > 0.0 ? done / elapsed : 0.0;
-    int left = fps > 0.0 ? (int)((total - done) / fps + 0.5) : 0;
+    int left = fps > 0.0 ? static_cast<int>((total - done) / fps + 0.5) : 0;
     char left_text[32];
     if (fps > 0.0)
         snprintf(left_text, sizeof left_text, "%d:%02d left", left / 60, left % 60);
@@ -27,7 +27,7 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     }
     constexpr int BAR_CELLS = 30;   // characters of the bar between its brackets
     char cells[BAR_CELLS + 1];
-    int full = total > 0 ? (int)((long long)done * BAR_CELLS / total) : BAR_CELLS;
+    int full = total > 0 ? static_cast<int>(static_cast<long long>(done) * BAR_CELLS / total) : BAR_CELLS;
     for (int i = 0; i < BAR_CELLS; ++i)
         cells[i] = i < full ? '#' : '.';
     cells[BAR_CELLS] = '\0';
