@@ -84,7 +84,7 @@ int batch_enter_project_folder(const char* path, std::string* file)
     std::string name = resolved.filename().string();
     std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
     if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".CFG") != 0 ||
-        stem.find('.') != std::string::npos || stem.size() >= (size_t)STRING_BYTES) {
+        stem.find('.') != std::string::npos || stem.size() >= static_cast<size_t>(STRING_BYTES)) {
         fprintf(stderr, "novanim-render: %s: a project file is named NAME.CFG "
                         "(NAME without dots, at most %d characters)\n", path, STRING_BYTES - 1);
         return BATCH_FAILED;
