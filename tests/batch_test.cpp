@@ -228,6 +228,30 @@ TEST(BatchProgress, BarAndPlainLineShowFramesRateAndTimeLeft)
     EXPECT_EQ(strlen(tiny), 7u) << "a short buffer gets a cut line, never an overrun";
 }
 
+TEST(BatchProgress, ClosingLineSaysFramesSkippedTimeRateAndVideo)
+{
+    const struct {
+        int written, skipped;
+        double seconds;
+        const char* video;
+        const char* line;
+    } cases[] = {
+        {100, 0, 12.5, nullptr, "100 frames written in 12.5 s, 8.0 frames a second"},
+        {1, 0, 0.25, nullptr, "1 frame written in 0.2 s, 4.0 frames a second"},
+        {20, 5, 4.0, "demo.mp4", "20 frames written, 5 skipped (there already) in 4.0 s, "
+                                 "5.0 frames a second; video demo.mp4"},
+        {0, 25, 0.01, nullptr, "0 frames written, 25 skipped (there already) in 0.0 s"},
+    };
+    for (const auto& c : cases) {
+        char line[256];
+        format_summary(line, sizeof line, c.written, c.skipped, c.seconds, c.video);
+        EXPECT_STREQ(line, c.line);
+    }
+    char tiny[10];
+    format_summary(tiny, sizeof tiny, 100, 3, 2.0, "a-long-video-name.mp4");
+    EXPECT_EQ(strlen(tiny), 9u) << "a short buffer gets a cut line, never an overrun";
+}
+
 TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
 {
     EXPECT_EQ(batch_box_answer(BOX_YES_NO), ANSWER_NO);

@@ -34,6 +34,20 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     snprintf(out, size, "[%s] %d/%d frames  %.1f fps  %s", cells, done, total, fps, left_text);
 }
 
+void format_summary(char* out, int size, int written, int skipped, double seconds, const char* video)
+{
+    if (size <= 0)
+        return;
+    char rate[48] = "";
+    if (written > 0 && seconds > 0)
+        snprintf(rate, sizeof rate, ", %.1f frames a second", written / seconds);
+    char skip[48] = "";
+    if (skipped > 0)
+        snprintf(skip, sizeof skip, ", %d skipped (there already)", skipped);
+    snprintf(out, static_cast<size_t>(size), "%d frame%s written%s in %.1f s%s%s%s", written,
+             written == 1 ? "" : "s", skip, seconds, rate, video ? "; video " : "", video ? video : "");
+}
+
 void progress_start(Progress* p, int total, int quiet)
 {
     p->total = total;

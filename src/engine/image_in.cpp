@@ -189,7 +189,7 @@ static const char* check_tga(BinaryReader& r)
         return "cut short.";
     const long pixel_bytes = (bpp + 7) / 8;
     if (type < 9)
-        return (long)reader_remaining(r) < pixel_bytes * w * h ? "cut short." : nullptr;
+        return static_cast<long>(reader_remaining(r)) < pixel_bytes * w * h ? "cut short." : nullptr;
     for (int y = 0; y < h; ++y) {
         for (long x = 0; x < w;) {
             int packet = read_u8(r);
@@ -559,6 +559,14 @@ static CentredSpan centre_on_frame(long size, long frame_size)
 
 static CachedFile backdrop_file;   // the backdrop's file as last read, kept while it is unchanged
 
+// The last backdrop decoded whole (a PNG, a JPEG, ...), with the read of backdrop_file it was
+// decoded from: the same file, unchanged, frame after frame is decoded once.
+static struct {
+    int reads = -1;             // backdrop_file.reads when it was decoded; -1 = nothing kept
+    std::string path;           // backdrop_file.path then
+    DecodedPicture picture;     // as decode_picture gave it
+} decoded_backdrop;
+
 // A byte or a 32-bit value at `at` of the file, without moving on (0 where the file is shorter):
 // what tells the layouts of one kind apart before the kind's reader is chosen.
 static uint32_t peek_u32(BinaryReader& r, size_t at, size_t bytes = 4)
@@ -637,9 +645,10 @@ struct BackdropLayout {
 // Recognises the backdrop's format from its first 18 bytes (`head`, read from r) and takes its
 // size: an uncompressed BMP or one-plane PCX is read by the program's own readers, a 24-bit TGA
 // row by row, and every other layout is decoded whole into `decoded`, which r then reads.  0, or
-// 1 once the picture is refused with its box.
+// 1 once the picture is refused with its box.  A picture decoded whole from the kept file
+// (`from_kept_file`) is kept decoded while that file is unchanged.
 static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const char* file,
-                              BackdropLayout& layout, DecodedPicture& decoded)
+                              bool from_kept_file, BackdropLayout& layout, DecodedPicture& decoded)
 {
     int result = 0;
     const bool bmp = !r.failed && head[0] == 'B' && head[1] == 'M';
@@ -675,7 +684,19 @@ static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const cha
         // Every other layout (PNG, JPEG, TGA of other types and depths, run-length BMP, PCX of
         // colour planes) is decoded whole and then laid as a top-first 24-bit TGA is.
         const bool too_short = r.failed;
-        const char* reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+        const char* reason = nullptr;
+        if (from_kept_file && decoded_backdrop.reads == backdrop_file.reads &&
+            decoded_backdrop.path == backdrop_file.path) {
+            decoded = decoded_backdrop.picture;
+        } else {
+            reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+            decoded_backdrop.reads = -1;
+            if (!reason && from_kept_file) {
+                decoded_backdrop.picture = decoded;
+                decoded_backdrop.reads = backdrop_file.reads;
+                decoded_backdrop.path = backdrop_file.path;
+            }
+        }
         if (reason) {
             refuse_picture(too_short || picture_not_recognised(reason) ? "Unknown Image format error!"
                                                                        : "Image loading error!",
@@ -689,7 +710,7 @@ static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const cha
             const long keep = std::min<long>(decoded.height, frame_layout_height());
             decoded.pixels.erase(decoded.pixels.begin(),
                                  decoded.pixels.begin() + (decoded.height - keep) * decoded.width);
-            decoded.height = (int)keep;
+            decoded.height = static_cast<int>(keep);
             decoded_to_colour(decoded);
         }
         layout.format = BACKDROP_TGA;
@@ -773,7 +794,7 @@ int load_backdrop(const char* file)
 
     BackdropLayout layout;
     DecodedPicture decoded;   // a picture of another layout, decoded whole (it is read from here)
-    if (recognise_backdrop(r, head, file, layout, decoded) != 0) {
+    if (recognise_backdrop(r, head, file, !f && backdrop_file.settled, layout, decoded) != 0) {
         close_backdrop(f);
         return 1;
     }

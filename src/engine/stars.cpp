@@ -10,6 +10,7 @@
 #include "engine/star_discs.h"
 #include "model/angles.h"
 #include "model/binary_reader.h"
+#include "model/choice_values.h"
 #include "model/data_files.h"
 #include "model/objects.h"
 #include "model/params.h"
@@ -27,7 +28,6 @@ constexpr size_t STAR_FILE_BYTES = 2 + (size_t)STAR_BLOCKS * STAR_BLOCK_SIZE * S
 static_assert(STAR_FILE_BYTES == 60962);
 static CachedFile star_file;             // the catalogue as last read, kept while it is unchanged
 
-enum StarView : int { STARS_OFF = 0, STARS_NORTH = 1, STARS_SOUTH = 2 };
 
 // One block of the catalogue and its screen positions; reused by every call.  Records past the
 // end of a short file keep what the previous block left (zeros before the first block).
