@@ -11,10 +11,12 @@
 #include "engine/stars.h"
 #include "model/angles.h"
 #include "model/params.h"
+#include "model/quality.h"
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
 #include "render/planet.h"
+#include "render/planet_fine.h"
 #include "render/ring.h"
 
 int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet drawn; its set-up
@@ -45,6 +47,15 @@ StepResult prepare_planet_step(KindStep& step)
     return STEP_DRAW;
 }
 
+// The globe of the picture's quality: the specified one, or the high-quality one.
+void draw_globe(const PlanetSetup& planet, int flags)
+{
+    if (picture_quality().high)
+        render_planet_fine(planet, flags);
+    else
+        render_planet(planet, flags);
+}
+
 // The rings' far halves, the planet, then their near halves, all with the ring values the
 // parameter set holds at this moment; the ring's image load means the planet is prepared again.
 void render_planet_step(KindStep& step)
@@ -52,10 +63,10 @@ void render_planet_step(KindStep& step)
     if (step.locked_rings > 0) {
         render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), step.flags);
         last_planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(last_planet, step.flags);
+        draw_globe(last_planet, step.flags);
         render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), step.flags);
     } else {
-        render_planet(last_planet, step.flags);
+        draw_globe(last_planet, step.flags);
     }
 }
 

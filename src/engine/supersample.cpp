@@ -83,6 +83,7 @@ FrameSamples::~FrameSamples()
     if (drawn_kind_ != 0 && drawn_kind_ != KIND_STAR_FIELD) {
         params = saved_->params;
         frame_image = saved_->frame;
+        end_pixel_scaling();
     }
     delete saved_;
 }
@@ -127,6 +128,7 @@ void FrameSamples::after(int kind)
     }
     params = saved_->params;
     frame_image = saved_->frame;
+    end_pixel_scaling();
     if ((flags_ & RENDER_TO_DISPLAY) && preview_sink) {
         average_down();
         show();
@@ -181,23 +183,17 @@ void FrameSamples::repeat_changed()
     }
 }
 
-// Each pixel the mean of its samples: K x K of them for odd K; for even K the K + 1 a side about
-// its centre, the outer ones counting half.  A pixel whose samples all still hold the background
+// Each pixel the mean of its K x K samples.  A pixel whose samples all still hold the background
 // they were filled with keeps that background's bytes.
 void FrameSamples::average_down()
 {
     const int k = k_, w = width_, h = height_;
-    const bool even = k % 2 == 0;
-    const int span = even ? k + 1 : k;        // samples a side that a pixel takes
-    // Weights a side, doubled so that the half weights are whole: 1 2 2 .. 2 1, or 2 2 .. 2.
-    int weight[ANTIALIAS_MAX + 1];
-    for (int i = 0; i < span; ++i)
-        weight[i] = even && (i == 0 || i == span - 1) ? 1 : 2;
-    const int total = 4 * k * k;   // (2 K) squared: the doubled weights a side sum to 2 K
+    const int span = k;
+    const int total = k * k;
     const size_t row = static_cast<size_t>(w) * 3;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
-    for_row_blocks(0, h, [=, &weight](long long first, long long end) {
+    for_row_blocks(0, h, [=](long long first, long long end) {
         for (long long y = first; y < end; ++y) {
             uint8_t* to = out->line[y];
             for (int x = 0; x < w; ++x) {
@@ -213,10 +209,9 @@ void FrameSamples::average_down()
                         const uint8_t* p = samples_row + 3 * sx;
                         const uint8_t* b = bg_row + 3 * std::min(sx / k, w - 1);
                         untouched = untouched && p[0] == b[0] && p[1] == b[1] && p[2] == b[2];
-                        const int wt = weight[i] * weight[j];
-                        sum[0] += wt * p[0];
-                        sum[1] += wt * p[1];
-                        sum[2] += wt * p[2];
+                        sum[0] += p[0];
+                        sum[1] += p[1];
+                        sum[2] += p[2];
                     }
                 }
                 uint8_t* q = to + 3 * x;

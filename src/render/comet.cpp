@@ -10,6 +10,7 @@
 #include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "platform/frame_image.h"
 #include "render/box.h"
 
@@ -170,13 +171,15 @@ int render_comet(int flags)
     const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
     const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
 
+    // Between samples when the frame is supersampled with an even K (0 otherwise).
+    const double shift = placement_shift();
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = (int)(top + row);
-        const double dy = (double)(hb / 2 - row);   // positive upward
+        const double dy = (double)(hb / 2 - row) + shift;   // positive upward
         uint8_t* line = frame_image->line[y];
         for (long long col = cols.first; col < cols.end; ++col) {
             const int x = (int)(left + col);
-            const double dx = (double)(col - wb / 2) / asp;
+            const double dx = ((double)(col - wb / 2) - shift) / asp;
 
             // Shape coordinates: the pixel turned back by the tail angle.
             double u = dx, v = dy;

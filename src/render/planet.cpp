@@ -2,6 +2,7 @@
 // store, and the entry selection every map load of a planet or ring goes through.
 #include "planet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/frame_image.h"
 #include "platform/row_threads.h"
@@ -95,10 +97,13 @@ PlanetSetup prepare_planet(int number)
 
     // 1. The surface map: an entry, a plain colour, or (no map file) what the store holds.
     p.map_missing = 0;
+    p.map_entry = -1;
     if (map_directory_present()) {
-        if (n >= 0 && n < map_listed_planet_count())
+        if (n >= 0 && n < map_listed_planet_count()) {
             p.map_missing = select_map_entry(n) < 0 ? 1 : 0;
-        else {
+            // The entry the selection loads: NUMBER held inside the directory.
+            p.map_entry = std::min(n, map_entry_limit() - 1);
+        } else {
             // long long: a NUMBER near the int limit minus the count cannot overflow
             long long colour = (long long)n - map_listed_planet_count();
             make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : (int)colour);
@@ -309,7 +314,9 @@ int render_planet(const PlanetSetup& planet, int flags)
     const bool quick_reject = plain_turn_applies(pa, q, a);
     const double q_abs = std::fabs(q);
     const long long col_count = cols.end - cols.first;
-    const PlainTurn turn = plain_turn(cols, hw, asp, pa);
+    // Between samples when the frame is supersampled with an even K (0 otherwise).
+    const double shift = placement_shift();
+    const PlainTurn turn = plain_turn(cols, hw, asp, pa, shift);
     const double sin_pa = turn.sin_t;
     const double cos_pa = turn.cos_t;
     const double* const col_dx = turn.dx.data();
@@ -327,7 +334,7 @@ int render_planet(const PlanetSetup& planet, int flags)
     // under every value it is worked out from, and a later frame with the same values takes it
     // from there (render/pixel_cache.h).
     PixelKey geometry;
-    geometry.add(a).add(q).add(pa).add(asp).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
+    geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
         .add(planet.view.sin_lat).add((long long)MW).add((long long)MH).add((long long)full).add(hw)
         .add(hh).add(rows.first).add(rows.end).add(cols.first).add(cols.end);
     // A full globe's unlit side is its map at BACKLIGHT: one colour a map index.
@@ -348,7 +355,7 @@ int render_planet(const PlanetSetup& planet, int flags)
     auto rows_of = [=, &preview, &unlit](long long row_first, long long row_end) {
     for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
-        const double dy = (double)(row - hh);   // positive downward
+        const double dy = (double)(row - hh) - shift;   // positive downward
         // The row's share of the plain rotation.
         const double dy_cos = dy * cos_pa;
         const double dy_sin = dy * sin_pa;

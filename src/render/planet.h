@@ -19,6 +19,7 @@ struct PlanetSetup {
     int zero_sub;         // palette index drawn in place of map index 0
     int night_index;      // palette index of a face map's dark side
     int map_missing;      // 1 when its map entry could not be loaded: not drawn
+    int map_entry;        // the map entry in the store, or -1 (a plain colour, no map file)
     int plot_width;       // width of the planet's box on the screen (PREVIEW DEBUG)
     int plot_height;      // (its height)
 };

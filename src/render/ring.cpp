@@ -9,6 +9,7 @@
 #include "model/map_entries.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/frame_image.h"
 #include "platform/row_threads.h"
@@ -290,7 +291,9 @@ int render_ring(const RingSetup& ring, int flags)
     const double q_abs = std::fabs(q);
     constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
     const long long col_count = cols.end - cols.first;
-    const PlainTurn turn = plain_turn(cols, hw, asp, pr);
+    // Between samples when the frame is supersampled with an even K (0 otherwise).
+    const double shift = placement_shift();
+    const PlainTurn turn = plain_turn(cols, hw, asp, pr, shift);
     const double sin_pr = turn.sin_t;
     const double cos_pr = turn.cos_t;
     const double* const col_dx = turn.dx.data();
@@ -306,7 +309,7 @@ int render_ring(const RingSetup& ring, int flags)
     geometry.add(asp).add(pr).add(RW).add(RH).add(a).add(q).add(ppd).add(kr).add(rho).add(phase_deg)
         .add(lat_rad).add(sr).add(half_eq).add((long long)MW).add((long long)MH)
         .add((long long)type).add((long long)draw_half).add((long long)shadow_on)
-        .add((long long)subpixel).add(hw).add(hh)
+        .add((long long)subpixel).add(hw).add(hh).add(shift)
         .add(rows.first).add(rows.end).add(cols.first).add(cols.end);
     // The weight the frame keeps under a ring pixel whose brightest channel is mx.
     double kept_weight[256];
@@ -330,7 +333,7 @@ int render_ring(const RingSetup& ring, int flags)
     auto rows_of = [=, &preview, &kept_weight](long long row_first, long long row_end) {
     for (long long row = row_first; row < row_end; ++row) {
         const int y = (int)(top + row);
-        const double dy = (double)(hh - row);   // positive upward
+        const double dy = (double)(hh - row) + shift;   // positive upward
         const double dys = dy - 0.95;           // the second sample, towards the pixel's far corner
         uint8_t* frame_row = frame_image->line[y];
         // The row's share of the plain rotation.

@@ -1,0 +1,292 @@
+// planet_fine.cpp -- the high-quality planet: the specified globe's geometry, read smoothly.
+#include "planet_fine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/angles.h"
+#include "model/colour_maps.h"
+#include "model/mapfile.h"
+#include "model/params.h"
+#include "model/pixel_fields.h"
+#include "model/surface_map.h"
+#include "platform/frame_image.h"
+#include "platform/row_threads.h"
+#include "render/box.h"
+#include "render/pixel_cache.h"
+#include "render/preview_rows.h"
+
+namespace {
+
+constexpr int LIMB_MARGIN = 2;   // pixels beyond the box a limb's cover may reach
+
+double clamped_asin(double v)
+{
+    if (v > 1.0)
+        return PI / 2.0;
+    if (v < -1.0)
+        return -PI / 2.0;
+    if (v != v)
+        return 0.0;
+    return std::asin(v);
+}
+
+// The share of a pixel (a unit square) on the inside of a straight edge whose distance from the
+// pixel's centre is t (positive inside) and whose normal is (nx, ny), a unit vector.
+double square_cover(double t, double nx, double ny)
+{
+    const double A = std::max(std::fabs(nx), std::fabs(ny));
+    const double B = std::min(std::fabs(nx), std::fabs(ny));
+    if (!(A > 0.0))
+        return t > 0.0 ? 1.0 : 0.0;
+    if (B < 1e-9)
+        return std::clamp(0.5 + t / A, 0.0, 1.0);
+    const double h1 = (A - B) / 2.0, h2 = (A + B) / 2.0;
+    if (t >= h2)
+        return 1.0;
+    if (t <= -h2)
+        return 0.0;
+    if (std::fabs(t) <= h1)
+        return 0.5 + t / A;
+    const double e = h2 - std::fabs(t);
+    const double corner = e * e / (2.0 * A * B);
+    return t > 0.0 ? 1.0 - corner : corner;
+}
+
+// Where a pixel looks on its globe, kept while the globe stands still.
+struct FineCell {
+    static constexpr float OUTSIDE = -1.0f;   // cover: the pixel lies outside the outline
+    float s = 0.0f;          // map column before the turn (longitude times pixels per degree)
+    float row = 0.0f;        // map row, continuous (a cell's centre at its index + 0.5)
+    float lit = -1.0f;       // the lighting column, 0 <= lit < half the map width; -1 unlit
+    float cl = 0.0f;         // cosine of the lighting latitude
+    float cover = OUTSIDE;   // share of the pixel inside the outline, 0 < cover <= 1
+};
+PixelCache<FineCell> fine_cells;
+
+// The planet's box on the screen, as the specified renderer makes it.
+void box_of(const PlanetSetup& p, double asp, long long* box_w, long long* box_h)
+{
+    const double pa = p.pole_deg - 90.0;
+    if (pa == 0.0) {
+        *box_w = truncate_to_int(p.eq_diam * asp);
+        *box_h = p.diam_px;
+    } else {
+        turned_box(p.eq_diam / 2.0, p.diam / 2.0, pa, asp, 0.0, box_w, box_h);
+    }
+    *box_w = std::max(0LL, *box_w);
+    *box_h = std::max(0LL, *box_h);
+}
+
+}  // namespace
+
+void forget_kept_fine_globes()
+{
+    fine_cells.clear();
+}
+
+int render_planet_fine(const PlanetSetup& planet, int flags)
+{
+    const double k = DEG_TO_RAD;
+    const double asp = R(R_ASPECT_RATIO);
+    const int W = frame_width();
+    const int H = frame_height();
+    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
+    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
+    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
+    const bool full = surface_map.full_globe != 0;
+    if (planet.map_missing)
+        return 0;
+    const int map_w = map_width_in_store();
+    const int MH = map_height_in_store();
+    const int MW = full ? map_w : 2 * map_w;
+    if (map_w <= 0 || MH <= 0)
+        return 0;
+
+    const double ppd = MW / 360.0;
+    const double a = planet.eq_diam / 2.0;
+    const double q = planet.eq_diam / planet.diam;
+    const double pa = planet.pole_deg - 90.0;
+    if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(q) || !std::isfinite(pa))
+        return 0;
+
+    // The specified box, widened for the pixels the limb covers in part.
+    long long box_w, box_h;
+    box_of(planet, asp, &box_w, &box_h);
+    const long long hw = box_w / 2 + LIMB_MARGIN;
+    const long long hh = box_h / 2 + LIMB_MARGIN;
+    box_w += 2 * LIMB_MARGIN;
+    box_h += 2 * LIMB_MARGIN;
+    const long long left = planet.xc - hw;
+    const long long top = planet.yc - hh;
+    const BoxSpan rows = clip_span(top, box_h, H);
+    const BoxSpan cols = clip_span(left, box_w, W);
+    if (rows.end == rows.first || cols.end == cols.first)
+        return 0;
+    const long long col_count = cols.end - cols.first;
+
+    const double face_shift =
+        full ? 0.0 : static_cast<double>(truncate_to_int(planet.phase_rad * RAD_TO_DEG * ppd));
+    const double rot_cols = ppd * planet.rot;
+    const double backlight = R(R_PLANET_BACKLIGHT);
+    const double shading = R(R_PLANET_SHADING);
+    const double limit = R(R_PLANET_LIGHTING_LIMIT);
+    const double sin_pa = std::sin(pa * k), cos_pa = std::cos(pa * k);
+    // Between samples when the frame is supersampled with an even K.
+    const double shift = placement_shift();
+    // Every point of the outline lies within the larger semi-axis of the centre.
+    const double reach = a * std::max(1.0, 1.0 / std::fabs(q)) + LIMB_MARGIN;
+
+    // The map: the true-colour one of the planet's entry, or the store through its palette with
+    // cell value 0 drawn in the zero substitute's colour.
+    const ColourMap big = planet.map_entry >= 0
+                              ? colour_map_of_entry(planet.map_entry, map_directory_name(planet.map_entry))
+                              : ColourMap{};
+    uint8_t colours[256][3];
+    std::memcpy(colours, surface_map.palette, sizeof colours);
+    std::memcpy(colours[0], surface_map.palette[planet.zero_sub & 255], 3);
+    const uint8_t* const* store_rows = surface_map.store->line;
+    const double big_u = big.width > 0 ? static_cast<double>(big.width) / map_w : 0.0;
+    const double big_v = big.width > 0 ? static_cast<double>(big.height) / MH : 0.0;
+    uint8_t night[3];
+    for (int c = 0; c < 3; ++c)
+        night[c] = static_cast<uint8_t>(std::clamp(static_cast<int>(0.5 * surface_map.palette[planet.night_index & 255][c]), 0, 255));
+
+    PixelKey geometry;
+    geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
+        .add(planet.view.sin_lat).add(static_cast<long long>(MW)).add(static_cast<long long>(MH))
+        .add(static_cast<long long>(full)).add(hw).add(hh).add(rows.first).add(rows.end)
+        .add(cols.first).add(cols.end);
+    bool cached = false;
+    FineCell* const cells =
+        fine_cells.find(geometry, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+
+    PreviewRows preview(to_display, left + cols.first, top + rows.first, col_count,
+                        rows.end - rows.first);
+    auto rows_of = [&](long long row_first, long long row_end) {
+        for (long long row = row_first; row < row_end; ++row) {
+            const int y = static_cast<int>(top + row);
+            const double dy = static_cast<double>(row - hh) - shift;
+            const double lat1 = clamped_asin(dy / a);
+            const double cl = std::cos(lat1);
+            FineCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
+            for (long long column = cols.first; column < cols.end; ++column) {
+                const int x = static_cast<int>(left + column);
+                FineCell cell;
+                if (cached) {
+                    cell = row_cells[column - cols.first];
+                } else {
+                    const double dx = (static_cast<double>(column - hw) - shift) / asp;
+                    const double r = std::hypot(dx, dy);
+                    if (r <= reach) {
+                        // The outline as the specified renderer tests it, and the distance to it
+                        // in pixels (R_ changes by |grad| a pixel there).
+                        double g;
+                        angle_deg(dx, dy, &g);
+                        g -= pa;
+                        const double u = std::cos(g * k) * r;
+                        const double v = std::sin(g * k) * r * q;
+                        const double R_ = std::hypot(u, v);
+                        // The outline near the pixel as a straight edge: R_'s gradient in frame
+                        // pixels (a column is 1 / ASPECT RATIO of dx) gives its normal and the
+                        // pixel's distance from it.
+                        double gx = 1.0 / asp, gy = 0.0;
+                        if (R_ > 0.0) {
+                            const double vt = v * q;   // q^2 times the turned y
+                            gx = (u * cos_pa - vt * sin_pa) / R_ / asp;
+                            gy = (u * sin_pa + vt * cos_pa) / R_;
+                        }
+                        const double gn = std::hypot(gx, gy);
+                        const double cover =
+                            gn > 0.0 ? square_cover((a - R_) / gn, gx / gn, gy / gn)
+                                     : (R_ < a ? 1.0 : 0.0);
+                        if (cover > 0.0) {
+                            cell.cover = static_cast<float>(cover);
+                            // The lighting angle, unquantised.
+                            const double lon1 = clamped_asin(dx / (a * cl));
+                            const double w = 90.0 - (lon1 + planet.phase_rad - PI / 2.0) * RAD_TO_DEG;
+                            double c = MW / 2.0 - (w * ppd + 0.45);
+                            if (c < 0.0) {
+                                c = std::fmod(c, static_cast<double>(MW));
+                                if (c < 0.0)
+                                    c += MW;
+                            }
+                            cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+                            cell.cl = static_cast<float>(cl);
+                            double az;
+                            angle_deg(u, v, &az);
+                            const double el = clamped_asin(R_ / a);
+                            double lon, lat;
+                            sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+                            cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
+                            cell.s = static_cast<float>(lon * RAD_TO_DEG * ppd);
+                        }
+                    }
+                    if (row_cells)
+                        row_cells[column - cols.first] = cell;
+                }
+                if (cell.cover <= 0.0f)
+                    continue;
+
+                // Where on the map: a whole globe turns and wraps; a face map slides with the
+                // phase and holds its edge columns beyond the face.
+                double s;
+                if (full) {
+                    s = wrap_position(cell.s + rot_cols, static_cast<double>(MW));
+                    if (s < 0.0)
+                        s += MW;
+                } else {
+                    s = wrap_position(cell.s + face_shift, static_cast<double>(MW));
+                    if (s < 0.0)
+                        s += MW;
+                    if (s >= map_w)
+                        s = s < map_w * 1.5 ? map_w : 0.0;
+                }
+                double colour[3];
+                if (big.width > 0)
+                    sample_colour_map(big, s * big_u, cell.row * big_v, full, colour);
+                else
+                    sample_indexed_map(store_rows, map_w, MH, colours, s, cell.row, full, colour);
+
+                double ch[3];
+                if (cell.lit < 0.0f) {
+                    for (int i = 0; i < 3; ++i)
+                        ch[i] = full ? backlight * colour[i] : night[i];
+                } else {
+                    double P = cell.cl * shading * std::sin((cell.lit / ppd) * k);
+                    if (backlight > P)
+                        P = backlight;
+                    if (limit < P)
+                        P = limit;
+                    for (int i = 0; i < 3; ++i)
+                        ch[i] = P * colour[i];
+                }
+                // Over what the frame holds, by the share of the pixel the globe covers.
+                const uint8_t* under = frame_image->line[y] + 3 * x;
+                const double f = cell.cover;
+                int out[3];
+                for (int i = 0; i < 3; ++i) {
+                    const double lit = std::clamp(ch[i], 0.0, 255.0);
+                    const double back = under[2 - i];
+                    out[i] = static_cast<int>(back + (lit - back) * f + (f < 1.0 ? 0.5 : 0.0));
+                    out[i] = std::clamp(out[i], 0, 255);
+                }
+                if (to_image)
+                    plot_frame_pixel(x, y, out[0], out[1], out[2]);
+                if (to_display)
+                    preview.put(x, y, out[0], out[1], out[2]);
+            }
+        }
+    };
+    for_row_blocks(rows.first, rows.end, rows_of);
+    if (cells && !cached)
+        fine_cells.mark_filled(cells);
+    preview.show([&](int r, int g, int b) {
+        const int sum = r + g + b;
+        if (preview_rgb)
+            return sum == 0 ? 0 : makecol(r, g, b);
+        return makecol(sum / 3, sum / 3, sum / 3);
+    });
+    return 0;
+}
