@@ -4,6 +4,9 @@
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
+#include "engine/object_kinds.h"
+#include "model/defaults.h"
+#include "model/objects.h"
 #include "model/params.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
@@ -39,8 +42,7 @@ static void BM_Coma400(benchmark::State& state)
     R(R_COMET_ASPECT_RATIO) = 1.0;
     R(R_COMET_ILLUMINATION) = 1.0;
     for (auto _ : state) {
-        place_comet();
-        render_comet(RENDER_TO_IMAGE);
+        render_comet(prepare_comet(), frame_target(RENDER_TO_IMAGE));
     }
     state.counters["pixels"] = 401.0 * 401.0;
 }
@@ -62,10 +64,9 @@ static void BM_Ship2xEdgeAdjust(benchmark::State& state)
     R(R_BITMAP_Y_SCALE) = 2.0;
     R(R_BITMAP_LIGHTING) = 1.0;
     T(T_EDGE_ADJUST) = 1;
-    for (auto _ : state) {
-        place_bitmap();
-        render_bitmap(1, RENDER_TO_IMAGE);
-    }
+    T(T_PLOT_BLACK) = 0;
+    for (auto _ : state)
+        render_bitmap(prepare_bitmap(loaded_picture_view()), frame_target(RENDER_TO_IMAGE));
     destroy_bitmap(picture);
     picture = nullptr;
 }

@@ -7,14 +7,17 @@
 #   bench/compare_bench.sh [BUILD_DIR] [ROUNDS]          (defaults: build, 5)
 #   BEFORE=OTHER_BUILD_DIR bench/compare_bench.sh ...    also an earlier build, taking its turn
 #                                                        with the two, and the ratio to it
-#   PARTS="frames preview jobs" SIZES="1024 640" JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1024 \
-#     bench/compare_bench.sh            (the defaults spelt out)
+#   PARTS="frames preview jobs memory" SIZES="1024x768 640x480" LARGE_SIZES="1920x1080 3840x2160" \
+#     JOBS_FRAMES=300 JOBS_ROUNDS=3 JOBS_SIZE=1920x1080 MEMORY_SIZE=7680x4320 \
+#     bench/compare_bench.sh            (the defaults spelt out; a size may be a width alone, 4:3)
 #
 # frames   the demo (against the peer's Earth with its star map), the matched Earth with stars and
 #          Saturn with its ring, at 1024x768 and 640x480; each as one process per frame (frame 40)
 #          and as ten frames in one process (frames 40-49), the figure being milliseconds a frame.
 #          Each cell: the medians over ROUNDS turns, and the median of the turn-by-turn ratios.
 #          Ours use a thread a core, and the demo is also timed on one thread (NOVANIM_THREADS=1).
+#          At LARGE_SIZES (video frames) the demo laid out for that size, on one thread, ten frames
+#          a process, against the peer's Earth at the same size.
 # preview  demo frame 40 at 1024x768x24: from the Enter on PREVIEW to the moment the program and
 #          the X server go quiet (their CPU time stops growing, read from /proc every millisecond).
 # jobs     the demo stretched to JOBS_FRAMES frames: --jobs 1 on one thread (NOVANIM_THREADS=1),
@@ -23,7 +26,12 @@
 #          drawing the first 3 x JOBS_FRAMES/N frames on its own, against one process alone doing
 #          the same.  N times alone / side by side is the speed-up the machine itself gives for this
 #          work (the cores share the memory, its bandwidth and the kernel's page allocator); a
-#          --jobs N run does the same work and more (walks, forks), so it stays below that.
+#          --jobs N run does the same work and more (walks, forks), so it stays below that, and
+#          their quotient is printed.  The frames go to /dev/shm when there is one (FRAMES_DIR
+#          sets another folder), so that the disk's speed is not what is measured; at 1920x1080
+#          the side-by-side turn holds about 6 GB of frames there at once.
+# memory   the demo laid out for MEMORY_SIZE, ten frames in one process (--jobs 1, a thread a
+#          core), as TGA and as PNG: the process's peak resident memory against the frame's bytes.
 #
 # Needs the build (novanim, novanim-render, make_demo, build/data), the packages of
 # scripts/packages.d/perf.txt, and for the preview part Xvfb and xdotool.
@@ -31,29 +39,36 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 rounds=${2:-5}
-parts=${PARTS:-frames preview jobs}
-sizes=${SIZES:-1024 640}
+parts=${PARTS:-frames preview jobs memory}
+# A size is WIDTHxHEIGHT, or a width alone for a 4:3 frame.
+full_size() { case "$1" in *x*) echo "$1" ;; *) echo "$1x$(($1 * 3 / 4))" ;; esac; }
+sizes=$(for s in ${SIZES-1024x768 640x480}; do full_size "$s"; done)
+large_sizes=$(for s in ${LARGE_SIZES-1920x1080 3840x2160}; do full_size "$s"; done)
 before=${BEFORE:+$(cd "$BEFORE" && pwd)}
 jobs_frames=${JOBS_FRAMES:-300}
 jobs_rounds=${JOBS_ROUNDS:-3}
-jobs_size=${JOBS_SIZE:-1024}
+jobs_size=$(full_size "${JOBS_SIZE:-1920x1080}")
+memory_size=$(full_size "${MEMORY_SIZE:-7680x4320}")
 cores=$(nproc)
 render="$build/novanim-render"
 for f in "$render" "$build/novanim" "$build/make_demo"; do
   [ -x "$f" ] || { echo "missing $f: build it first (scripts/setup.sh)" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/novanim-compare-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Where the frames of the --jobs and memory parts go: memory, when the machine has it.
+if [ -z "${FRAMES_DIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FRAMES_DIR=/dev/shm; fi
+frames=$(mktemp -d "${FRAMES_DIR:-$work}/novanim-compare-frames-XXXXXX")
+trap 'rm -rf "$work" "$frames"' EXIT
 
 # ---- helpers
 
-# A folder holding the data files and one scene made by make_demo: SCENE WIDTH [FRAMES].
+# A folder holding the data files and one scene made by make_demo: SCENE WIDTHxHEIGHT [FRAMES].
 prepare() {
   local dir="$work/$1-$2${3:+-$3}"
   if [ ! -d "$dir" ]; then
     mkdir -p "$dir"
     cp -R "$build"/data/* "$dir"/
-    (cd "$build/data" && "$build/make_demo" --width "$2" --scene "$1" ${3:+--frames "$3"} "$dir" > /dev/null)
+    (cd "$build/data" && "$build/make_demo" --size "$2" --scene "$1" ${3:+--frames "$3"} "$dir" > /dev/null)
   fi
   echo "$dir"
 }
@@ -101,12 +116,12 @@ peer_command() {   # subject width height frames dir
 }
 
 # One cell: ours and the peer's in turns, ROUNDS times.  Prints a table row.
-compare_cell() {   # label scene subject width frames [threads]
-  local label=$1 scene=$2 subject=$3 width=$4 frames=$5 threads=${6:-}
-  local height=$((width * 3 / 4))
+compare_cell() {   # label scene subject WIDTHxHEIGHT frames [threads]
+  local label=$1 scene=$2 subject=$3 size=$4 frames=$5 threads=${6:-}
+  local width=${size%x*} height=${size#*x}
   local dir out range ours=() theirs=() ratios=() cpu_ours=() earlier=() gains=() i a b c
-  dir=$(prepare "$scene" "$width")
-  out="$work/out-$scene-$width"
+  dir=$(prepare "$scene" "$size")
+  out="$work/out-$scene-$size"
   mkdir -p "$out"
   range=40
   [ "$frames" -gt 1 ] && range="40-$((40 + frames - 1))"
@@ -154,16 +169,23 @@ frames_part() {
   [ -n "$before" ] && printf ' %9s %7s' before-ms /before
   printf '\n'
   [ -n "$before" ] && echo "(before: $before)"
-  local width frames
-  for width in $sizes; do
+  local size frames
+  for size in $sizes; do
     for frames in 1 10; do
-      compare_cell "demo vs peer Earth" demo earth "$width" "$frames"
-      compare_cell "demo, one thread" demo earth "$width" "$frames" 1
-      compare_cell "Earth with stars" earth earth "$width" "$frames"
-      compare_cell "Saturn with ring" saturn saturn "$width" "$frames"
+      compare_cell "demo vs peer Earth" demo earth "$size" "$frames"
+      compare_cell "demo, one thread" demo earth "$size" "$frames" 1
+      compare_cell "Earth with stars" earth earth "$size" "$frames"
+      compare_cell "Saturn with ring" saturn saturn "$size" "$frames"
     done
   done
+  # Video frames: the demo laid out for the size, one thread against the peer's one, ten frames
+  # a process.
+  for size in $large_sizes; do
+    compare_cell "demo, one thread" demo earth "$size" 10 1
+  done
   echo "(targets at 1024x768: the demo on one thread at most 20 ms a frame and 0.3 of the peer's Earth; Earth 0.35; Saturn 0.08)"
+  [ -n "$large_sizes" ] && echo "(target at 1920x1080 and 3840x2160: the demo on one thread at most 0.12 of the peer's Earth)"
+  return 0
 }
 
 # ---- PREVIEW under Xvfb
@@ -172,7 +194,7 @@ preview_part() {
   command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
     { echo "preview: Xvfb and xdotool are needed"; return; }
   local dir
-  dir=$(prepare demo 1024)
+  dir=$(prepare demo 1024x768)
   # A subshell: the end-to-end harness sets its own exit trap and working folder, and is written
   # for a shell that goes on after a failing command (its clean-up waits for the killed program).
   (
@@ -253,12 +275,12 @@ preview_part() {
 side_by_side() {   # dir count share
   local k t0 t1 pids=()
   for ((k = 0; k < $2; k++)); do
-    rm -rf "$work/out-side-$k"
+    rm -rf "$frames/out-side-$k"
   done
   t0=${EPOCHREALTIME/./}
   for ((k = 0; k < $2; k++)); do
     NOVANIM_THREADS=1 "$render" "$1/NOVANIM.CFG" --jobs 1 --frames "0-$(($3 - 1))" --quiet \
-      --output-dir "$work/out-side-$k" > /dev/null 2>&1 &
+      --output-dir "$frames/out-side-$k" > /dev/null 2>&1 &
     pids+=($!)
   done
   for k in "${pids[@]}"; do
@@ -266,13 +288,16 @@ side_by_side() {   # dir count share
   done
   t1=${EPOCHREALTIME/./}
   WALL_MS=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1000 }')
+  for ((k = 0; k < $2; k++)); do
+    rm -rf "$frames/out-side-$k"
+  done
 }
 
 jobs_part() {
-  local dir out one=() threaded=() all=() ups=() thread_ups=() alone=() crowd=() limits=() i
+  local dir out one=() threaded=() all=() ups=() thread_ups=() alone=() crowd=() limits=() shares=() i
   local share=$((3 * ((jobs_frames + cores - 1) / cores)))   # long beside the start-up
   dir=$(prepare demo "$jobs_size" "$jobs_frames")
-  out="$work/out-jobs"
+  out="$frames/out-jobs"
   for ((i = 0; i < jobs_rounds; i++)); do
     side_by_side "$dir" 1 "$share"
     alone+=("$WALL_MS")
@@ -290,9 +315,11 @@ jobs_part() {
     run_once "$render" "$dir/NOVANIM.CFG" --jobs "$cores" --output-dir "$out"
     all+=("$WALL_MS")
     ups+=("$(div "${one[-1]}" "$WALL_MS")")
+    shares+=("$(div "${ups[-1]}" "${limits[-1]}")")
+    rm -rf "$out"
   done
-  printf '\nnovanim-render on the demo stretched to %d frames at %dx%d, %d turns, interleaved\n' \
-    "$jobs_frames" "$jobs_size" $((jobs_size * 3 / 4)) "$jobs_rounds"
+  printf '\nnovanim-render on the demo stretched to %d frames at %s, %d turns, interleaved, frames in %s\n' \
+    "$jobs_frames" "$jobs_size" "$jobs_rounds" "${FRAMES_DIR:-$work}"
   printf '  --jobs 1, one thread:      median %s ms (%s ms a frame)\n' "$(median "${one[@]}")" \
     "$(div "$(median "${one[@]}")" "$jobs_frames")"
   printf '  --jobs 1, a thread a core: median %s ms, %sx (each: %s)\n' "$(median "${threaded[@]}")" \
@@ -304,6 +331,41 @@ jobs_part() {
     $((share - 1)) "$(median "${alone[@]}")" "$(median "${crowd[@]}")"
   printf '    each of %d side by side: all the cores at once give %sx one (each: %s)\n' \
     "$cores" "$(median "${limits[@]}")" "${limits[*]}"
+  printf '  --jobs %d gives %s of what the cores give side by side (each turn: %s; target: at least 0.9)\n' \
+    "$cores" "$(median "${shares[@]}")" "${shares[*]}"
+}
+
+# ---- memory at a large frame
+
+# Runs a command; sets PEAK_KB, the largest resident memory of the command (and its children).
+peak_memory() {
+  PEAK_KB=$(python3 -c '
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@") ||
+    { echo "failed: $*" >&2; exit 1; }
+}
+
+memory_part() {
+  command -v python3 > /dev/null || { echo "memory: python3 is needed"; return; }
+  local dir out format width=${memory_size%x*} height=${memory_size#*x} frame_mb limit_mb
+  dir=$(prepare demo "$memory_size")
+  out="$frames/out-memory"
+  frame_mb=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.1f", 3 * w * h / 1e6 }')
+  limit_mb=$(awk -v f="$frame_mb" 'BEGIN { printf "%.1f", 1.5 * f + 60 }')
+  printf '
+Memory: the demo laid out for %s, frames 40-49 in one process (--jobs 1), a frame %s MB
+' \
+    "$memory_size" "$frame_mb"
+  for format in tga png; do
+    rm -rf "$out"
+    peak_memory "$render" "$dir/NOVANIM.CFG" --jobs 1 --frames 40-49 --format "$format" --quiet \
+      --output-dir "$out"
+    printf '  %s: peak %s MB, %s of the frame'"'"'s bytes (target: at most %s MB, 1.5 frames + 60 MB)\n' \
+      "$format" "$(awk -v k="$PEAK_KB" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')" \
+      "$(awk -v k="$PEAK_KB" -v f="$frame_mb" 'BEGIN { printf "%.2fx", k * 1024 / 1e6 / f }')" "$limit_mb"
+  done
+  rm -rf "$out"
 }
 
 printf 'compare_bench: %s, %d cores, load %s\n' "$(date '+%F %T')" "$cores" "$(cut -d' ' -f1-3 /proc/loadavg)"

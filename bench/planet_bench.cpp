@@ -53,11 +53,11 @@ void BM_RingedPlanetFrame(benchmark::State& state)
 {
     set_up_scene();
     for (auto _ : state) {
-        PlanetSetup p = prepare_planet(8);
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, p), RENDER_TO_IMAGE);
-        p = prepare_planet(8);
-        render_planet(p, RENDER_TO_IMAGE);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, p), RENDER_TO_IMAGE);
+        PlanetSetup p = set_up_planet(8, library_colour);
+        render_ring(set_up_ring(RING_LOCKED_BEHIND, p), frame_target(RENDER_TO_IMAGE));
+        p = set_up_planet(8, library_colour);
+        render_planet(p, frame_target(RENDER_TO_IMAGE));
+        render_ring(set_up_ring(RING_LOCKED_FRONT, p), frame_target(RENDER_TO_IMAGE));
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }
@@ -68,7 +68,7 @@ void BM_Planet480(benchmark::State& state)
 {
     set_up_scene();
     for (auto _ : state) {
-        render_planet(prepare_planet(8), RENDER_TO_IMAGE);
+        render_planet(set_up_planet(8, library_colour), frame_target(RENDER_TO_IMAGE));
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }
@@ -79,10 +79,10 @@ void BM_LockedRing(benchmark::State& state)
 {
     set_up_scene();
     T(T_SUBPIXELLATION) = (int)state.range(0);
-    const PlanetSetup p = prepare_planet(8);
+    const PlanetSetup p = set_up_planet(8, library_colour);
     for (auto _ : state) {
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, p), RENDER_TO_IMAGE);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, p), RENDER_TO_IMAGE);
+        render_ring(set_up_ring(RING_LOCKED_BEHIND, p), frame_target(RENDER_TO_IMAGE));
+        render_ring(set_up_ring(RING_LOCKED_FRONT, p), frame_target(RENDER_TO_IMAGE));
         benchmark::DoNotOptimize(frame_image->line[384][1536]);
     }
 }

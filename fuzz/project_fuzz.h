@@ -17,7 +17,8 @@ inline void load_fuzzed_project(const uint8_t* data, size_t size)
     fuzz_reset_state();
     fuzz_write("FUZZ.CFG", data, size);
     std::strcpy(S(S_PROJECT_NAME), "FUZZ");
-    load_project();
+    cut_project_name();
+    read_project("FUZZ.CFG");   // the whole file is taken or none of it
     if (check_objects_state() != 0 || check_params_state() != 0)
         std::abort();
     char name[OBJECT_NAME_BYTES];

@@ -8,7 +8,8 @@
 #       --top N       how many of the longest functions to show (default 15)
 #
 # A mutable object is one the compiler put in a writable data section (.data, .bss and their
-# thread-local kinds), not in .rodata or .data.rel.ro: a table of constant pointers is not state.
+# thread-local kinds), not in .rodata or .data.rel.ro (written by the loader, then read-only): a
+# table of constant pointers is not state.
 # "external" ones can be written from any file; "file-local" ones (static, or in an unnamed
 # namespace, or a function's static) only from their own.  Guard variables of function statics
 # and the compiler's own helpers are left out.
@@ -24,6 +25,7 @@ import sys
 
 LAYERS = ["platform", "model", "render", "engine", "ui", "app"]
 WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
+RELRO = re.compile(r"^\.data\.rel\.ro(\.|$)")   # written once by the loader, then read-only
 SKIP_NAME = re.compile(r"^(guard variable|DW\.ref|__|\.L|vtable for|typeinfo|VTT for)")
 
 
@@ -41,29 +43,46 @@ def mutable_objects(obj):
         if "O" not in flags or not WRITABLE.match(section) or SKIP_NAME.match(name):
             continue
         linkage = "external" if ("g" in flags or "u" in flags or "w" in flags) else "file-local"
-        found.append((linkage, name))
+        found.append((linkage, name, bool(RELRO.match(section))))
     return found
+
+
+# A file-scope reference ("ParameterSet& params = scene.run.params;") is a name bound once to a
+# place inside a context: the compiler stores it as a pointer in writable data, but no one can
+# change what it refers to.  Such names are counted apart.
+BOUND = re.compile(r"^[A-Za-z_][\w:<>, ]*?(?:\*)?(?:&\s*(\w+)|\(&(\w+)\)\[[^\]]*\](?:\[[^\]]*\])*)\s*=", re.M)
+
+
+def bound_names(src, layer, stem):
+    path = os.path.join(src, layer, stem)
+    text = open(path, errors="replace").read() if os.path.isfile(path) else ""
+    return {a or b for a, b in BOUND.findall(text)}
 
 
 def globals_by_layer(build, src, listing):
     base = os.path.join(build, "CMakeFiles", "novanim_core.dir", "src")
     print("mutable objects of the core library, by layer")
-    print(f"{'layer':10} {'external':>9} {'file-local':>11}")
-    totals = [0, 0]
+    print(f"{'layer':10} {'external':>9} {'file-local':>11} {'bound names':>12}")
+    totals = [0, 0, 0]
     names = []
     for layer in LAYERS:
         folder = os.path.join(base, layer)
-        counts = [0, 0]
+        counts = [0, 0, 0]
         for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             # An object whose source is gone is a leftover of an earlier build.
             if not f.endswith(".o") or not os.path.isfile(os.path.join(src, layer, f[:-2])):
                 continue
-            for linkage, name in mutable_objects(os.path.join(folder, f)):
-                counts[0 if linkage == "external" else 1] += 1
+            bound = bound_names(src, layer, f[:-2])
+            for linkage, name, read_only in mutable_objects(os.path.join(folder, f)):
+                if name in bound:
+                    linkage = "bound"
+                elif read_only:
+                    continue
+                counts[{"external": 0, "file-local": 1, "bound": 2}[linkage]] += 1
                 names.append(f"  {linkage:10} {layer}/{f[:-2]}: {name}")
-        totals = [totals[0] + counts[0], totals[1] + counts[1]]
-        print(f"{layer:10} {counts[0]:9d} {counts[1]:11d}")
-    print(f"{'all':10} {totals[0]:9d} {totals[1]:11d}")
+        totals = [totals[i] + counts[i] for i in range(3)]
+        print(f"{layer:10} {counts[0]:9d} {counts[1]:11d} {counts[2]:12d}")
+    print(f"{'all':10} {totals[0]:9d} {totals[1]:11d} {totals[2]:12d}")
     if listing:
         print("\n".join(sorted(names)))
 

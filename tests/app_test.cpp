@@ -69,11 +69,11 @@ static std::string program_info(std::vector<const char*> args)
     EXPECT_NE(out, nullptr);
     if (!out)
         return "";
-    int ended = write_program_info((int)args.size(), const_cast<char**>(args.data()), out);
+    int ended = write_program_info(static_cast<int>(args.size()), const_cast<char**>(args.data()), out);
     std::string text;
     std::rewind(out);
     for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
-        text += (char)c;
+        text += static_cast<char>(c);
     std::fclose(out);
     EXPECT_EQ(ended, text.empty() ? 0 : 1) << text;
     return text;
@@ -107,7 +107,7 @@ TEST(ModeChain, ReasonIsTheLibrarysOrWhatIsMissing)
 {
     EXPECT_EQ(graphics_mode_reason("Unable to find a suitable graphics driver", ":5", 8),
               "Unable to find a suitable graphics driver");
-    for (const char* display : {(const char*)nullptr, ""}) {
+    for (const char* display : {static_cast<const char*>(nullptr), ""}) {
         std::string reason = graphics_mode_reason("", display, 8);
         EXPECT_NE(reason.find("no X display is set"), std::string::npos) << reason;
         EXPECT_EQ(graphics_mode_reason(nullptr, display, 24), reason);

@@ -7,12 +7,14 @@
 #include <sched.h>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
+#include "app/batch_run.h"
 #include "engine/frame.h"
 #include "model/objects.h"
 #include "model/params.h"
@@ -313,6 +315,28 @@ static void make_scene(const char* name)
     message_box_hook = saved;
 }
 
+// A frame file of w x h that --skip-existing takes for whole: the header and the length the
+// frame writers give, every pixel 0.
+static void write_placeholder_frame(const fs::path& name, int w, int h)
+{
+    std::vector<uint8_t> b;
+    auto le = [&](long long v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    if (name.extension() == ".tga") {
+        b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        le(w, 2), le(h, 2), b.push_back(24), b.push_back(0);
+        b.resize(18 + 3 * static_cast<size_t>(w) * static_cast<size_t>(h));
+    } else {
+        const long long size = 54 + 1024 + static_cast<long long>(h) * ((w + 3) / 4 * 4);
+        b = {'B', 'M'};
+        le(size, 4), le(0, 4), le(54 + 1024, 4), le(40, 4), le(w, 4), le(h, 4), le(1, 2), le(8, 2);
+        b.resize(static_cast<size_t>(size));
+    }
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 class BatchRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -372,8 +396,54 @@ TEST_F(BatchRun, RefusesMissingAndMalformedProjects)
     EXPECT_EQ(batch_load_project((dir / "A.B.CFG").c_str()), BATCH_FAILED);
 }
 
-// Each way a project can fail to load is one line naming it, then "not loaded", and the run fails;
-// the state stays as it was.
+TEST_F(BatchRun, FramesLargerThanAnyScreenRenderAtTheirSizeAndLargerThanTheLargestAreRefused)
+{
+    struct Case {
+        int width, height;
+        bool renders;
+    };
+    // Wider or higher than the page of the largest screen mode (1024x768), and the largest frame
+    // on either side; then one pixel beyond it.
+    const Case cases[] = {{1100, 130, true}, {200, 8192, true}, {8192, 16, true},
+                          {8193, 100, false}, {100, 8193, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        make_scene("BIG");
+        I(I_WIDTH) = c.width;
+        I(I_HEIGHT) = c.height;
+        int (*saved)(int, int, const char* const*) = message_box_hook;
+        message_box_hook = answer_yes;
+        save_project();
+        message_box_hook = saved;
+        const fs::path out = dir / ("out" + what);
+        testing::internal::CaptureStderr();
+        const int loaded = batch_load_project((dir / "BIG.CFG").c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.renders) {
+            EXPECT_EQ(loaded, BATCH_FAILED) << what;
+            EXPECT_EQ(said, "novanim-render: project BIG.CFG not loaded: its frame, " + what +
+                                ", is larger than the largest frame, 8192x8192\n");
+            continue;
+        }
+        ASSERT_EQ(loaded, 0) << what << ": " << said;
+        EXPECT_EQ(said, "") << what;
+        ASSERT_EQ(batch_render(3, 3, 1, out.c_str()), 0) << what;
+        const std::vector<char> tga = read_file(out / "BIG003.tga");
+        ASSERT_EQ(tga.size(), 18u + 3u * (size_t)c.width * (size_t)c.height) << what;
+        EXPECT_EQ((uint8_t)tga[12] | (uint8_t)tga[13] << 8, c.width) << what;
+        EXPECT_EQ((uint8_t)tga[14] | (uint8_t)tga[15] << 8, c.height) << what;
+        // The planet is drawn where it is placed (80, 60), in a frame that reaches there: its
+        // middle is not black.
+        if (c.height > 60) {
+            const size_t row = (size_t)(c.height - 1 - 60);   // bottom row first
+            const size_t at = 18 + 3 * (row * (size_t)c.width + 80);
+            EXPECT_GT((uint8_t)tga[at] + (uint8_t)tga[at + 1] + (uint8_t)tga[at + 2], 0) << what;
+        }
+    }
+}
+
+// Each way a project can fail to load is said, with "not loaded", and the run fails (a frame above
+// the largest in the one line that refuses it); the state stays as it was.
 TEST_F(BatchRun, SaysWhyAProjectIsNotLoaded)
 {
     make_scene("BIG");
@@ -388,8 +458,8 @@ TEST_F(BatchRun, SaysWhyAProjectIsNotLoaded)
         const char* file;
         const char* line;   // the line that says why
     } const cases[] = {
-        {"BIG.CFG", "novanim-render: 9000x120 exceeds Page size! Largest frame: 8192 x 8192 "
-                    "PROJECT NOT LOADED!\n"},
+        {"BIG.CFG", "novanim-render: project BIG.CFG not loaded: its frame, 9000x120, is larger "
+                    "than the largest frame, 8192x8192\n"},
         {"SHORT.CFG", "novanim-render: Error reading SHORT.CFG file.\n"},
     };
     for (const Case& c : cases) {
@@ -513,7 +583,7 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
                 for (const char* ext : {"tga", "bmp"}) {
                     char name[32];
                     snprintf(name, sizeof name, "MIDP%03d.%s", f, ext);
-                    std::ofstream(out / name) << "there";
+                    write_placeholder_frame(out / name, 160, 120);
                 }
             ASSERT_EQ(batch_load_project((dir / "MIDP.CFG").c_str()), 0);
             BatchRunOptions run = {c.there_from >= 0, 1};
@@ -582,13 +652,63 @@ TEST_F(BatchRun, RefusesAProjectNameThatWouldWriteFramesElsewhere)
         EXPECT_EQ(e.path().extension(), ".CFG") << "no frame written: " << e.path();
 }
 
+// What --skip-existing takes for a whole frame file: each writer's own file of the project's
+// frame size, and none of its damaged or foreign copies.
+TEST_F(BatchRun, AFrameFileIsWholeOnlyWithItsLengthAndHeader)
+{
+    make_scene("WHOLE");
+    ASSERT_EQ(batch_load_project((dir / "WHOLE.CFG").c_str()), 0);
+    batch_set_formats(FORMAT_BIT(FORMAT_BMP) | FORMAT_BIT(FORMAT_TGA) | FORMAT_BIT(FORMAT_PNG));
+    ASSERT_EQ(batch_render(0, 0, 1, (dir / "frames").c_str()), 0);
+    batch_set_formats(0);
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<char>&)> change;
+    };
+    const std::vector<Damage> damages = {
+        {"empty", [](std::vector<char>& b) { b.clear(); }},
+        {"cut by one byte", [](std::vector<char>& b) { b.pop_back(); }},
+        {"cut to its header", [](std::vector<char>& b) { b.resize(40); }},
+        {"a byte more", [](std::vector<char>& b) { b.push_back(0); }},
+        {"another kind's first bytes", [](std::vector<char>& b) { b[0] = 'G', b[1] = 'I', b[2] = 'F'; }},
+    };
+    const struct {
+        FrameFormat format;
+        const char* name;
+        int width_at;      // where the header gives the width (its low byte)
+    } files[] = {{FORMAT_TGA, "WHOLE000.tga", 12}, {FORMAT_BMP, "WHOLE000.bmp", 18}, {FORMAT_PNG, "WHOLE000.png", 19}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const fs::path original = dir / "frames" / f.name;
+        const std::vector<char> bytes = read_file(original);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(frame_file_whole(original.string(), f.format, 160, 120));
+        EXPECT_FALSE(frame_file_whole(original.string(), f.format, 161, 120)) << "another width";
+        EXPECT_FALSE(frame_file_whole(original.string(), f.format, 160, 119)) << "another height";
+        EXPECT_FALSE(frame_file_whole((dir / "none").string(), f.format, 160, 120)) << "no file";
+        std::vector<Damage> all = damages;
+        all.push_back({"a header telling another width", [&f](std::vector<char>& b) { b[static_cast<size_t>(f.width_at)] ^= 1; }});
+        for (const Damage& d : all) {
+            std::vector<char> changed = bytes;
+            d.change(changed);
+            const fs::path copy = dir / ("damaged-" + std::string(f.name));
+            std::ofstream(copy, std::ios::binary).write(changed.data(), static_cast<std::streamsize>(changed.size()));
+            EXPECT_FALSE(frame_file_whole(copy.string(), f.format, 160, 120)) << d.what;
+        }
+        const fs::path link = dir / ("link-" + std::string(f.name));
+        fs::create_symlink(original, link);
+        EXPECT_FALSE(frame_file_whole(link.string(), f.format, 160, 120)) << "a link";
+    }
+}
+
 TEST_F(BatchRun, SkipExistingRendersOnlyTheMissingFramesToTheSameBytes)
 {
     make_scene("SKIP");
     ASSERT_EQ(batch_load_project((dir / "SKIP.CFG").c_str()), 0);
     ASSERT_EQ(batch_render(0, 7, 1, (dir / "all").c_str()), 0);
 
-    // A run stopped part way: some frames there, some missing, a link where one should be.
+    // A run stopped part way: some frames there, some missing, a link where one should be, files
+    // that are not whole.
     fs::create_directories(dir / "part");
     for (int f : {0, 1, 4, 7})
         for (const char* ext : {"tga", "bmp"}) {
@@ -599,6 +719,22 @@ TEST_F(BatchRun, SkipExistingRendersOnlyTheMissingFramesToTheSameBytes)
     fs::remove(dir / "part" / "SKIP004.bmp");   // half of frame 4's files
     fs::create_symlink(dir / "all" / "SKIP005.tga", dir / "part" / "SKIP005.tga");
     fs::create_symlink(dir / "all" / "SKIP005.bmp", dir / "part" / "SKIP005.bmp");
+    // Files under their names that are not whole frames of this project: empty, cut short, a byte
+    // too many, another size in the header.  Their frames are rendered again.
+    for (int f : {2, 3, 6})
+        for (const char* ext : {"tga", "bmp"}) {
+            char name[32];
+            snprintf(name, sizeof name, "SKIP%03d.%s", f, ext);
+            fs::copy_file(dir / "all" / name, dir / "part" / name);
+        }
+    fs::resize_file(dir / "part" / "SKIP002.tga", 0);
+    fs::resize_file(dir / "part" / "SKIP003.bmp", fs::file_size(dir / "part" / "SKIP003.bmp") - 1);
+    {
+        std::vector<char> tga = read_file(dir / "part" / "SKIP006.tga");
+        tga[12] = static_cast<char>(tga[12] + 1);   // a frame one column wider, as far as it says
+        std::ofstream(dir / "part" / "SKIP006.tga", std::ios::binary).write(tga.data(), static_cast<std::streamsize>(tga.size()));
+        std::ofstream(dir / "part" / "SKIP006.bmp", std::ios::binary | std::ios::app) << 'x';
+    }
 
     for (int jobs : {1, 3}) {
         fs::path out = dir / ("part" + std::to_string(jobs));

@@ -118,9 +118,11 @@ void let_settle()
 // Messages the boxes would have shown, and the answer every box gets.
 std::vector<std::string> shown;
 int answer = 27;
+std::vector<std::string> details;   // the lines after the first of the last box
 int record_box(int, int n, const char* const* lines)
 {
     shown.push_back(n > 0 ? lines[0] : "");
+    details.assign(lines + (n > 0 ? 1 : 0), lines + n);
     return answer;
 }
 
@@ -358,19 +360,21 @@ TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
     tga_negative[13] = 0xff;   // width -252
     Bytes pcx = {10, 5, 1, 8};
     pcx.resize(60);   // a PCX header cut short
-    struct Case { const char* name; Bytes bytes; const char* message; };
+    // Every refusal names the file with its reason and then the kinds of picture read.
+    struct Case { const char* name; Bytes bytes; const char* message; const char* reason; };
     const Case cases[] = {
-        {"text.tga", Bytes{'h', 'e', 'l', 'l', 'o'}, "Unknown Image format error!"},
-        {"alpha.tga", tga(4, 4, 0, 2, 32), "Unknown Image format error!"},
-        {"rle.tga", tga(4, 4, 0, 10, 24), "Unknown Image format error!"},
-        {"zero.tga", tga_zero, "Unknown Image format error!"},
-        {"negative.tga", tga_negative, "Unknown Image format error!"},
-        {"short.tga", truncated_tga, "Image loading error!"},
-        {"rgb.bmp", bmp8(4, 4, 24), "NOT a 256 colour BMP image!"},
-        {"short.bmp", short_bmp, "Image loading error!"},
-        {"wide.bmp", wide_bmp, "Image memory error!"},
-        {"upside.bmp", upside_bmp, "Unknown Image format error!"},
-        {"bad.pcx", pcx, "Can't find image file bad.pcx\n"},
+        {"text.tga", Bytes{'h', 'e', 'l', 'l', 'o'}, "Unknown Image format error!",
+         "not a picture of a kind read."},
+        {"alpha.tga", tga(4, 4, 0, 2, 32), "Image loading error!", "cut short."},   // 3 bytes a pixel
+        {"rle.tga", tga(4, 4, 0, 10, 24), "Image loading error!", "cut short."},   // raw, not packets
+        {"zero.tga", tga_zero, "Unknown Image format error!", "size 0 or below."},
+        {"negative.tga", tga_negative, "Unknown Image format error!", "size 0 or below."},
+        {"short.tga", truncated_tga, "Image loading error!", "cut short."},
+        {"rgb.bmp", bmp8(4, 4, 24), "NOT a 256 colour BMP image!", "24 bits a pixel, not 8."},
+        {"short.bmp", short_bmp, "Image loading error!", "cut short."},
+        {"wide.bmp", wide_bmp, "Image memory error!", "too wide."},
+        {"upside.bmp", upside_bmp, "Unknown Image format error!", "size 0 or below."},
+        {"bad.pcx", pcx, "Image loading error!", "cut short."},
     };
     for (const Case& c : cases) {
         shown.clear();
@@ -379,6 +383,9 @@ TEST_F(Images, BrokenBackdropsAreRefusedWithTheirMessages)
         EXPECT_EQ(load_backdrop(c.name), 1) << c.name;
         ASSERT_EQ(shown.size(), 1u) << c.name;
         EXPECT_EQ(shown[0], c.message) << c.name;
+        EXPECT_EQ(details, (std::vector<std::string>{std::string(c.name) + ":", c.reason,
+                                                     "Pictures read: TGA, BMP, PCX, PNG, JPEG."}))
+            << c.name;
     }
     // A missing file asks; Y lets the frame go on without a backdrop, anything else stops it.
     shown.clear();

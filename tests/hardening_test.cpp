@@ -21,6 +21,7 @@
 
 #include "app/app.h"
 #include "engine/frame.h"
+#include "engine/object_kinds.h"
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
@@ -192,7 +193,7 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
         R(R_PLANET_ROTATION_INIT) = 10.0;   // ROTATION at the start frame
         R(R_PLANET_ROTATION_INC) = 1.0;    // one degree a frame
         R(R_TRAVEL_DISTANCE) = 0.0;    // no travel
-        const PlanetSetup p = prepare_planet(0);
+        const PlanetSetup p = set_up_planet(0, library_colour);
         double expected = 10.0 - ((double)c.this_frame - c.start_frame);
         if (expected < 0.0)
             expected += 360.0;
@@ -206,7 +207,7 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
         object_start_frame = c.start_frame;
         R(R_TRAVEL_DISTANCE) = 0.5;
         I(I_RING_LOCK) = 0;
-        render_ring(prepare_ring(RING_FREE, PlanetSetup{}), RENDER_TO_IMAGE);
+        render_ring(set_up_ring(RING_FREE, PlanetSetup{}), frame_target(RENDER_TO_IMAGE));
     }
 }
 
@@ -225,7 +226,7 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
         I(I_PLANET_X_CENTRE) = x;
         R(R_PIXELS_PER_DEGREE) = 10.0;    // pixels per degree
         R(R_PLANET_PHASE) = 45.0;   // PHASE
-        const double phase_rad = prepare_planet(0).phase_rad;
+        const double phase_rad = set_up_planet(0, library_colour).phase_rad;
         const double expected = (45.0 + (320.0 - (double)x) / 10.0 - 90.0) * 0.017453292519943;
         EXPECT_NEAR(phase_rad, expected, 1e-9 * (1.0 + std::fabs(expected))) << x;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "engine/object_kinds.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/objects.h"

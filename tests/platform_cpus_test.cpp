@@ -1,12 +1,15 @@
 // platform_cpus_test.cpp -- the processors a process may use: a control group's CPU quota read
-// through a made-up cgroup tree of either version, and the row threads of a process limited to
-// one CPU by its affinity mask or to two by a real control group's quota.
+// through a made-up cgroup tree of either version, the row threads of a process limited to one
+// CPU by its affinity mask or to two by a real control group's quota, and a process that may start
+// no thread at all (its address space full): its row loops and its files flushed behind are done
+// by the calling thread.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 
 #include "platform/cpus.h"
 #include "platform/row_threads.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -160,6 +164,57 @@ TEST(UsableCpus, RowThreadsOfAProcessInAControlGroupWithAQuotaFollowTheQuota)
     });
     rmdir(group.c_str());
     EXPECT_EQ(status, 0) << "10 + the row threads of the child in the group";
+}
+
+// No thread can start once the address space is nearly full (a thread's stack is megabytes): the
+// row loops still do every row once, on the calling thread, and the files flushed behind are put
+// in place whole by their writer.  In a child that has started no thread before.
+TEST(UsableCpus, AProcessThatCannotStartAThreadStillDoesItsLoopsAndFiles)
+{
+    const std::string folder = fs::temp_directory_path() / ("novanim-nothreads-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const int status = in_child([&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        // What the process holds now and a megabyte more: no room for a thread's stack.
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1u << 20);
+        struct rlimit limit = {room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return 90;
+        set_row_threads(8);
+        std::vector<int> done(1000, 0);
+        for_row_blocks(0, 1000, [&](long long a, long long b) {
+            for (long long row = a; row < b; ++row)
+                ++done[static_cast<size_t>(row)];
+        });
+        for (int n : done)
+            if (n != 1)
+                return 10;
+        begin_flush_behind(true);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = folder + "/file" + std::to_string(i);
+            if (write_whole_file(name, [](const char* temp) {
+                    std::FILE* f = std::fopen(temp, "wb");
+                    return f && std::fputs("whole", f) >= 0 && std::fclose(f) == 0 ? 0 : -1;
+                }) != 0)
+                return 20 + i;
+        }
+        if (finish_flush_behind(nullptr) != 0)
+            return 30;
+        end_flush_behind();
+        for (int i = 0; i < 3; ++i) {
+            std::ifstream in(folder + "/file" + std::to_string(i));
+            std::string text;
+            in >> text;
+            if (text != "whole")
+                return 40 + i;
+        }
+        return 0;
+    });
+    fs::remove_all(folder);
+    EXPECT_EQ(status, 0) << "10: a row done other than once, 2x: a file not written, 30: a flush "
+                            "failed, 4x: a file not whole, 90: no limit, 100: the child crashed";
 }
 
 }  // namespace

@@ -82,10 +82,11 @@ protected:
     {
         true_picture(24, w, h, std::vector<Rgb>((size_t)w * h, c));
     }
+    static inline BitmapSetup last{};   // the set-up draw drew last
     static void draw(int flags = RENDER_TO_IMAGE)
     {
-        place_bitmap();
-        render_bitmap(!T(T_PLOT_BLACK), flags);
+        last = prepare_bitmap(loaded_picture_view());
+        render_bitmap(last, frame_target(flags));
     }
     // The picture's source colour as the renderer decodes it.
     static Rgb source(int x, int y)
@@ -146,10 +147,11 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
         fill_frame(BACK);
         true_picture(24, 2, 2, pixels);
         R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = c.scale;
-        place_bitmap();
-        bitmap_place.pos_x = c.pos_x;
-        bitmap_place.pos_y = c.pos_y;
-        render_bitmap(1, RENDER_TO_IMAGE);
+        BitmapSetup placed = prepare_bitmap(loaded_picture_view());
+        placed.pos_x = c.pos_x;
+        placed.pos_y = c.pos_y;
+        placed.skip_black = 1;
+        render_bitmap(placed, frame_target(RENDER_TO_IMAGE));
 
         const double sw = 2 * c.scale;
         const double x0 = c.pos_x - sw / 2, y0 = c.pos_y - sw / 2;
@@ -297,11 +299,12 @@ TEST_F(BitmapTest, WeightSumsRoundTheSumNotTheWeight)
     draw();   // the renderer now reads this picture
     const float rounded_once = (float)((double)(float)0.01 + 0.05);
     ASSERT_NE(rounded_once, (float)0.01 + (float)0.05);   // the fixture tells the two apart
+    const PictureView view = loaded_picture_view();
     for (int source_column : {0, 1}) {
-        std::memset(bitmap_columns, 0, sizeof bitmap_columns);
-        accumulate_pixel(0, source_column, 0, 0.01);
-        accumulate_pixel(0, source_column, 0, 0.05);
-        const float sum = source_column == 0 ? bitmap_columns[0].black : bitmap_columns[0].covered;
+        ColumnSums sums{};
+        accumulate_pixel(view, sums, source_column, 0, 0.01);
+        accumulate_pixel(view, sums, source_column, 0, 0.05);
+        const float sum = source_column == 0 ? sums.black : sums.covered;
         EXPECT_EQ(sum, rounded_once) << (source_column == 0 ? "black" : "covered");
     }
 }
@@ -372,10 +375,10 @@ TEST_F(BitmapTest, WideScaledPictureIsFittedInto1024Columns)
     I(I_BITMAP_X_CENTRE) = 500;
     I(I_BITMAP_Y_CENTRE) = 100;
     draw();
-    EXPECT_DOUBLE_EQ(bitmap_place.sw, 1024.0);
-    EXPECT_DOUBLE_EQ(bitmap_x_scale, 1024.0 / 600.0);
-    EXPECT_EQ(bitmap_plot_width, 1024);
-    EXPECT_EQ(bitmap_plot_height, 4);
+    EXPECT_DOUBLE_EQ(last.sw, 1024.0);
+    EXPECT_DOUBLE_EQ(last.xs, 1024.0 / 600.0);
+    EXPECT_EQ(last.sw_int, 1024);
+    EXPECT_EQ(last.sh_int, 4);
     EXPECT_NE(frame_at(1011, 99), BACK);   // left edge -12: the last column is 1011
     EXPECT_EQ(frame_at(1012, 99), BACK);
     EXPECT_NE(frame_at(500, 101), BACK);

@@ -86,8 +86,7 @@ protected:
     }
     static void draw(int flags = RENDER_TO_IMAGE)
     {
-        place_comet();
-        render_comet(flags);
+        render_comet(prepare_comet(), frame_target(flags));
     }
 };
 
@@ -154,9 +153,9 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     R(R_COMET_DIAMETER) = 1000.0;
     R(R_COMET_ASPECT_RATIO) = 2.0;
     R(R_TRAVEL_DISTANCE) = 0.0;
-    place_comet();
-    EXPECT_EQ(comet_plot_width, 2000);
-    EXPECT_EQ(comet_plot_height, 1000);
+    CometSetup comet_place = prepare_comet();
+    EXPECT_EQ(comet_place.wi, 2000);
+    EXPECT_EQ(comet_place.hi, 1000);
     EXPECT_EQ(comet_place.cx, CX);
     EXPECT_EQ(comet_place.cy, CY);
 
@@ -165,9 +164,9 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     I(I_COMET_Y_CENTRE) = 240;
     R(R_TRAVEL_DISTANCE) = 5.0;  // TRAVEL DISTANCE
     T(T_X_PERSPECTIVE) = 0;
-    place_comet();
-    EXPECT_EQ(comet_plot_width, 320);
-    EXPECT_EQ(comet_plot_height, 160);
+    comet_place = prepare_comet();
+    EXPECT_EQ(comet_place.wi, 320);
+    EXPECT_EQ(comet_place.hi, 160);
     EXPECT_DOUBLE_EQ(comet_place.wc, 320.0);
     EXPECT_DOUBLE_EQ(comet_place.hc, 160.0);
     EXPECT_EQ(comet_place.cx, last_placement.centre_x);
@@ -178,9 +177,9 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     // and comes back to its box centre.
     R(R_COMET_DIAMETER) = 40.0;
     I(I_COMET_TYPE) = COMET_TAIL_RHS;
-    place_comet();
-    EXPECT_EQ(comet_plot_width, 80);
-    EXPECT_EQ(comet_plot_height, 40);
+    comet_place = prepare_comet();
+    EXPECT_EQ(comet_place.wi, 80);
+    EXPECT_EQ(comet_place.hi, 40);
     EXPECT_NEAR(last_placement.centre_x, 300, 1);   // the head, 20 pixels left of the centre
     EXPECT_EQ(comet_place.cx, last_placement.centre_x + 20);
 }

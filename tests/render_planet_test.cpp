@@ -91,8 +91,8 @@ protected:
 
     void draw(int number, int flags = RENDER_TO_IMAGE)
     {
-        setup = prepare_planet(number);
-        render_planet(setup, flags);
+        setup = set_up_planet(number, library_colour);
+        render_planet(setup, frame_target(flags));
     }
 
     PlanetSetup setup{};   // the last set-up made by draw
@@ -259,12 +259,12 @@ TEST_F(PlanetTest, FaceMapNeverShowsWhatLiesInTheStoreBeyondTheMap)
             clear_to_color(surface_map.store, 250);
             R(R_PLANET_OBLATE_RATIO) = oblate;
             R(R_PLANET_PHASE) = phase;
-            const PlanetSetup p = prepare_planet(1);
+            const PlanetSetup p = set_up_planet(1, library_colour);
             surface_map.palette[250][0] = 255;
             surface_map.palette[250][1] = 0;
             surface_map.palette[250][2] = 255;
             clear_to_color(frame_image, 0);
-            render_planet(p, RENDER_TO_IMAGE);
+            render_planet(p, frame_target(RENDER_TO_IMAGE));
             for (int y = YC - 65; y <= YC + 65; ++y)
                 for (int x = XC - 65; x <= XC + 65; ++x) {
                     Rgb c = frame_at(x, y);
@@ -280,13 +280,13 @@ TEST_F(PlanetTest, BoxFollowsThePolarAngle)
     R(R_PLANET_DIAMETER) = 100;
     R(R_PLANET_OBLATE_RATIO) = 1.5;
     R(R_ASPECT_RATIO) = 1.2;
-    PlanetSetup p = prepare_planet(0);
+    PlanetSetup p = set_up_planet(0, library_colour);
     EXPECT_EQ(p.plot_width, (int)(150 * 1.2));
     EXPECT_EQ(p.plot_height, 100);
     // Pole along the x axis: about DIAMETER * ASPECT wide and the equatorial diameter high.
     for (double polar : {0.0, 180.0}) {
         R(R_PLANET_POLAR_ANGLE) = polar;
-        p = prepare_planet(0);
+        p = set_up_planet(0, library_colour);
         EXPECT_NEAR(p.plot_width, 100 * 1.2, 2.0) << polar;
         EXPECT_NEAR(p.plot_height, 150, 2.0) << polar;
     }
@@ -369,7 +369,7 @@ TEST_F(PlanetTest, PhaseAdjustShiftsThePhaseByTheDistanceFromTheFrameCentre)
     // 100 pixels right of the centre at 10 pixels a degree: PHASE 180 - 10.
     I(I_PLANET_X_CENTRE) = XC + 100;
     T(T_PHASE_ADJUST) = 1;
-    EXPECT_NEAR(prepare_planet(0).phase_rad, (170.0 - 90.0) * DEG_TO_RAD, 1e-12);
+    EXPECT_NEAR(set_up_planet(0, library_colour).phase_rad, (170.0 - 90.0) * DEG_TO_RAD, 1e-12);
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ protected:
     }
 
     // The planet set-up a locked ring is drawn round.
-    void prepare() { planet = prepare_planet(0); }
+    void prepare() { planet = set_up_planet(0, library_colour); }
 
-    void locked_pass(RingPass pass) { render_ring(prepare_ring(pass, planet), RENDER_TO_IMAGE); }
+    void locked_pass(RingPass pass) { render_ring(set_up_ring(pass, planet), frame_target(RENDER_TO_IMAGE)); }
 
     void both_passes()
     {
@@ -94,7 +94,7 @@ protected:
         locked_pass(RING_LOCKED_FRONT);
     }
 
-    void free_ring() { render_ring(prepare_ring(RING_FREE, planet), RENDER_TO_IMAGE); }
+    void free_ring() { render_ring(set_up_ring(RING_FREE, planet), frame_target(RENDER_TO_IMAGE)); }
 
     PlanetSetup planet{};   // set by prepare
 
@@ -113,8 +113,8 @@ TEST_F(RingTest, LockedRingDrawsTheFarHalfFirstAndTheOrderFlipsBelowTheEquator)
         prepare();
         const RingHalf behind = c.latitude > 0 ? RING_UPPER_HALF : RING_LOWER_HALF;
         const RingHalf front = c.latitude > 0 ? RING_LOWER_HALF : RING_UPPER_HALF;
-        EXPECT_EQ(prepare_ring(RING_LOCKED_BEHIND, planet).half, behind) << c.latitude;
-        EXPECT_EQ(prepare_ring(RING_LOCKED_FRONT, planet).half, front) << c.latitude;
+        EXPECT_EQ(set_up_ring(RING_LOCKED_BEHIND, planet).half, behind) << c.latitude;
+        EXPECT_EQ(set_up_ring(RING_LOCKED_FRONT, planet).half, front) << c.latitude;
         locked_pass(RING_LOCKED_BEHIND);
         EXPECT_TRUE(drawn(XC, YC + c.first_dy)) << c.latitude;
         EXPECT_FALSE(drawn(XC, YC - c.first_dy)) << c.latitude;
@@ -153,14 +153,14 @@ TEST_F(RingTest, FreeRingIsNeverTiltedAndDrawsBothHalvesAtOnce)
     prepare();
     I(I_RING_X_CENTRE) = 200;
     I(I_RING_Y_CENTRE) = 200;
-    const RingSetup ring = prepare_ring(RING_FREE, planet);
+    const RingSetup ring = set_up_ring(RING_FREE, planet);
     EXPECT_EQ(ring.pole_deg, 90.0);
     EXPECT_EQ(ring.eq_diam, 200.0);
     EXPECT_EQ(ring.half, RING_BOTH_HALVES);
     // The planet's set-up is its own: the ring takes nothing back into it.
     EXPECT_EQ(planet.pole_deg, 30.0);
     EXPECT_EQ(planet.eq_diam, 100.0);
-    render_ring(ring, RENDER_TO_IMAGE);
+    render_ring(ring, frame_target(RENDER_TO_IMAGE));
     // RW 200, RH 100: symmetric about both axes.
     for (int d : {-40, 40})
         EXPECT_TRUE(drawn(200, 200 + d)) << d;
@@ -326,7 +326,7 @@ TEST_F(RingTest, UnsafeValuesNeitherCrashNorHang)
         R(R_PLANET_POLAR_ANGLE) = 70;
         prepare();
         const RingPass pass = c.lock < 0 ? RING_FREE : RING_LOCKED_BEHIND;
-        render_ring(prepare_ring(pass, planet), RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
+        render_ring(set_up_ring(pass, planet), frame_target(RENDER_TO_IMAGE | RENDER_TO_DISPLAY));
     }
     SUCCEED();
 }

@@ -96,11 +96,11 @@ protected:
         clear_to_color(frame_image, 0);
         clear_to_color(headless_screen(), 0);
         const int flags = RENDER_TO_IMAGE | RENDER_TO_DISPLAY;
-        PlanetSetup planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, planet), flags);
-        planet = prepare_planet(I(I_PLANET_NUMBER));
-        render_planet(planet, flags);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, planet), flags);
+        PlanetSetup planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+        render_ring(set_up_ring(RING_LOCKED_BEHIND, planet), frame_target(flags));
+        planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+        render_planet(planet, frame_target(flags));
+        render_ring(set_up_ring(RING_LOCKED_FRONT, planet), frame_target(flags));
         Drawn d;
         for (int y = 0; y < frame_image->h; ++y)
             d.frame.insert(d.frame.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);

@@ -212,7 +212,7 @@ void touch(const std::string& name)
     std::ofstream(name) << "x";
 }
 
-TEST_F(ListPanel, ImageRescanTakesTgaThenBmpThenPcxFromThePath)
+TEST_F(ListPanel, ImageRescanTakesTgaBmpPcxThenPngAndJpegFromThePath)
 {
     std::filesystem::create_directory("Pics");
     touch("Pics/b.tga");
@@ -220,12 +220,17 @@ TEST_F(ListPanel, ImageRescanTakesTgaThenBmpThenPcxFromThePath)
     touch("Pics/c.Bmp");
     touch("Pics/d.pcx");
     touch("Pics/e.txt");
+    touch("Pics/f.gif");
+    touch("Pics/g.jpeg");
+    touch("Pics/h.JPG");
+    touch("Pics/i.png");
     touch("here.tga");
     strcpy(params.string_params[S_BITMAP_PATH], "PICS\\");
     params.toggles[T_PATH_ENABLE] = 1;
-    EXPECT_EQ(rescan_image_files(), 4);
+    EXPECT_EQ(rescan_image_files(), 7);
     std::vector<std::string> names(image_files, image_files + image_file_count);
-    EXPECT_EQ(names, (std::vector<std::string>{"A.TGA", "b.tga", "c.Bmp", "d.pcx"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A.TGA", "b.tga", "c.Bmp", "d.pcx", "i.png",
+                                                "h.JPG", "g.jpeg"}));
 
     params.toggles[T_PATH_ENABLE] = 0;
     EXPECT_EQ(rescan_image_files(), 1);

@@ -159,6 +159,9 @@ TEST_P(TextFit, MessageBoxTexts)
         "Can't edit empty object!",        "Load project NOVANIM.CFG?",
         "Overwrite project NOVANIM.CFG?",  "Error reading NOVANIM.CFG file.",
         " YES! or NO?",                    "Press any key to continue.",
+        // a refused picture's lines: its name of 14 characters, the longest reasons, the kinds
+        "NOVANIM999.TGA:",                 "Pictures read: TGA, BMP, PCX, PNG, JPEG.",
+        "a line length that does not fit its width.", "a compressed run past the end of its row.",
     };
     for (const char* t : fixed)
         box_texts.push_back(t);

@@ -7,8 +7,12 @@
 // the planet's shadow on it; a comet with its tail travelling across; and the space station,
 // turning (a numbered picture sequence), approaching with perspective as it fades in.
 //
-// Usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] [--frames N] OUTPUT_FOLDER
-// Positions and sizes are composed for 640x480 and scaled to the width asked for.
+// Usage: make_demo [--width 640|800|1024 | --size WIDTHxHEIGHT] [--scene demo|earth|saturn]
+//                  [--frames N] OUTPUT_FOLDER
+// Positions and sizes are composed for 640x480: a position is scaled across by the frame's width
+// and down by its height, a size by the smaller of the two scales (for the 4:3 frames they are
+// one), so that a 16:9 frame (1280x720, 1920x1080, 3840x2160) holds the same scene, each object
+// in its place, with more sky at the sides.
 //
 // The other scenes are the benchmark's (bench/compare_bench.sh), each matched to a peer's picture
 // of the same subject: "earth" the whole sky's stars behind a fully lit Earth 0.8 of the frame
@@ -28,12 +32,24 @@
 #include "model/project.h"
 #include "ui/msgbox.h"
 
-static double k = 1.0;         // scale from the 640-pixel composition to the frame width asked for
+static double kx = 1.0;        // scale across from the 640x480 composition to the frame asked for
+static double ky = 1.0;        // scale down
+static double k = 1.0;         // scale of sizes: the smaller of the two
 static int frame_count = 100;  // frames of the project; every object but the station spans them
 
-static int px(double pixels_at_640)
+static int px(double pixels_at_640)   // a position across
 {
-    return (int)(pixels_at_640 * k);
+    return static_cast<int>(pixels_at_640 * kx);
+}
+
+static int py(double pixels_at_480)   // a position down
+{
+    return static_cast<int>(pixels_at_480 * ky);
+}
+
+static int size(double pixels_at_640)   // a size
+{
+    return static_cast<int>(pixels_at_640 * k);
 }
 
 static int answer_yes(int, int, const char* const*)
@@ -42,7 +58,7 @@ static int answer_yes(int, int, const char* const*)
 }
 
 // The FILE and OPTIONS menus: frame size and range, the backdrop, output formats.
-static void set_project(int width)
+static void set_project(int width, int height)
 {
     snprintf(S(S_PROJECT_NAME), STRING_BYTES, "NOVANIM");
     snprintf(S(S_BACKDROP), STRING_BYTES, "NEBULA.TGA");  // BACKDROP
@@ -51,7 +67,7 @@ static void set_project(int width)
     I(I_END_FRAME) = frame_count - 1;  // END FRAME
     I(I_THIS_FRAME) = 40;       // THIS FRAME: PREVIEW shows the scene in full swing
     I(I_WIDTH) = width;         // WIDTH
-    I(I_HEIGHT) = width * 3 / 4;  // HEIGHT
+    I(I_HEIGHT) = height;       // HEIGHT
     R(R_ASPECT_RATIO) = 1.0;    // ASPECT RATIO
     R(R_PIXELS_PER_DEGREE) = 10.0 * k;  // PIXELS/DEGREE: 64 degrees of sky across the frame
     T(T_SAVE_AS_BMP) = 0;       // SAVE AS BMP
@@ -101,8 +117,8 @@ static void insert_sky_object(int fade, int end_y, double distance)
 
 static void insert_sky()
 {
-    insert_sky_object(1, px(32), 100001.0);   // the glow, Linear, over the top rows
-    insert_sky_object(0, px(480), 100000.0);  // the stars over the whole frame, no fade
+    insert_sky_object(1, py(32), 100001.0);   // the glow, Linear, over the top rows
+    insert_sky_object(0, py(480), 100000.0);  // the stars over the whole frame, no fade
 }
 
 // PLANET: the Earth, turning, at a size, place, phase and latitude of the scene's.
@@ -192,7 +208,7 @@ static void insert_comet()
     R(R_COMET_ASPECT_RATIO) = 6.0;  // ASPECT RATIO: a long tail
     R(R_COMET_TAIL_ANGLE) = -8.0;  // TAIL ANGLE
     I(I_COMET_X_CENTRE) = px(60);  // X CENTRE
-    I(I_COMET_Y_CENTRE) = px(52);  // Y CENTRE: passing above Saturn
+    I(I_COMET_Y_CENTRE) = py(52);  // Y CENTRE: passing above Saturn
     R(R_COMET_SPECKLE) = 0.0;   // SPECKLE
     R(R_COMET_ILLUMINATION) = 1.3;  // ILLUMINATION
     choose(7, 0);               // FADE FUNCTION None
@@ -214,7 +230,7 @@ static void insert_station()
     R(R_BITMAP_Y_SCALE) = 1.6 * k;  // Y SCALE
     R(R_BITMAP_DISTANCE) = 300.0;  // DISTANCE
     I(I_BITMAP_X_CENTRE) = px(420);  // X CENTRE
-    I(I_BITMAP_Y_CENTRE) = px(340);  // Y CENTRE
+    I(I_BITMAP_Y_CENTRE) = py(340);  // Y CENTRE
     T(T_PLOT_BLACK) = 0;        // PLOT BLACK
     R(R_BITMAP_LIGHTING) = 1.1;  // LIGHTING
     choose(3, 1);               // FADE FUNCTION Fade IN
@@ -233,8 +249,8 @@ static void insert_station()
 static void insert_earth_scene()
 {
     S(S_BACKDROP)[0] = '\0';                       // BACKDROP: none
-    insert_sky_object(0, px(480), 100000.0);
-    insert_earth(0.8 * px(480), px(320), px(240), 180.0, 0.0, 0.0, 1.0);   // full, face on
+    insert_sky_object(0, py(480), 100000.0);
+    insert_earth(0.8 * size(480), px(320), py(240), 180.0, 0.0, 0.0, 1.0);   // full, face on
 }
 
 // The benchmark's Saturn: the demo's Saturn and ring in the middle, upright, seen from 15 degrees
@@ -242,15 +258,17 @@ static void insert_earth_scene()
 static void insert_saturn_scene()
 {
     S(S_BACKDROP)[0] = '\0';                       // BACKDROP: none
-    insert_saturn(0.17 * px(480), px(320), px(240), 15.0, 90.0);
+    insert_saturn(0.17 * size(480), px(320), py(240), 15.0, 90.0);
 }
 
 static const char USAGE[] =
-    "Usage: make_demo [--width 640|800|1024] [--scene demo|earth|saturn] [--frames N]\n"
-    "                 OUTPUT_FOLDER\n"
+    "Usage: make_demo [--width 640|800|1024 | --size WIDTHxHEIGHT] [--scene demo|earth|saturn]\n"
+    "                 [--frames N] OUTPUT_FOLDER\n"
     "\n"
-    "Composes a project NOVANIM.CFG for frames WIDTH pixels wide (640 when not given) and saves\n"
-    "it into OUTPUT_FOLDER, which must exist: the demo (the default scene), or one of the\n"
+    "Composes a project NOVANIM.CFG for frames WIDTH pixels wide and three quarters as high\n"
+    "(640 when not given), or of a --size 640x480, 800x600, 1024x768, 1280x720, 1920x1080,\n"
+    "3840x2160 or 7680x4320 (16:9 frames hold the same scene with more sky at the sides), and\n"
+    "saves it into OUTPUT_FOLDER, which must exist: the demo (the default scene), or one of the\n"
     "benchmark's scenes earth and saturn.  --frames N (100 to 1000, 100 when not given)\n"
     "stretches the demo to N frames.  The defaults file and the map file are read from the\n"
     "data folder, as the program reads them at start-up.\n";
@@ -277,8 +295,12 @@ static const char* option_word(int argc, char** argv, int* i, const char* const*
 int main(int argc, char** argv)
 {
     static const char* const widths[] = {"640", "800", "1024", nullptr};
+    static const char* const sizes[] = {"640x480",  "800x600",   "1024x768",
+                                        "1280x720", "1920x1080", "3840x2160", "7680x4320",
+                                        nullptr};
     static const char* const scenes[] = {"demo", "earth", "saturn", nullptr};
     int width = 640;
+    int height = 480;
     const char* scene = "demo";
     const char* folder = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -291,6 +313,12 @@ int main(int argc, char** argv)
             if (!(value = option_word(argc, argv, &i, widths)))
                 return 2;
             width = atoi(value);
+            height = width * 3 / 4;
+        } else if (strcmp(argv[i], "--size") == 0) {
+            if (!(value = option_word(argc, argv, &i, sizes)))
+                return 2;
+            if (sscanf(value, "%dx%d", &width, &height) != 2)
+                return 2;
         } else if (strcmp(argv[i], "--scene") == 0) {
             if (!(value = option_word(argc, argv, &i, scenes)))
                 return 2;
@@ -319,7 +347,9 @@ int main(int argc, char** argv)
         fputs(USAGE, stderr);
         return 2;
     }
-    k = width / 640.0;
+    kx = width / 640.0;
+    ky = height / 480.0;
+    k = kx < ky ? kx : ky;
 
     // The program's start-up: defaults file and map directory from the data folder.
     if (batch_start_up() != 0)
@@ -329,16 +359,16 @@ int main(int argc, char** argv)
         return 1;
     }
     clear_objects();
-    set_project(width);
+    set_project(width, height);
     if (!strcmp(scene, "earth")) {
         insert_earth_scene();
     } else if (!strcmp(scene, "saturn")) {
         insert_saturn_scene();
     } else {
         insert_sky();        // the objects farthest first: slots in list order
-        insert_saturn(110.0 * k, px(440), px(150), 22.0, 100.0);   // tipped, ring open   // far behind, top right
+        insert_saturn(110.0 * k, px(440), py(150), 22.0, 100.0);   // tipped, ring open   // far behind, top right
         insert_comet();
-        insert_earth(190.0 * k, px(160), px(340), 125.0, 20.0, 40.0, 1.8);   // gibbous
+        insert_earth(190.0 * k, px(160), py(340), 125.0, 20.0, 40.0, 1.8);   // gibbous
         insert_station();
     }
     objects.current_object = 0;

@@ -32,7 +32,7 @@ static BITMAP* fuzz_screen = nullptr;     // the memory bitmap standing in for t
 static ParameterSet started_params;      // the parameter set as the start-up loader left it
 static int boxes_seen = 0;               // message boxes since fuzz_boxes_seen last ran
 
-// Every box is answered as the batch renderer answers it (yes to a load, Escape to an error,
+// Every box is answered as the batch renderer answers it (no to a question, Escape to an error,
 // Enter otherwise), and nothing is drawn or printed.
 static int quiet_box(int kind, int n, const char* const* lines)
 {
@@ -40,7 +40,7 @@ static int quiet_box(int kind, int n, const char* const* lines)
     if (std::getenv("FUZZ_SHOW_BOXES"))   // to see what a target's input ran into
         for (int i = 0; i < n; ++i)
             std::fprintf(stderr, "box %d: %s\n", kind, lines[i] ? lines[i] : "");
-    return batch_box_answer(kind, n > 0 && lines[0] ? lines[0] : "");
+    return batch_box_answer(kind);
 }
 
 // The sample pictures of the data folder, copied into the working folder, where a project finds

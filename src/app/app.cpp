@@ -5,16 +5,20 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/project.h"
+#include "platform/stop_signals.h"
+#include "platform/whole_file.h"
 #include "ui/project_load.h"
 #include "ui/draw.h"
 #include "ui/help.h"
@@ -217,6 +221,23 @@ void main_loop()
     }
 }
 
+// The end of the program for a stop signal, at a point where it may stop: the frame files being
+// flushed go into place, the screen is given back, and the program ends by the signal (the exit
+// status a shell shows as 128 + its number).
+[[noreturn]] static void stop_program(int sig)
+{
+    end_flush_behind();
+    allegro_exit();
+    write_stopped_line(sig);
+    std::signal(sig, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, sig);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 int program_main(int argc, char** argv)
 {
     if (write_program_info(argc, argv, stdout))
@@ -240,6 +261,7 @@ int program_main(int argc, char** argv)
     watch_key_repeats();
     install_timer();
     mouse_present = install_mouse() >= 0;
+    install_stop_signals(stop_program);
     off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);
     if (!off_screen_buffer)
         fatal_error("Unable to create buffer bitmap");

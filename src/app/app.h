@@ -4,13 +4,7 @@
 #include <cstdio>
 #include <string>
 
-struct BITMAP;
-
-extern int screen_width;            // 640, 800 or 1024: asked for on the command line, then the mode set
-extern int colour_depth;            // 8, 15, 16 or 24; from the command line
-extern BITMAP* off_screen_buffer;   // memory bitmap of the screen's size; made at start-up
-
-// Classifies up to two command-line numbers into screen_width and colour_depth.
+// Classifies up to two command-line numbers into the screen width and the colour depth.
 void read_command_line(int argc, char** argv, int* width, int* depth);
 int program_main(int argc, char** argv);
 

@@ -56,7 +56,7 @@ struct BatchOptions {
 int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, int error_size);
 
 // The number of processors this process may run on (its affinity, which a cluster's task
-// binding narrows), 1 to BATCH_MAX_JOBS: the default of --jobs.
+// binding narrows, and its control group's CPU quota), 1 to BATCH_MAX_JOBS: the default of --jobs.
 int default_job_count();
 
 // Reads "A-B" or a single frame "A" into *first and *last.  0 on success, -1 when the text is no

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <sched.h>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "app/video.h"
 #include "model/quality.h"
+#include "platform/cpus.h"
 
 // --format's words, indexed by FrameFormat.
 static const char* const FORMAT_NAMES[] = {"bmp", "tga", "png"};
@@ -325,10 +325,5 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
 
 int default_job_count()
 {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    if (n < 1)
-        n = (int)sysconf(_SC_NPROCESSORS_ONLN);
-    return std::clamp(n, 1, BATCH_MAX_JOBS);
+    return std::clamp(usable_cpus(), 1, BATCH_MAX_JOBS);
 }

@@ -6,7 +6,9 @@
 // next one is drawn; the frame is told of once its files are whole on the disk.
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +19,9 @@
 
 #include "engine/frame.h"
 #include "model/params.h"
+#include "platform/data_dirs.h"
 #include "platform/files.h"
+#include "platform/frame_image.h"
 #include "platform/report.h"
 #include "platform/whole_file.h"
 
@@ -136,11 +140,36 @@ int render_one(int frame, const char* output_dir)
     return tell_frame_written(frame) ? 0 : BATCH_FAILED;
 }
 
+// The installed data folder belongs to the package manager: frames never go there (nor into a
+// folder inside it), whether it is the project's folder, its OUTPUT PATH or --output-dir; the run
+// is refused, before any folder is made, with one line naming the way out.  True when refused.
+static bool refuse_installed_data_folder(const char* output_dir)
+{
+    std::string target;
+    if (output_dir) {
+        target = output_dir;
+    } else {
+        std::string probe = resolve_path(frame_file_path("X", nullptr).c_str());
+        size_t slash = probe.rfind('/');
+        target = slash == std::string::npos ? "." : probe.substr(0, slash == 0 ? 1 : slash);
+    }
+    if (!in_installed_data_dir(target))
+        return false;
+    std::error_code ec;
+    std::string shown = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec).string();
+    fprintf(stderr, "novanim-render: the frames would go into the installed data folder %s, which is "
+                    "never written; choose another folder with --output-dir DIR\n",
+            shown.c_str());
+    return true;
+}
+
 // The folder the frames go to: made when --output-dir names a missing one, and shown as a full
 // name in messages.  It must take new files; tried with a real file, so that read-only mounts and
 // full quotas are found before the first frame is drawn.  0, or BATCH_FAILED with a message.
 int check_output_folder(const char* output_dir, std::string* folder)
 {
+    if (refuse_installed_data_folder(output_dir))
+        return BATCH_FAILED;
     if (output_dir) {
         std::error_code ec;
         std::filesystem::create_directories(output_dir, ec);
@@ -168,24 +197,82 @@ int check_output_folder(const char* output_dir, std::string* folder)
     return 0;
 }
 
-// A frame is there when every file the project writes for it is a plain file under its final
-// name; a file under a final name is whole, since frames are renamed into place once complete.
+// Whether `file` is the whole frame file of `format` the project gives at w x h: its length and
+// the header fields that tell the picture (kind, size, depth) are those the writer gives, and a
+// PNG ends with its closing chunk.  An empty, cut or longer file, or one of another size or kind
+// (another project's, a file written by hand), is not.
+bool frame_file_whole(const std::string& file, FrameFormat format, int w, int h)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    const long long size = st.st_size;
+    uint8_t head[33] = {};
+    uint8_t tail[12] = {};
+    const bool read_head = size >= 33 && pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head;
+    const bool read_tail =
+        size >= 12 && pread(fd, tail, sizeof tail, static_cast<off_t>(size - 12)) == (ssize_t)sizeof tail;
+    close(fd);
+    if (!read_head)
+        return false;
+    const auto le16 = [&](int at) { return head[at] | head[at + 1] << 8; };
+    const auto le32 = [&](int at) {
+        return static_cast<long long>(head[at] | head[at + 1] << 8 | head[at + 2] << 16) |
+               static_cast<long long>(head[at + 3]) << 24;
+    };
+    const auto be32 = [&](int at) {
+        return static_cast<long long>(head[at]) << 24 |
+               static_cast<long long>(head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]);
+    };
+    switch (format) {
+    case FORMAT_TGA:
+        // No identifier or palette, uncompressed true colour, 24 bits, bottom-up rows.
+        return size == 18 + 3LL * w * h && head[0] == 0 && head[1] == 0 && head[2] == 2 &&
+               le16(12) == w && le16(14) == h && head[16] == 24;
+    case FORMAT_BMP: {
+        // 8 bits with the 256-colour palette, rows padded to four bytes.
+        const long long expected = 54 + 1024 + static_cast<long long>(h) * ((w + 3) / 4 * 4);
+        return size == expected && head[0] == 'B' && head[1] == 'M' && le32(2) == expected &&
+               le32(10) == 54 + 1024 && le32(18) == w && le32(22) == h && le16(28) == 8;
+    }
+    case FORMAT_PNG: {
+        static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        static const uint8_t closing[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+        // The header chunk first (8-bit RGB), the closing chunk last.
+        return read_tail && std::memcmp(head, signature, 8) == 0 && be32(8) == 13 &&
+               std::memcmp(head + 12, "IHDR", 4) == 0 && be32(16) == w && be32(20) == h &&
+               head[24] == 8 && head[25] == 2 && std::memcmp(tail, closing, 12) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+// A frame is there when every file the project writes for it is whole under its final name, as
+// frame_file_whole tells: a frame file of another run (cut by a full disk, emptied by a copy that
+// failed, another size) is rendered again.
 bool frame_files_exist(int frame, const char* output_dir)
 {
     char stem[6];
     frame_name_stem(stem);
-    const struct { int format; const char* extension; } outputs[] = {
+    const struct { FrameFormat format; const char* extension; } outputs[] = {
         {FORMAT_BMP, "bmp"}, {FORMAT_TGA, "tga"}, {FORMAT_PNG, "png"},
     };
+    const int w = std::clamp<int>(I(I_WIDTH), 1, FRAME_SIDE_MAX);
+    const int h = std::clamp<int>(I(I_HEIGHT), 1, FRAME_SIDE_MAX);
     bool any = false;
     for (const auto& out : outputs) {
-        if (!(batch_formats() & FORMAT_BIT((FrameFormat)out.format)))
+        if (!(batch_formats() & FORMAT_BIT(out.format)))
             continue;
         char name[64];
         snprintf(name, sizeof name, "%s%03d.%s", stem, frame, out.extension);
-        struct stat st;
         std::string file = resolve_path(frame_file_path(name, output_dir).c_str());
-        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!frame_file_whole(file, out.format, w, h))
             return false;
         any = true;
     }

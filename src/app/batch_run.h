@@ -18,8 +18,8 @@
 
 #include "app/batch.h"
 
-// The batch renderer has no screen, so its largest frame is the program's largest screen mode:
-// a project of any size the program can render is rendered at its own WIDTH x HEIGHT.
+// The batch renderer has no screen; its start-up runs as the program's does in its largest
+// screen mode.  Frames are drawn at the project's own WIDTH x HEIGHT, up to FRAME_SIDE_MAX.
 constexpr int BATCH_SCREEN_WIDTH = 1024;
 
 struct SharedRun;
@@ -118,8 +118,10 @@ int render_one(int frame, const char* output_dir);
 int complete_frame_behind();
 // The folder the frames go to, checked to take new files.  0, or BATCH_FAILED with a message.
 int check_output_folder(const char* output_dir, std::string* folder);
-// Whether every file the project writes for `frame` is there under its final name.
+// Whether every file the project writes for `frame` is there under its final name, whole: of the
+// length and with the header the project's frame size gives (frame_file_whole).
 bool frame_files_exist(int frame, const char* output_dir);
+bool frame_file_whole(const std::string& file, FrameFormat format, int w, int h);
 
 // ---- the worker pool (batch_workers.cpp)
 // Renders the frames of the shared list in up to `jobs` workers.  0, BATCH_FAILED, or 128 + the

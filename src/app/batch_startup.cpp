@@ -6,6 +6,7 @@
 // its pictures, frames and data files.  Each step says its own failure in one line.
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -116,14 +117,23 @@ int batch_load_project(const char* path)
     snprintf(name, sizeof name, "%s.CFG", S(S_PROJECT_NAME));
     const FileOutcome outcome = read_project(name);
     if (outcome.status == FileStatus::too_large) {
-        char largest[64];
-        snprintf(largest, sizeof largest, "Largest frame: %d x %d", FRAME_SIDE_MAX, FRAME_SIDE_MAX);
-        batch_say(file_problem_text(outcome) + " " + largest + " PROJECT NOT LOADED!");
-    } else if (!outcome.ok()) {
-        batch_say(file_problem_text(outcome));
+        // Refused before anything is made for it, in one line.
+        fprintf(stderr, "novanim-render: project %s not loaded: its frame, %dx%d, is larger than "
+                        "the largest frame, %dx%d\n", name, outcome.width, outcome.height,
+                FRAME_SIDE_MAX, FRAME_SIDE_MAX);
+        return BATCH_FAILED;
     }
     if (!outcome.ok()) {
+        batch_say(file_problem_text(outcome));
         fprintf(stderr, "novanim-render: project %s not loaded\n", path);
+        return BATCH_FAILED;
+    }
+    // The frame image is made for the project's frames now, so that a frame too large for the
+    // memory is said before any frame is drawn.
+    if (size_frame_image(std::clamp<int>(I(I_WIDTH), 1, FRAME_SIDE_MAX),
+                         std::clamp<int>(I(I_HEIGHT), 1, FRAME_SIDE_MAX)) != 0) {
+        fprintf(stderr, "novanim-render: not enough memory for a %dx%d frame\n", I(I_WIDTH),
+                I(I_HEIGHT));
         return BATCH_FAILED;
     }
     // DOALL is started from a menu, and opening a menu rebuilds the colour table of the colour

@@ -22,9 +22,8 @@ static_assert(sizeof DITHER_4X8 == 4 * 8, "the dither is 4 rows of 8 columns");
 
 enum FadeType : int { FADE_NONE = 0, FADE_LINEAR = 1, FADE_POLAR = 2 };
 
-struct Rgb {
-    int r, g, b;   // red, green, blue: 0..255 in a colour, -255..255 in a change between two
-};
+// A colour is an Rgb (platform/frame_target.h) of 0..255 a channel; a change between two colours
+// is one too, of -255..255 a channel.
 
 // Entry of the 256-colour table; an index out of range (a project file may hold anything) is held
 // at the table's ends rather than read past it.
@@ -41,17 +40,17 @@ static Rgb blend(const Rgb& c1, const Rgb& d, double t)
             truncate_to_int(c1.b + d.b * t)};
 }
 
-static void put(int x, int y, const Rgb& c, int flags)
+// The fade is painted into the frame image whatever the flags.
+static void put(int x, int y, const Rgb& c, const FrameTarget& target)
 {
-    plot_frame_pixel(x, y, c.r, c.g, c.b);
-    if (flags & RENDER_TO_DISPLAY)
-        preview_pixel(x, y, c.r, c.g, c.b, T(T_PREVIEW_RGB) != 0);
+    target.put(x, y, c);
+    target.show(x, y, c, PreviewRule::AS_IS);
 }
 
 // Vertical fade from c1 at row y0 to c2 at row y1, in bands of 4 rows that start at rows divisible
 // by 4 (and at y0); each band's top rows mix in the previous band's colour through the dither.
 static void linear_fade(int x0, int y0, int x1, int y1, int w, int h, const Rgb& c1, const Rgb& d,
-                        int flags)
+                        const FrameTarget& target)
 {
     const double n = (double)y1 - y0 + 1;   // rows of the fade
     auto band_colour = [&](int i) { return blend(c1, d, ((double)i - y0 + 1) / n); };
@@ -82,14 +81,14 @@ static void linear_fade(int x0, int y0, int x1, int y1, int w, int h, const Rgb&
         }
         const uint8_t* pattern = DITHER_4X8[k];
         for (int j = first_col; j <= last_col; ++j)
-            put(j, i, pattern[j % 8] ? a : b, flags);
+            put(j, i, pattern[j % 8] ? a : b, target);
     }
 }
 
 // Radial fade centred on (cx, cy): c1 at the centre, c2 at radius r, and beyond it the same rate
 // of change until a channel reaches 0 or 255.
 static void polar_fade(int cx, int cy, double r, int w, int h, const Rgb& c1, const Rgb& d,
-                       int flags)
+                       const FrameTarget& target)
 {
     for (int i = 0; i < h; ++i) {
         const double dy = (double)cy - i;
@@ -100,7 +99,7 @@ static void polar_fade(int cx, int cy, double r, int w, int h, const Rgb& c1, co
                 c = blend(c1, d, std::hypot((double)cx - j, dy) / r);
                 c = {std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255)};
             }
-            put(j, i, c, flags);
+            put(j, i, c, target);
         }
     }
 }
@@ -110,8 +109,10 @@ void paint_background(int flags)
     const int fade = I(I_SKY_FADE_TYPE);
     if (fade != FADE_LINEAR && fade != FADE_POLAR)
         return;
-    const int w = frame_width();
-    const int h = frame_height();
+    const FrameTarget target =
+        frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
+    const int w = target.width;
+    const int h = target.height;
     int x0 = I(I_SKY_START_X), y0 = I(I_SKY_START_Y), x1 = I(I_SKY_END_X), y1 = I(I_SKY_END_Y);
     if (fade == FADE_LINEAR) {
         if (y0 == y1 || x0 == x1)
@@ -129,7 +130,7 @@ void paint_background(int flags)
     const Rgb c2 = table_colour(I(I_SKY_COLOUR_TWO));
     const Rgb d{c2.r - c1.r, c2.g - c1.g, c2.b - c1.b};
     if (fade == FADE_LINEAR)
-        linear_fade(x0, y0, x1, y1, w, h, c1, d, flags);
+        linear_fade(x0, y0, x1, y1, w, h, c1, d, target);
     else
-        polar_fade(x0, y0, std::hypot((double)x1 - x0, (double)y1 - y0), w, h, c1, d, flags);
+        polar_fade(x0, y0, std::hypot((double)x1 - x0, (double)y1 - y0), w, h, c1, d, target);
 }

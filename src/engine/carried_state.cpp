@@ -50,13 +50,11 @@ void capture_frame_carry(FrameCarry& out)
 
     out.colour_conversion = get_color_conversion();
 
-    out.picture.reset(copy_picture(picture));
-    out.picture_width = picture_width;
-    out.picture_height = picture_height;
-    std::memcpy(out.load_palette, load_palette, sizeof out.load_palette);
+    out.carried = scene.carried;
+    out.carried.picture = nullptr;   // the snapshot's own copy is `picture`
+    out.picture.reset(copy_picture(scene.carried.picture));
 
     out.last_planet = last_planet;
-    out.last_placement = last_placement;
 }
 
 void restore_frame_carry(const FrameCarry& in)
@@ -77,9 +75,11 @@ void restore_frame_carry(const FrameCarry& in)
 
     set_color_conversion(in.colour_conversion);
 
-    put_picture(copy_picture(in.picture.get()), in.picture_width, in.picture_height);
-    std::memcpy(load_palette, in.load_palette, sizeof load_palette);
+    put_picture(copy_picture(in.picture.get()), in.carried.picture_width,
+                in.carried.picture_height);
+    std::memcpy(scene.carried.load_palette, in.carried.load_palette,
+                sizeof scene.carried.load_palette);
+    scene.carried.last_placement = in.carried.last_placement;
 
     last_planet = in.last_planet;
-    last_placement = in.last_placement;
 }

@@ -26,15 +26,15 @@
 //     (reduction to 256 colours).  Each of them sets it before it reads a picture or reduces the
 //     frame, so no frame now reads a mode another left; it stays in the snapshot because it is
 //     the library's state, and a reader that did not set it first would take the last one set.
-//  5. The last picture (`picture`, `picture_width`, `picture_height`, `load_palette`,
-//     engine/image_in.h).  Written by load_bitmap_picture and a PCX backdrop.  Read by a bitmap
+//  5. The last picture (`picture`, `picture_width`, `picture_height`, `load_palette`: the live
+//     record scene.carried, model/scene.h).  Written by load_bitmap_picture and a PCX backdrop.  Read by a bitmap
 //     object whose file is missing when the message is answered to go on (the last picture is
 //     drawn, or nothing before the first), and by PREVIEW DEBUG.
 //  6. The last planet prepared (`last_planet` below).  Written by the planet's set-up in the
 //     kind table (engine/object_kinds.cpp) in frames, PREVIEW and F2.  Read by a free ring: its
 //     shadow test takes that planet's light direction and latitude (phase_rad, lat_rad), which
 //     can darken only the ring's centre pixel (its shadow radius is 0.1).
-//  7. The last placement (`last_placement`, model/angles.h).  Written by every place_in_view.
+//  7. The last placement (`last_placement`, in scene.carried as well).  Written by every place_in_view.
 //     Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
 //     travel shows an earlier object's placement).
 //
@@ -59,6 +59,7 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/scene.h"
 #include "render/planet.h"
 
 // Item 6: the last planet prepared; set by the planet's set-up in the kind table, read by a free
@@ -79,11 +80,11 @@ struct FrameCarry {
     int map_width, map_height;                         // 3. its size
     int map_full_globe;                                // 3. its full-globe flag
     int colour_conversion;                             // 4. the library's conversion mode
+    // 5 and 7: the live record scene.carried as it stood, with its picture pointer cleared; the
+    // picture itself is copied into `picture`, which the snapshot owns.
+    SceneCarried carried;
     std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture, or null
-    int picture_width, picture_height;                 // 5. its size as read
-    PALETTE load_palette;                              // 5. the palette it was loaded with
     PlanetSetup last_planet;                           // 6. the last planet prepared
-    ViewPlacement last_placement;                      // 7. the last placement
 };
 
 // Takes the snapshot of the state as it stands (between frames: after one, before the next).

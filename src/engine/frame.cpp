@@ -18,15 +18,17 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/report.h"
+#include "platform/stop_signals.h"
 #include "platform/whole_file.h"
 #include "render/pixel_cache.h"
 
-char tga_name[64]{};            // "%s%03d.tga" of THIS FRAME; set by make_output_names
-char bmp_name[64]{};            // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-char png_name[64]{};            // "%s%03d.png" of THIS FRAME; set by make_output_names
-bool save_as_png = false;       // also write each frame as PNG; set by the batch renderer's --format
-void (*frame_progress_hook)(int frame){};   // set by the batch renderer; null = progress text
+char (&tga_name)[64] = scene.frame.tga_name;
+char (&bmp_name)[64] = scene.frame.bmp_name;
+char (&png_name)[64] = scene.frame.png_name;
+bool& save_as_png = scene.run.save_as_png;
+void (*&frame_progress_hook)(int frame) = scene.run.frame_progress;   // set by the batch renderer
 
 constexpr int PROGRESS_X = 80;        // where the progress text goes on the screen
 constexpr int PROGRESS_Y = 230;
@@ -157,6 +159,7 @@ static int draw_scene(int flags, bool preview)
     const bool debug = preview && T(T_PREVIEW_DEBUG);
     const int count = objects.object_count;
     for (int i = 0; i < count; ++i) {
+        stop_here_if_asked();   // a stop signal ends the program between two objects
         const int slot = slot_at_draw_position(i);
         const int kind = kind_of_slot(slot);
         load_object(slot);
@@ -182,7 +185,7 @@ static int draw_scene(int flags, bool preview)
             continue;
         }
         if (debug && k->debug_line)
-            show_debug_info(kind, i);
+            show_debug_info(step, kind, i);
         k->render(step);
         samples.after(kind);
         if (scaled)
@@ -319,6 +322,7 @@ int generate_all(int flags)
         begin_flush_behind(false);
     int result = 0;
     for (int frame = first; frame <= last; ++frame) {
+        stop_here_if_asked();   // between two frames: the frames before are whole
         I(I_THIS_FRAME) = frame;
         if (generate_frame(flags) == PICTURE_REFUSED) {
             result = PICTURE_REFUSED;
@@ -380,7 +384,7 @@ void preview_object(int kind)
         preview_sink->text(NOTE_X, NOTE_Y, TEXT_COLOUR, step.note);
 }
 
-void show_debug_info(int kind, int position)
+void show_debug_info(const KindStep& step, int kind, int position)
 {
     char line1[128], line2[128], line3[128];
     const char* name = name_at_draw_position(position);
@@ -389,7 +393,7 @@ void show_debug_info(int kind, int position)
     int plot_w = 0, plot_h = 0;
     const ObjectKindInfo* info = kind_info(kind);
     if (info && info->debug_line)
-        info->debug_line(name, line1, sizeof line1, &plot_w, &plot_h);
+        info->debug_line(step, name, line1, sizeof line1, &plot_w, &plot_h);
     else
         std::snprintf(line1, sizeof line1, "%s", name);
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);

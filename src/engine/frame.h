@@ -9,10 +9,10 @@
 #include "engine/image_in.h"
 #include "platform/frame_image.h"
 
-extern char tga_name[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
-extern char bmp_name[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
-extern char png_name[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
-extern bool save_as_png;              // also write each frame as PNG (novanim-render --format png)
+extern char (&tga_name)[64];             // "%s%03d.tga" of THIS FRAME; set by make_output_names
+extern char (&bmp_name)[64];             // "%s%03d.bmp" of THIS FRAME; set by make_output_names
+extern char (&png_name)[64];             // "%s%03d.png" of THIS FRAME; set by make_output_names
+extern bool& save_as_png;              // also write each frame as PNG (novanim-render --format png)
 
 // The frame files' names begin with the first five characters of PROJECT NAME (the stem); a stem
 // holding '/', '\\' or ".." would put them in another folder, which OUTPUT PATH is there for, and
@@ -57,8 +57,10 @@ int preview_scene(int flags);
 // can_preview_object tells whether there is anything to draw; the menu waits and restores.
 bool can_preview_object(int kind);
 void preview_object(int kind);
-void show_debug_info(int kind, int position);
+struct KindStep;
+// PREVIEW DEBUG for the object `step` has just set up, at draw position `position`.
+void show_debug_info(const KindStep& step, int kind, int position);
 
 // Progress reporting of a frame run: the batch renderer installs its own, called once per frame
 // with THIS FRAME; null = draw the "Frame %d" text on the preview as the interface does.
-extern void (*frame_progress_hook)(int frame);
+extern void (*&frame_progress_hook)(int frame);   // scene.run.frame_progress

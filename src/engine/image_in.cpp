@@ -17,6 +17,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "engine/picture_decode.h"
 #include "model/binary_reader.h"
 #include "model/params.h"
 #include "model/picture.h"
@@ -73,6 +74,30 @@ int find_numbered_file(const char* name)
     return 1;
 }
 
+// ---------------------------------------------------------------- refusals
+
+// A refused picture's box: what went wrong (the first line, as it always was), the file as the
+// user named it, the reason, and the kinds of picture that are read, each on a line of its own
+// so that a long name and a long reason both fit the box.  Its result is 1.
+// The file part of a picture's full name (BITMAP PATH and folders left out), as boxes name it.
+static const char* file_part(const char* name)
+{
+    const char* part = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            part = p + 1;
+    return part;
+}
+
+static int refuse_picture(const char* what, const char* file, const char* reason)
+{
+    char named[64];
+    std::snprintf(named, sizeof named, "%.60s:", file);
+    const char* lines[4] = {what, named, reason ? reason : "damaged.", PICTURE_FORMATS_READ};
+    error_box_lines(4, lines);
+    return 1;
+}
+
 // ---------------------------------------------------------------- checking a picture for the library
 
 static bool sane_size(long w, long h)
@@ -90,16 +115,17 @@ static int lower_ext_is(const char* name, const char* ext)
 }
 
 // A BMP the library can decode without running past its buffers: sizes in range, an uncompressed
-// pixel layout it knows, no more than 256 palette entries, and all the rows present.
-static int check_bmp(BinaryReader& r)
+// pixel layout it knows, no more than 256 palette entries, and all the rows present.  Null when
+// it may be decoded, else why not.
+static const char* check_bmp(BinaryReader& r)
 {
     uint8_t h[54];
     if (read_block(r, h, 14 + 4) || h[0] != 'B' || h[1] != 'M')
-        return 1;
+        return "not a BMP.";
     uint32_t info_size = (uint32_t)h[14] | (uint32_t)h[15] << 8 | (uint32_t)h[16] << 16 |
                          (uint32_t)h[17] << 24;
     if (info_size != 40)
-        return 1;   // only the Windows information header is taken
+        return "an information header not read.";   // only the Windows one is taken
     reader_seek(r, 18);
     int32_t w = read_i32(r);
     int32_t ht = read_i32(r);
@@ -110,30 +136,32 @@ static int check_bmp(BinaryReader& r)
     read_u32(r);                     // resolution x
     read_u32(r);                     // resolution y
     uint32_t colours_used = read_u32(r);
-    if (r.failed || !sane_size(w, ht))
-        return 1;
+    if (r.failed)
+        return "cut short.";
+    if (!sane_size(w, ht))
+        return "size 0, below 0 or too large.";
     bool uncompressed = compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 ||
                                              bpp == 32);
     bool bitfields = compression == 3 && (bpp == 16 || bpp == 32);
     if (!uncompressed && !bitfields)
-        return 1;
+        return "a layout not read.";
     if (colours_used > 256)
-        return 1;
+        return "more than 256 colours in its palette.";
     uint32_t data_offset = (uint32_t)0;
     reader_seek(r, 10);
     data_offset = read_u32(r);
     if (bpp <= 8 && colours_used == 0 && data_offset >= 54 && (data_offset - 54) / 4 > 256)
-        return 1;
+        return "more than 256 colours in its palette.";
     long row = ((long)w * bpp + 31) / 32 * 4;
     if ((long)data_offset + row * ht > (long)r.size)
-        return 1;
-    return 0;
+        return "cut short.";
+    return nullptr;
 }
 
 // A TGA: a type the library reads, sizes in range, a colour map of at most 256 entries, and the
 // pixel data complete; compressed rows are walked packet by packet and a packet may not run past
-// its row.
-static int check_tga(BinaryReader& r)
+// its row.  Null when it may be decoded, else why not.
+static const char* check_tga(BinaryReader& r)
 {
     int id_length = read_u8(r);
     int map_type = read_u8(r);
@@ -146,64 +174,75 @@ static int check_tga(BinaryReader& r)
     int h = read_i16(r);
     int bpp = read_u8(r);
     read_u8(r);                        // descriptor
-    if (r.failed || !sane_size(w, h) || map_type > 1)
-        return 1;
-    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
-        return 1;
+    if (r.failed)
+        return "cut short.";
+    if (map_type > 1 || (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11))
+        return "not a TGA of a kind read.";
+    if (!sane_size(w, h))
+        return "size 0, below 0 or too large.";
     if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
-        return 1;
+        return "a pixel size not read.";
     if ((type == 1 || type == 9) && (map_type != 1 || bpp != 8 || map_first + map_length > 256))
-        return 1;
+        return "a colour map of a kind not read.";
     long map_bytes = map_type ? (long)map_length * ((map_bits + 7) / 8) : 0;
     if (reader_skip(r, id_length + map_bytes))
-        return 1;
+        return "cut short.";
     const long pixel_bytes = (bpp + 7) / 8;
     if (type < 9)
-        return (long)reader_remaining(r) < pixel_bytes * w * h;
+        return (long)reader_remaining(r) < pixel_bytes * w * h ? "cut short." : nullptr;
     for (int y = 0; y < h; ++y) {
         for (long x = 0; x < w;) {
             int packet = read_u8(r);
             long count = (packet & 0x7f) + 1;
-            if (r.failed || x + count > w)
-                return 1;
+            if (r.failed)
+                return "cut short.";
+            if (x + count > w)
+                return "a compressed run past the end of its row.";
             if (reader_skip(r, (packet & 0x80) ? pixel_bytes : pixel_bytes * count))
-                return 1;
+                return "cut short.";
             x += count;
         }
     }
-    return 0;
+    return nullptr;
 }
 
 // A PCX of 8-bit planes (1 plane with its 256-colour palette at the end, or 3 planes of RGB) with
-// sizes in range and a line length that holds the picture's width.
-static int check_pcx(BinaryReader& r)
+// sizes in range and a line length that holds the picture's width.  Null when it may be decoded,
+// else why not.
+static const char* check_pcx(BinaryReader& r)
 {
     uint8_t h[128];
     if (read_block(r, h, sizeof h) || h[0] != 10)
-        return 1;
+        return "not a PCX, or cut short.";
     int bits = h[3];
     long w = (long)(h[8] | h[9] << 8) - (long)(h[4] | h[5] << 8) + 1;
     long ht = (long)(h[10] | h[11] << 8) - (long)(h[6] | h[7] << 8) + 1;
     int planes = h[65];
     long line = h[66] | h[67] << 8;
     if (bits != 8 || (planes != 1 && planes != 3) || !sane_size(w, ht) || line < w)
-        return 1;
+        return "a layout not read.";
     if (planes == 1 && r.size < 128 + 769)
-        return 1;   // no room for the palette at the end
-    return 0;
+        return "no palette at its end.";
+    return nullptr;
 }
 
-// The picture kinds the library decodes for us, by extension: each one's check and the loader
-// load_bitmap picks for it.
+// The picture kinds, by extension: the library decodes a picture its check lets through, with
+// the loader load_bitmap picks for the kind; the program's own decoder takes what the library
+// does not (all of a PNG or JPEG, a run-length BMP, a PCX of four planes).  The library reads
+// every TGA type itself, alpha (not used) included.
 struct PictureKind {
-    const char* extension;                  // lower case, without the dot
-    int (*check)(BinaryReader&);            // 0 when the library may decode it
-    BITMAP* (*load)(PACKFILE*, RGB*);       // the library's loader of the kind
+    const char* extension;                                   // lower case, without the dot
+    const char* (*check)(BinaryReader&);                     // null when the library may decode it
+    BITMAP* (*load)(PACKFILE*, RGB*);                        // the library's loader of the kind
+    const char* (*decode)(BinaryReader&, DecodedPicture&);   // the program's own, when the check refuses
 };
 static const PictureKind PICTURE_KINDS[] = {
-    {"bmp", check_bmp, load_bmp_pf},
-    {"tga", check_tga, load_tga_pf},
-    {"pcx", check_pcx, load_pcx_pf},
+    {"bmp", check_bmp, load_bmp_pf, decode_bmp},
+    {"tga", check_tga, load_tga_pf, nullptr},
+    {"pcx", check_pcx, load_pcx_pf, decode_pcx},
+    {"png", nullptr, nullptr, decode_png},
+    {"jpg", nullptr, nullptr, decode_jpeg},
+    {"jpeg", nullptr, nullptr, decode_jpeg},
 };
 
 // The kind of a picture by its name's extension; null for one the program does not take.
@@ -215,11 +254,14 @@ static const PictureKind* picture_kind(const char* name)
     return nullptr;
 }
 
-// The check of an opened picture, by the name's extension.
-static int check_picture(BinaryReader& r, const char* name)
+// The library's check of an opened picture, by the name's extension; null when the library may
+// decode it.
+static const char* check_picture(BinaryReader& r, const char* name)
 {
     const PictureKind* kind = picture_kind(name);
-    return kind ? kind->check(r) : 1;
+    if (!kind)
+        return "no picture kind has its extension.";
+    return kind->check ? kind->check(r) : "not for the library.";
 }
 
 int check_picture_file(const char* name)
@@ -229,9 +271,9 @@ int check_picture_file(const char* name)
         return 1;
     BinaryReader r;
     reader_open_file(r, f, name);
-    const int bad = check_picture(r, name);
+    const bool bad = check_picture(r, name) != nullptr;
     std::fclose(f);
-    return bad;
+    return bad ? 1 : 0;
 }
 
 // A picture's bytes in memory as a read-only packfile of the library's, for its loaders.
@@ -277,32 +319,56 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
     [](void*) { return 0; },   // ferror: memory does not fail
 };
 
-// load_bitmap of a checked picture; null when the check or the library refuses it.  The file is
-// read whole once, and the check and the library's loader take the very same bytes, so a file
-// changed between the two cannot reach the loader unchecked.  The bytes go with the call: the
-// decoded picture is what is kept.
-static BITMAP* load_checked_picture(const char* name)
+// load_bitmap of a checked picture, or the program's own decoding of one the library does not
+// take; null when both refuse it, with the reason in `reason`.  The file is read whole once, and
+// the check and the decoder take the very same bytes, so a file changed between the two cannot
+// reach the decoder unchecked.  The bytes go with the call: the decoded picture is what is kept.
+static BITMAP* load_checked_picture(const char* name, const char** reason)
 {
     const std::string path = resolve_path(name);
+    const PictureKind* kind = picture_kind(name);
     CachedFile picture_file;
     const FileBytes* bytes = cached_file_bytes(picture_file, path);
     if (!bytes) {
         // Not readable whole (a file changing while it is read): checked and loaded from the disk.
-        if (check_picture_file(name))
+        if (check_picture_file(name)) {
+            *reason = "changing while it was read.";
             return nullptr;
-        return load_bitmap(path.c_str(), load_palette);
+        }
+        BITMAP* loaded = load_bitmap(path.c_str(), load_palette);
+        *reason = loaded ? nullptr : "damaged.";
+        return loaded;
     }
     BinaryReader r;
     reader_open_memory(r, bytes->data(), bytes->size(), name);
-    if (check_picture(r, name))
+    *reason = check_picture(r, name);
+    if (!*reason) {
+        MemoryPack memory{bytes->data(), bytes->size(), 0};
+        PACKFILE* f = pack_fopen_vtable(&memory_pack_vtable, &memory);
+        if (!f) {
+            *reason = "too large for the memory.";
+            return nullptr;
+        }
+        BITMAP* loaded = kind->load(f, load_palette);   // a kind: the check passed
+        pack_fclose(f);
+        if (!loaded)
+            *reason = "damaged.";
+        return loaded;
+    }
+    if (!kind || !kind->decode)
         return nullptr;
-    MemoryPack memory{bytes->data(), bytes->size(), 0};
-    PACKFILE* f = pack_fopen_vtable(&memory_pack_vtable, &memory);
-    if (!f)
+    DecodedPicture decoded;
+    reader_open_memory(r, bytes->data(), bytes->size(), name);
+    const char* refused = kind->decode(r, decoded);
+    if (refused) {
+        if (refused != LAYOUT_NOT_DECODED || !*reason)
+            *reason = refused;   // else the library's check says best what is wrong
         return nullptr;
-    BITMAP* loaded = picture_kind(name)->load(f, load_palette);   // a kind: the check passed
-    pack_fclose(f);
-    return loaded;
+    }
+    BITMAP* made = decoded_bitmap(decoded, load_palette);
+    if (!made)
+        *reason = "too large for the memory.";
+    return made;
 }
 
 // Where the picture came from when the bitmap object loaded it: the next frame that asks for the
@@ -371,11 +437,10 @@ int load_bitmap_picture(const char* file)
     FileStamp before;
     const int64_t read_at = clock_ns();
     const bool stamped = file_stamp(path, &before);
-    BITMAP* loaded = load_checked_picture(picture_name);
-    if (!loaded) {
-        error_box("Image loading error!");
-        return 1;
-    }
+    const char* reason = nullptr;
+    BITMAP* loaded = load_checked_picture(picture_name, &reason);
+    if (!loaded)
+        return refuse_picture("Image loading error!", file, reason);
     replace_picture(loaded);
     // Kept only when the file was the same before and after the load, and not freshly changed
     // (file_cache.h tells why).
@@ -396,10 +461,8 @@ int load_bitmap_picture(const char* file)
 int read_bmp_header(const char* name)
 {
     FILE* f = open_file(name, "rb");
-    if (!f) {
-        error_box("Can't find BMP image file!");
-        return 1;
-    }
+    if (!f)
+        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.");
     BinaryReader r;
     reader_open_file(r, f, name);
     reader_seek(r, 18);
@@ -411,13 +474,12 @@ int read_bmp_header(const char* name)
     uint8_t pal[256][4];
     read_block(r, pal, sizeof pal);
     std::fclose(f);
-    if (r.failed) {
-        error_box("Image loading error!");   // shorter than its header and palette
-        return 1;
-    }
+    if (r.failed)   // shorter than its header and palette
+        return refuse_picture("Image loading error!", file_part(name), "cut short.");
     if (bpp != 8) {
-        error_box("NOT a 256 colour BMP image!");
-        return 1;
+        char reason[48];
+        std::snprintf(reason, sizeof reason, "%d bits a pixel, not 8.", bpp);
+        return refuse_picture("NOT a 256 colour BMP image!", file_part(name), reason);
     }
     picture_width = w;
     picture_height = std::min<int32_t>(h, frame_layout_height());
@@ -434,14 +496,14 @@ int load_pcx_to_map_store(const char* name)
     // The picture keeps its 8-bit indices and palette, whatever conversion the screen depth or
     // the BMP writer left in force: the map store takes the indices as they are.
     set_color_conversion(COLORCONV_NONE);
-    BITMAP* loaded = load_checked_picture(name);
-    if (!loaded || !surface_map.store) {
+    const char* reason = nullptr;
+    BITMAP* loaded = load_checked_picture(name, &reason);
+    if (!loaded || !surface_map.store || bitmap_color_depth(loaded) != 8) {
         if (loaded)
             destroy_bitmap(loaded);
-        char text[180];
-        std::snprintf(text, sizeof text, "Can't find image file %s\n", name);
-        error_box(text);
-        return 1;
+        if (!reason)
+            reason = surface_map.store ? "not 256 colours." : "no map store to decode into.";
+        return refuse_picture("Image loading error!", file_part(name), reason);
     }
     replace_picture(loaded);
     clear_to_color(surface_map.store, 0);
@@ -460,12 +522,11 @@ int load_pcx_to_map_store(const char* name)
 
 // The preview of a backdrop pixel: every copied pixel that lies on the screen, in its own colour
 // with PREVIEW RGB on and in grey otherwise, as the objects' previews show theirs.
-static int backdrop_colour(int r, int g, int b)
+static int backdrop_colour(const FrameTarget& target, Rgb c)
 {
-    if (T(T_PREVIEW_RGB))
-        return makecol(r, g, b);
-    const int v = (r + g + b) / 3;
-    return makecol(v, v, v);
+    int colour = 0;
+    target.preview_colour(PreviewRule::AS_IS, c, &colour);
+    return colour;
 }
 
 // A row of the backdrop, from frame column x0 on, on the preview as far as the preview reaches:
@@ -498,11 +559,71 @@ static CentredSpan centre_on_frame(long size, long frame_size)
 
 static CachedFile backdrop_file;   // the backdrop's file as last read, kept while it is unchanged
 
+// A byte or a 32-bit value at `at` of the file, without moving on (0 where the file is shorter):
+// what tells the layouts of one kind apart before the kind's reader is chosen.
+static uint32_t peek_u32(BinaryReader& r, size_t at, size_t bytes = 4)
+{
+    if (r.failed || at + bytes > r.size)
+        return 0;
+    const size_t back = r.pos;
+    reader_seek(r, at);
+    const uint32_t v = bytes == 1 ? read_u8(r) : read_u32(r);
+    reader_seek(r, back);
+    return v;
+}
+
 // Closes the backdrop's file when it was streamed rather than kept.
 static void close_backdrop(FILE* f)
 {
     if (f)
         std::fclose(f);
+}
+
+// The library's place of each channel in a pixel value of `depth` bits (getr_depth and friends).
+static void channel_rules(int depth, PictureView& v)
+{
+    switch (depth) {
+    case 15:
+        v.red = {_rgb_r_shift_15, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_15, 0x1F, _rgb_scale_5};
+        v.blue = {_rgb_b_shift_15, 0x1F, _rgb_scale_5};
+        break;
+    case 16:
+        v.red = {_rgb_r_shift_16, 0x1F, _rgb_scale_5};
+        v.green = {_rgb_g_shift_16, 0x3F, _rgb_scale_6};
+        v.blue = {_rgb_b_shift_16, 0x1F, _rgb_scale_5};
+        break;
+    case 24:
+        v.red = {_rgb_r_shift_24, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_24, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_24, 0xFF, nullptr};
+        break;
+    case 32:
+        v.red = {_rgb_r_shift_32, 0xFF, nullptr};
+        v.green = {_rgb_g_shift_32, 0xFF, nullptr};
+        v.blue = {_rgb_b_shift_32, 0xFF, nullptr};
+        break;
+    default:
+        break;   // no channel: 0, as the library gives for a depth it does not have
+    }
+}
+
+PictureView loaded_picture_view()
+{
+    PictureView v;
+    if (!picture)
+        return v;
+    v.rows = picture->line;
+    v.width = picture->w;
+    v.height = picture->h;
+    v.depth = bitmap_color_depth(picture);
+    for (int i = 0; i < 256; ++i) {
+        v.palette[i][0] = load_palette[i].r * 4;
+        v.palette[i][1] = load_palette[i].g * 4;
+        v.palette[i][2] = load_palette[i].b * 4;
+    }
+    channel_rules(v.depth, v);
+    return v;
 }
 
 int load_backdrop(const char* file)
@@ -528,21 +649,20 @@ int load_backdrop(const char* file)
     long w = 0, h = 0, row_length = 0;
     bool top_first = false;
     int result = 0;
-    if (!r.failed && head[0] == 'B' && head[1] == 'M') {
+    DecodedPicture decoded;   // a picture of another layout, decoded whole (it is read from here)
+    const bool bmp = !r.failed && head[0] == 'B' && head[1] == 'M';
+    const bool pcx = !r.failed && head[0] == 10 && head[1] == 5;
+    if (bmp && peek_u32(r, 30) == 0) {   // rows not compressed
         format = BACKDROP_BMP;
         result = read_bmp_header(picture_name);
         w = picture_width;
         h = picture_height;
         row_length = w > 0 ? ((w - 1) / 4) * 4 + 4 : 0;
-        if (!result && (w <= 0 || h <= 0)) {
-            error_box("Unknown Image format error!");
-            result = 1;
-        }
-        if (!result && reader_seek(r, BMP_PIXEL_OFFSET)) {
-            error_box("Image loading error!");
-            result = 1;
-        }
-    } else if (!r.failed && head[0] == 10 && head[1] == 5) {
+        if (!result && (w <= 0 || h <= 0))
+            result = refuse_picture("Unknown Image format error!", file, "size 0 or below.");
+        if (!result && reader_seek(r, BMP_PIXEL_OFFSET))
+            result = refuse_picture("Image loading error!", file, "cut short.");
+    } else if (pcx && peek_u32(r, 65, 1) == 1) {   // one plane of palette indexes
         format = BACKDROP_PCX;
         result = load_pcx_to_map_store(picture_name);
         w = picture_width;
@@ -555,15 +675,38 @@ int load_backdrop(const char* file)
         top_first = head[17] == 32;
         row_length = 3 * w;
         if (w <= 0 || h <= 0) {
-            error_box("Unknown Image format error!");
-            result = 1;
+            result = refuse_picture("Unknown Image format error!", file, "size 0 or below.");
         } else {
             reader_skip(r, head[0]);   // the identification field
         }
     } else {
-        error_box("Unknown Image format error!");
-        close_backdrop(f);
-        return 1;
+        // Every other layout (PNG, JPEG, TGA of other types and depths, run-length BMP, PCX of
+        // colour planes) is decoded whole and then laid as a top-first 24-bit TGA is.
+        const bool too_short = r.failed;
+        const char* reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+        if (reason) {
+            refuse_picture(too_short || picture_not_recognised(reason) ? "Unknown Image format error!"
+                                                                       : "Image loading error!",
+                           file, reason);
+            close_backdrop(f);
+            return 1;
+        }
+        if (decoded.indexed) {
+            // A BMP: its palette goes where an 8-bit BMP's goes, and as there its bottom rows are
+            // the ones a frame shows when the picture is taller.
+            std::memcpy(surface_map.palette, decoded.palette, sizeof surface_map.palette);
+            const long keep = std::min<long>(decoded.height, frame_layout_height());
+            decoded.pixels.erase(decoded.pixels.begin(),
+                                 decoded.pixels.begin() + (decoded.height - keep) * decoded.width);
+            decoded.height = (int)keep;
+            decoded_to_colour(decoded);
+        }
+        format = BACKDROP_TGA;
+        top_first = true;
+        w = decoded.width;
+        h = decoded.height;
+        row_length = 3 * w;
+        reader_open_memory(r, decoded.pixels.data(), decoded.pixels.size(), picture_name);
     }
     if (result) {
         close_backdrop(f);
@@ -573,7 +716,8 @@ int load_backdrop(const char* file)
     // ---- one row buffer for the whole picture
     uint8_t* row = row_length <= MAX_ROW_BYTES ? (uint8_t*)std::malloc(row_length + 16) : nullptr;
     if (!row) {
-        error_box("Image memory error!");
+        refuse_picture("Image memory error!", file,
+                       row_length > MAX_ROW_BYTES ? "too wide." : "too large for the memory.");
         close_backdrop(f);
         return 1;
     }
@@ -584,7 +728,10 @@ int load_backdrop(const char* file)
     if (format == BACKDROP_TGA)
         reader_skip(r, (size_t)(rows.skip * row_length));
 
-    // ---- copy the rows (and show them on the preview, a row at a time)
+    // ---- copy the rows (and show them on the preview, a row at a time): into the frame as it is
+    // laid out, also while it is walked
+    const FrameTarget target = frame_image_target(frame_layout_width(), frame_layout_height(),
+                                                  RENDER_TO_IMAGE, T(T_PREVIEW_RGB) != 0);
     std::vector<int> shown;   // the preview colours of the row being copied
     for (long i = 0; i < rows.count && !r.failed; ++i) {
         long y;
@@ -604,12 +751,12 @@ int load_backdrop(const char* file)
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             if (frame_width() > 0)   // a frame walked past has no pixels to copy into
-                std::memcpy(frame_image->line[y] + 3 * cols.offset, first, 3 * (size_t)cols.count);
+                target.put_bgr_run((int)cols.offset, (int)y, first, (int)cols.count);
             if (preview_sink && y < preview_sink->height && cols.offset < preview_sink->width) {
                 shown.clear();
                 for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {
                     const uint8_t* p = first + 3 * j;
-                    shown.push_back(backdrop_colour(p[2], p[1], p[0]));
+                    shown.push_back(backdrop_colour(target, {p[2], p[1], p[0]}));
                 }
                 show_backdrop_row(cols.offset, y, shown);
             }
@@ -620,16 +767,16 @@ int load_backdrop(const char* file)
         for (long j = 0; j < cols.count; ++j) {
             const long x = cols.offset + j;
             const uint8_t* c = surface_map.palette[src[cols.skip + j]];
-            plot_frame_pixel((int)x, (int)y, c[0], c[1], c[2]);
+            target.put((int)x, (int)y, {c[0], c[1], c[2]});
             if (preview_sink)
-                shown.push_back(backdrop_colour(c[0], c[1], c[2]));
+                shown.push_back(backdrop_colour(target, {c[0], c[1], c[2]}));
         }
         show_backdrop_row(cols.offset, y, shown);
     }
     std::free(row);
     close_backdrop(f);
     if (r.failed) {
-        error_box("Image loading error!");   // the file ends before its last row
+        refuse_picture("Image loading error!", file, "cut short.");   // before its last row
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/picture.h"
+#include "model/picture_view.h"
 
 // What a picture load returns when the picture the frame needs is missing and the user did not
 // choose to go on: the frame stops there.  (0 is a picture loaded, or gone on without.)
@@ -15,6 +16,10 @@ constexpr int PICTURE_REFUSED = -2;
 // putting back a frame's carried state does.  It is then known to come from no file, so the next
 // bitmap object reads its file again.
 void put_picture(BITMAP* p, int width, int height);
+
+// The last picture as the bitmap renderer reads it (no rows before the first): its rows, size and
+// depth, the palette of the last 8-bit load, and the library's channel layout for its depth.
+PictureView loaded_picture_view();
 
 int find_numbered_file(const char* name);
 int load_bitmap_picture(const char* file);

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "model/params.h"
+#include "model/scene.h"
 #include "platform/files.h"
 #include "platform/frame_image.h"
 #include "platform/pack_writer.h"
 #include "platform/whole_file.h"
 
-PALETTE startup_palette{};   // the screen palette saved at start-up (startup_load)
+PALETTE& startup_palette = scene.run.startup_palette;
 
 // The library's savers write through write_through_pack, which tells a failed write and why; a
 // frame still counts as written only when a plain file of at least the picture's length is there.

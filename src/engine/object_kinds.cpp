@@ -10,8 +10,10 @@
 #include "engine/image_in.h"
 #include "engine/stars.h"
 #include "model/angles.h"
+#include "model/mapfile.h"
 #include "model/params.h"
 #include "model/quality.h"
+#include "model/scene.h"
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
@@ -19,7 +21,12 @@
 #include "render/planet_fine.h"
 #include "render/ring.h"
 
-int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet drawn; its set-up
+int32_t (&locked_ring_slots)[OBJECT_SLOTS] = scene.frame.locked_ring_slots;   // its set-up
+
+FrameTarget frame_target(int flags)
+{
+    return frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
+}
 
 namespace {
 
@@ -43,34 +50,40 @@ StepResult prepare_planet_step(KindStep& step)
     // F2 draws the planet alone.
     step.locked_rings =
         step.mode == DRAW_EDITED_OBJECT ? 0 : locked_rings(step.slot, locked_ring_slots);
-    last_planet = prepare_planet(I(I_PLANET_NUMBER));
+    last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
     return STEP_DRAW;
 }
 
 // The globe of the picture's quality: the specified one, or the high-quality one.
-void draw_globe(const PlanetSetup& planet, int flags)
+void draw_globe(const PlanetSetup& planet, const FrameTarget& target)
 {
-    if (picture_quality().high)
-        render_planet_fine(planet, flags);
-    else
-        render_planet(planet, flags);
+    if (picture_quality().high) {
+        // Its entry's true-colour map, when the colour map file beside the map file has one.
+        const ColourMap big = planet.map_entry >= 0
+                                  ? colour_map_of_entry(planet.map_entry,
+                                                        map_directory_name(planet.map_entry))
+                                  : ColourMap{};
+        render_planet_fine(planet, big, target);
+    } else
+        render_planet(planet, target);
 }
 
 // The rings' far halves, the planet, then their near halves, all with the ring values the
 // parameter set holds at this moment; the ring's image load means the planet is prepared again.
 void render_planet_step(KindStep& step)
 {
+    const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        render_ring(prepare_ring(RING_LOCKED_BEHIND, last_planet), step.flags);
-        last_planet = prepare_planet(I(I_PLANET_NUMBER));
-        draw_globe(last_planet, step.flags);
-        render_ring(prepare_ring(RING_LOCKED_FRONT, last_planet), step.flags);
+        render_ring(set_up_ring(RING_LOCKED_BEHIND, last_planet), target);
+        last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+        draw_globe(last_planet, target);
+        render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
     } else {
-        draw_globe(last_planet, step.flags);
+        draw_globe(last_planet, target);
     }
 }
 
-void planet_debug_line(const char* name, char* line, int size, int* w, int* h)
+void planet_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "Planet  %s", name);
     *w = last_planet.plot_width;
@@ -93,10 +106,10 @@ void render_ring_step(KindStep& step)
     const int flags = step.mode == DRAW_PREVIEW && (step.flags & RENDER_TO_DISPLAY)
                           ? PREVIEW_RING_FLAGS
                           : step.flags;
-    render_ring(prepare_ring(RING_FREE, last_planet), flags);
+    render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
 }
 
-void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
+void ring_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     // The ring renderer keeps no plot size of its own: its set size stands in.
     std::snprintf(line, size, "Ring  %s", name);
@@ -106,24 +119,24 @@ void ring_debug_line(const char* name, char* line, int size, int* w, int* h)
 
 // ---- comet
 
-StepResult prepare_comet_step(KindStep&)
+StepResult prepare_comet_step(KindStep& step)
 {
-    place_comet();
+    step.comet = prepare_comet();
     return STEP_DRAW;
 }
 
 void render_comet_step(KindStep& step)
 {
-    render_comet(step.flags);
+    render_comet(step.comet, frame_target(step.flags));
 }
 
-void comet_debug_line(const char* name, char* line, int size, int* w, int* h)
+void comet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "%s %5.1fx%5.1f Scale %5.3f", name,
                   R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
                   last_placement.scale);
-    *w = comet_plot_width;
-    *h = comet_plot_height;
+    *w = step.comet.wi;
+    *h = step.comet.hi;
 }
 
 // ---- bitmap
@@ -136,21 +149,21 @@ StepResult prepare_bitmap_step(KindStep& step)
         return step.mode == DRAW_EDITED_OBJECT ? STEP_SKIP : STEP_ABORT;
     if (!picture)
         return STEP_SKIP;   // no picture has ever been loaded
-    place_bitmap();
+    step.bitmap = prepare_bitmap(loaded_picture_view());
     return STEP_DRAW;
 }
 
 void render_bitmap_step(KindStep& step)
 {
-    render_bitmap(!T(T_PLOT_BLACK), step.flags);
+    render_bitmap(step.bitmap, frame_target(step.flags));
 }
 
-void bitmap_debug_line(const char*, char* line, int size, int* w, int* h)
+void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, size, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
-                  picture_height, bitmap_x_scale);
-    *w = bitmap_plot_width;
-    *h = bitmap_plot_height;
+                  picture_height, step.bitmap.xs);
+    *w = step.bitmap.sw_int;
+    *h = step.bitmap.sh_int;
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 #pragma once
 
 #include "model/objects.h"
+#include "platform/frame_target.h"
+#include "render/bitmap.h"
+#include "render/comet.h"
+
+// The frame as the renderers draw it with `flags` (RenderFlags): the FrameImage's WIDTH x HEIGHT
+// (none while a frame is walked), the preview sink, and PREVIEW RGB.
+FrameTarget frame_target(int flags);
 
 // Which of the three ways of drawing objects a step belongs to.
 enum DrawMode : int {
@@ -35,6 +42,8 @@ struct KindStep {
     int slot;           // its object slot; -1 for F2, which draws the menus' values
     int locked_rings;   // rings locked to the planet being drawn; set by the planet's set-up
     const char* note;   // F2: a line the screen shows about what was not drawn; set by the renderer
+    CometSetup comet{};     // a comet's set-up, from its prepare step to its render step
+    BitmapSetup bitmap{};   // a bitmap's
 };
 
 struct ObjectKindInfo {
@@ -44,13 +53,14 @@ struct ObjectKindInfo {
     bool shown_against_stars;                // F2 draws the star field behind it first
     StepResult (*prepare)(KindStep& step);   // set-up or placement, before the debug screen
     void (*render)(KindStep& step);          // draws the object prepared
-    // PREVIEW DEBUG's first line for the object named `name` and the plot size of its last set-up
-    // or placement; null for a kind without a debug screen.
-    void (*debug_line)(const char* name, char* line, int size, int* plot_width, int* plot_height);
+    // PREVIEW DEBUG's first line for the object named `name` and the plot size of the set-up the
+    // step holds; null for a kind without a debug screen.
+    void (*debug_line)(const KindStep& step, const char* name, char* line, int size,
+                       int* plot_width, int* plot_height);
 };
 
 // Rings locked to the planet being drawn, in list order; set by the planet's set-up.
-extern int32_t locked_ring_slots[OBJECT_SLOTS];
+extern int32_t (&locked_ring_slots)[OBJECT_SLOTS];   // scene.frame.locked_ring_slots
 
 // Indexed by ObjectKind; row 0 (no kind has number 0) is empty.
 extern const ObjectKindInfo object_kinds[KIND_BITMAP + 1];

@@ -27,10 +27,23 @@ struct PngWrite {
     FILE* file;                // the file written
     png_structp png;           // libpng's write state
     png_infop info;            // the header chunks
-    const uint8_t* const* rows;// rows in RGB order, top first
+    BITMAP* image;             // the 24-bit picture, in the library's 24-bit layout
+    uint8_t* row;              // one row in RGB order, 3 x width bytes
     int width;                 // pixels
     int height;                // pixels
 };
+
+// Row y of the image as red, green, blue per pixel, whatever order the library keeps them in.
+static void rgb_row(BITMAP* image, int y, uint8_t* out)
+{
+    const uint8_t* in = image->line[y];
+    for (int x = 0; x < image->w; ++x, in += 3, out += 3) {
+        const int c = in[0] | in[1] << 8 | in[2] << 16;
+        out[0] = static_cast<uint8_t>(getr24(c));
+        out[1] = static_cast<uint8_t>(getg24(c));
+        out[2] = static_cast<uint8_t>(getb24(c));
+    }
+}
 
 static void png_warning_ignored(png_structp, png_const_charp) {}
 
@@ -51,8 +64,11 @@ static int write_png_stream(PngWrite* w)
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w->png, w->info);
-    for (int y = 0; y < w->height; ++y)
-        png_write_row(w->png, w->rows[y]);
+    // A row at a time, so that a frame of any size costs one row beside the frame image.
+    for (int y = 0; y < w->height; ++y) {
+        rgb_row(w->image, y, w->row);
+        png_write_row(w->png, w->row);
+    }
     png_write_end(w->png, w->info);
     return 0;
 }
@@ -61,23 +77,8 @@ int write_png_24(const char* file, BITMAP* image)
 {
     if (bitmap_color_depth(image) != 24 || image->w < 1 || image->h < 1)
         return -1;
-    const int w = image->w;
-    const int h = image->h;
-    // Red, green, blue per pixel, whatever order the library keeps them in.
-    std::vector<uint8_t> pixels((size_t)w * h * 3);
-    std::vector<const uint8_t*> rows(h);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* out = &pixels[(size_t)y * w * 3];
-        const uint8_t* in = image->line[y];
-        for (int x = 0; x < w; ++x, in += 3, out += 3) {
-            const int c = in[0] | in[1] << 8 | in[2] << 16;
-            out[0] = (uint8_t)getr24(c);
-            out[1] = (uint8_t)getg24(c);
-            out[2] = (uint8_t)getb24(c);
-        }
-        rows[y] = &pixels[(size_t)y * w * 3];
-    }
-    PngWrite state{std::fopen(file, "wb"), nullptr, nullptr, rows.data(), w, h};
+    std::vector<uint8_t> row(3 * static_cast<size_t>(image->w));
+    PngWrite state{std::fopen(file, "wb"), nullptr, nullptr, image, row.data(), image->w, image->h};
     if (!state.file)
         return -1;
     bool ok = write_png_stream(&state) == 0;

@@ -19,9 +19,9 @@ ScaledSize scaled_size(int w, int h, int pw, int ph)
     if (w <= pw && h <= ph)
         return {w, h};
     // w / pw against h / ph, without division: the larger ratio binds.
-    if ((long long)w * ph >= (long long)h * pw)
-        return {pw, (int)std::max(1LL, (long long)h * pw / w)};
-    return {(int)std::max(1LL, (long long)w * ph / h), ph};
+    if (static_cast<long long>(w) * ph >= static_cast<long long>(h) * pw)
+        return {pw, static_cast<int>(std::max(1LL, static_cast<long long>(h) * pw / w))};
+    return {static_cast<int>(std::max(1LL, static_cast<long long>(w) * ph / h)), ph};
 }
 
 namespace {
@@ -38,16 +38,17 @@ struct Share {
 
 std::vector<Share> shares(int n, int m)
 {
-    std::vector<Share> out((size_t)n);
+    std::vector<Share> out(static_cast<size_t>(n));
     for (int s = 0; s < n; ++s) {
-        const long long start = (long long)s * m;
+        const long long start = static_cast<long long>(s) * m;
         const long long end = start + m;
-        const int first = (int)(start / n);
-        const long long boundary = (long long)(first + 1) * n;
+        const int first = static_cast<int>(start / n);
+        const long long boundary = static_cast<long long>(first + 1) * n;
         if (end <= boundary)
-            out[(size_t)s] = {first, (uint32_t)m, 0};
+            out[static_cast<size_t>(s)] = {first, static_cast<uint32_t>(m), 0};
         else
-            out[(size_t)s] = {first, (uint32_t)(boundary - start), (uint32_t)(end - boundary)};
+            out[static_cast<size_t>(s)] = {first, static_cast<uint32_t>(boundary - start),
+                                static_cast<uint32_t>(end - boundary)};
     }
     return out;
 }
@@ -60,22 +61,22 @@ std::vector<uint8_t> area_average(const uint8_t* const* rows, int w, int h, int 
         return {};
     const std::vector<Share> across = shares(w, dw);
     const std::vector<Share> down = shares(h, dh);
-    const size_t shown_row = 3 * (size_t)dw;
+    const size_t shown_row = 3 * static_cast<size_t>(dw);
     // A shown pixel gathers w x h units of area in all (dw x dh source-side units of each of the
     // source pixels it covers), so sums stay below 255 w h < 2^35.
-    const uint64_t whole = (uint64_t)w * (uint64_t)h;
-    std::vector<uint8_t> out(shown_row * (size_t)dh);
+    const uint64_t whole = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    std::vector<uint8_t> out(shown_row * static_cast<size_t>(dh));
     std::vector<uint64_t> across_sums(shown_row);
     std::vector<uint64_t> current(shown_row), next(shown_row);   // rows d and d + 1
     int current_row = 0;
 
     auto emit = [&](int d) {
-        uint8_t* o = &out[(size_t)d * shown_row];
+        uint8_t* o = &out[static_cast<size_t>(d) * shown_row];
         for (size_t i = 0; i < shown_row; ++i)
-            o[i] = (uint8_t)((current[i] + whole / 2) / whole);
+            o[i] = static_cast<uint8_t>((current[i] + whole / 2) / whole);
     };
     for (int y = 0; y < h; ++y) {
-        const Share& sy = down[(size_t)y];
+        const Share& sy = down[static_cast<size_t>(y)];
         while (current_row < sy.first) {   // every source row of row current_row is in
             emit(current_row);
             std::swap(current, next);
@@ -86,15 +87,15 @@ std::vector<uint8_t> area_average(const uint8_t* const* rows, int w, int h, int 
         std::fill(across_sums.begin(), across_sums.end(), 0);
         const uint8_t* p = rows[y];
         for (int x = 0; x < w; ++x, p += 3) {
-            const Share& sx = across[(size_t)x];
-            uint64_t* a = &across_sums[3 * (size_t)sx.first];
-            a[0] += (uint64_t)p[0] * sx.part;
-            a[1] += (uint64_t)p[1] * sx.part;
-            a[2] += (uint64_t)p[2] * sx.part;
+            const Share& sx = across[static_cast<size_t>(x)];
+            uint64_t* a = &across_sums[3 * static_cast<size_t>(sx.first)];
+            a[0] += static_cast<uint64_t>(p[0]) * sx.part;
+            a[1] += static_cast<uint64_t>(p[1]) * sx.part;
+            a[2] += static_cast<uint64_t>(p[2]) * sx.part;
             if (sx.rest) {
-                a[3] += (uint64_t)p[0] * sx.rest;
-                a[4] += (uint64_t)p[1] * sx.rest;
-                a[5] += (uint64_t)p[2] * sx.rest;
+                a[3] += static_cast<uint64_t>(p[0]) * sx.rest;
+                a[4] += static_cast<uint64_t>(p[1]) * sx.rest;
+                a[5] += static_cast<uint64_t>(p[2]) * sx.rest;
             }
         }
         for (size_t i = 0; i < shown_row; ++i)
@@ -123,14 +124,14 @@ void show_frame_scaled()
     const std::vector<uint8_t> shown =
         area_average(frame_image->line, w, h, size.width, size.height);
     const bool in_colour = T(T_PREVIEW_RGB) != 0;
-    std::vector<int> colours((size_t)size.width);
+    std::vector<int> colours(static_cast<size_t>(size.width));
     for (int y = 0; y < size.height; ++y) {
-        const uint8_t* p = &shown[(size_t)y * 3 * (size_t)size.width];
+        const uint8_t* p = &shown[static_cast<size_t>(y) * 3 * static_cast<size_t>(size.width)];
         for (int x = 0; x < size.width; ++x, p += 3) {
             // The FrameImage's bytes are blue, green, red.
             const int b = p[0], g = p[1], r = p[2];
             const int v = (r + g + b) / 3;
-            colours[(size_t)x] = in_colour ? makecol(r, g, b) : makecol(v, v, v);
+            colours[static_cast<size_t>(x)] = in_colour ? makecol(r, g, b) : makecol(v, v, v);
         }
         preview_sink->plot_run(0, y, colours.data(), size.width);
     }

@@ -24,7 +24,7 @@ StarSpread star_spread(double intensity)
 }
 
 void draw_star_disc(double cx, double cy, const uint8_t rgb[3], double factor, int x0, int y0,
-                    int x1, int y1, int flags, bool rgb_preview)
+                    int x1, int y1, const FrameTarget& target)
 {
     const int brightest = std::max({rgb[0], rgb[1], rgb[2]});
     if (brightest == 0 || !(cx > x0 - REACH_MAX - 2.0 && cx < x1 + REACH_MAX + 2.0) ||
@@ -37,8 +37,6 @@ void draw_star_disc(double cx, double cy, const uint8_t rgb[3], double factor, i
     double full[3];
     for (int k = 0; k < 3; ++k)
         full[k] = 255.0 * rgb[k] / brightest;
-    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
     // Pixels whose centres lie within `reach` of the star's centre, inside the rectangle.
     const double left = std::floor(cx - 0.5) - s.reach, top = std::floor(cy - 0.5) - s.reach;
     const int first_x = static_cast<int>(std::max<double>(x0, left));
@@ -56,18 +54,11 @@ void draw_star_disc(double cx, double cy, const uint8_t rgb[3], double factor, i
                 c[k] = std::clamp(static_cast<int>(full[k] * v), 0, 255);
             if (c[0] + c[1] + c[2] == 0)
                 continue;
-            if (to_image) {
-                // Max-blend, as every star: a disc never darkens what lies beneath it.
-                uint8_t* p = frame_image->line[y] + 3 * x;
-                p[0] = static_cast<uint8_t>(std::max<int>(p[0], c[2]));
-                p[1] = static_cast<uint8_t>(std::max<int>(p[1], c[1]));
-                p[2] = static_cast<uint8_t>(std::max<int>(p[2], c[0]));
-                c[2] = p[0];
-                c[1] = p[1];
-                c[0] = p[2];
-            }
-            if (to_display)
-                preview_pixel(x, y, c[0], c[1], c[2], rgb_preview);
+            // Max-blend, as every star: a disc never darkens what lies beneath it.
+            Rgb shown{c[0], c[1], c[2]};
+            if (target.to_image)
+                shown = target.keep_brighter(x, y, shown);
+            target.show(x, y, shown, PreviewRule::AS_IS);
         }
     }
 }

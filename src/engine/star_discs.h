@@ -7,6 +7,8 @@
 // brightest channel over 255) times the star's twinkle and BRIGHTNESS factor.
 #pragma once
 
+#include "platform/frame_target.h"
+
 #include <cstdint>
 
 struct StarSpread {
@@ -21,8 +23,8 @@ struct StarSpread {
 StarSpread star_spread(double intensity);
 
 // Max-blends the disc of a star of catalogue colour `rgb` (red, green, blue) times `factor`,
-// centred at (cx, cy) (pixel (x, y) covers x..x+1, y..y+1), into the FrameImage and the preview
-// as the flags ask, touching only pixels of the rectangle x0 <= x < x1, y0 <= y < y1.  A star
+// centred at (cx, cy) (pixel (x, y) covers x..x+1, y..y+1), into the target's image and preview
+// as it asks, touching only pixels of the rectangle x0 <= x < x1, y0 <= y < y1.  A star
 // whose three channels are 0 draws nothing.
 void draw_star_disc(double cx, double cy, const uint8_t rgb[3], double factor, int x0, int y0,
-                    int x1, int y1, int flags, bool rgb_preview);
+                    int x1, int y1, const FrameTarget& target);

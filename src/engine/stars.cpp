@@ -108,8 +108,10 @@ int draw_stars(int flags)
         std::swap(x0, x1);
     if (y0 > y1)
         std::swap(y0, y1);
-    const int w = frame_width();
-    const int h = frame_height();
+    const FrameTarget target =
+        frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
+    const int w = target.width;
+    const int h = target.height;
     if (y1 >= h)
         y1 = h - 1;
     if (x1 >= w)
@@ -141,9 +143,6 @@ int draw_stars(int flags)
     const double twinkle = R(R_STAR_TWINKLE);
     const double twinkle_phase = 20.0 * I(I_THIS_FRAME);  // the frame's step along the twinkle curve
     const double brightness = R(R_STAR_BRIGHTNESS);
-    const bool to_image = flags & RENDER_TO_IMAGE;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) && preview_sink;
-    const bool rgb_preview = T(T_PREVIEW_RGB) != 0;
     const bool discs = picture_quality().high;   // stars as discs of their size and colour
 
     // The catalogue is read once and kept while its file is unchanged; a file that cannot be kept
@@ -228,33 +227,19 @@ int draw_stars(int flags)
             if (discs) {
                 // Centred on the star's own pixel: a faint star stays a point of its full colour
                 // wherever in the pixel it falls, and the discs move as the points do.
-                draw_star_disc(x + 0.5, y + 0.5, star_block[k] + 8, g, x0, y0, x1, y1, flags,
-                               rgb_preview);
+                draw_star_disc(x + 0.5, y + 0.5, star_block[k] + 8, g, x0, y0, x1, y1, target);
                 ++count;
                 continue;
             }
             int r = star_channel(g, star_block[k][8]);
             int gr = star_channel(g, star_block[k][9]);
             int b = star_channel(g, star_block[k][10]);
-            if (to_image) {
-                // Max-blend: a star never darkens what lies beneath it.
-                uint8_t* p = frame_image->line[y] + 3 * x;
-                p[0] = (uint8_t)std::max<int>(p[0], b);
-                p[1] = (uint8_t)std::max<int>(p[1], gr);
-                p[2] = (uint8_t)std::max<int>(p[2], r);
-                b = p[0];
-                gr = p[1];
-                r = p[2];
-            }
-            if (to_display) {
-                if (rgb_preview) {
-                    if (r + gr + b != 0)
-                        preview_sink->plot(x, y, makecol(r, gr, b));
-                } else {
-                    const int v = (r + gr + b) / 3;
-                    preview_sink->plot(x, y, makecol(v, v, v));
-                }
-            }
+            // A star never darkens what lies beneath it; the preview shows the pixel as it is
+            // then.
+            Rgb c{r, gr, b};
+            if (target.to_image)
+                c = target.keep_brighter(x, y, c);
+            target.show(x, y, c, PreviewRule::BLACK_UNSHOWN);
             ++count;
         }
     }

@@ -6,7 +6,6 @@
 
 #include "model/params.h"
 
-ViewPlacement last_placement{};   // set by the placements of the renderers (PREVIEW DEBUG shows it)
 SphereView sphere_view(double lat_rad)
 {
     return {std::cos(-lat_rad), std::sin(-lat_rad)};
@@ -77,12 +76,12 @@ double travel_offset(double distance, int type, int start, int end)
         span = 0.1;   // a one-frame range still moves, by a tenth-frame span
     double d = (double)I(I_THIS_FRAME) - (double)start;  // frames since the object's start frame
     switch (type) {
-    case 1:   // Accel: the whole distance over the range, starting slowly
+    case TRAVEL_ACCEL:
         return distance * d * d / (span * span);
-    case 2:   // Decel: the full distance at the start, none at the end
+    case TRAVEL_DECEL:
         return distance - distance * d * d / (span * span);
-    case 3:   // Sine and Cosine follow the same curve
-    case 4:
+    case TRAVEL_SINE:   // Sine and Cosine follow the same curve
+    case TRAVEL_COSINE:
         return distance * std::sin(TRAVEL_PERIOD * d / span);
     default:  // Linear (and anything unknown): a distance per frame
         return distance * d;
@@ -95,9 +94,9 @@ double faded_light(double light, int fade, int start, int end)
     if (!(span > 0.0))
         span = 1.0;
     const int frame = I(I_THIS_FRAME);
-    if (fade == 1)
+    if (fade == FADE_IN)
         return light * ((double)frame - start) / span;
-    if (fade == 2)
+    if (fade == FADE_OUT)
         return light * ((double)end - frame) / span;
     return light;
 }

@@ -16,7 +16,7 @@ struct ViewPlacement {
 };
 
 // The last placement made; PREVIEW DEBUG shows it.
-extern ViewPlacement last_placement;
+extern ViewPlacement& last_placement;
 
 // The view of a globe from its central latitude, as sphere_rotate turns a point by it.
 struct SphereView {
@@ -42,9 +42,30 @@ inline int truncate_to_int(double v)
 double angle_rad(double x, double y);
 void angle_deg(double x, double y, double* out);
 void sphere_rotate(const SphereView& view, double v, double u, double* lon, double* lat);
+// The travel curves of TRAVEL TYPE (comet and bitmap).
+enum TravelType : int {
+    TRAVEL_LINEAR = 0,   // a distance per frame (also any number not listed)
+    TRAVEL_ACCEL = 1,    // the whole distance over the range, starting slowly
+    TRAVEL_DECEL = 2,    // the full distance at the start, none at the end
+    TRAVEL_SINE = 3,     // out and back along a sine
+    TRAVEL_COSINE = 4,   // the same curve as Sine
+};
+constexpr int TRAVEL_TYPE_COUNT = 5;
+
+// The light fades of FADE FUNCTION (comet and bitmap).
+enum LightFade : int {
+    FADE_STEADY = 0,   // the light stays whole (also any number not listed)
+    FADE_IN = 1,       // rises from 0 at the start frame
+    FADE_OUT = 2,      // falls to 0 at the end frame
+};
+constexpr int LIGHT_FADE_COUNT = 3;
+
+// How far a travelling object has gone at THIS FRAME along curve `type` (TravelType) over its
+// frame range start..end, for a TRAVEL DISTANCE of `distance`.
 double travel_offset(double distance, int type, int start, int end);
-// A light factor at THIS FRAME under a fade over the object's frame range start..end: 1 (fade in)
-// rises from 0 at start, 2 (fade out) falls to 0 at end, anything else leaves it whole.  A range
+// A light factor at THIS FRAME under a fade (LightFade) over the object's frame range
+// start..end: FADE_IN rises from 0 at start, FADE_OUT falls to 0 at end, anything else leaves it
+// whole.  A range
 // of no length counts as one frame.
 double faded_light(double light, int fade, int start, int end);
 // Also records the result in last_placement.

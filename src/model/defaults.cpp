@@ -11,9 +11,6 @@
 #include "model/quality.h"
 #include "model/surface_map.h"
 
-uint8_t defaults_map_palette[256][3]{};
-uint8_t ui_palette_rgb[256][3]{};
-char defaults_file_name[64] = "novanim3.dat";
 
 // Column of the map store where image 1 starts.
 constexpr int IMAGE1_COLUMN = 320;

@@ -6,7 +6,6 @@
 
 #include "model/mapfile.h"
 
-char planet_label[32]{};   // set by prepare_planet and load_object
 
 static bool described(int n)
 {

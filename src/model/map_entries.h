@@ -3,7 +3,19 @@
 // table, and the label a planet NUMBER is listed by.
 #pragma once
 
-extern char planet_label[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
+// How an entry's data is laid out and loaded (its map_type); any other number carries no data.
+enum MapEntryType : int {
+    MAP_IMAGE_ONLY = 1,          // an image that keeps the palette the store holds
+    MAP_IMAGE_AND_PALETTE = 2,   // an image and its own palette
+    MAP_IMAGE_ONLY_ALT = 3,      // loaded as type 1
+    MAP_RING_PROFILE_ALT = 4,    // an image and its palette, read by a ring as type 14
+    MAP_RAW_BLOCK = 6,           // a raw block that nothing reads
+    MAP_RING_PROFILE = 14,       // a ring's radial profile: columns round it, rows from the rim in
+    MAP_RING_FACE_ON = 15,       // a ring seen face on, spanning its diameter both ways
+    MAP_RING_IMAGE_ALT = 16,     // an image and its palette, which a ring does not read
+};
+
+extern char (&planet_label)[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
 
 bool map_directory_present();        // the map file was read at start-up
 int map_entry_limit();               // entries that a planet NUMBER may select (header count)

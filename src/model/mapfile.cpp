@@ -12,9 +12,6 @@
 #include "platform/file_cache.h"
 #include "platform/report.h"
 
-char map_file_name[64]{};
-int planet_map_count{};
-MapDirectory map_directory{};
 
 static CachedFile map_file_kept;   // the map file as last read by an entry load, while unchanged
 

@@ -45,9 +45,9 @@ struct MapDirectory {
     long file_size;                       // length of the file when the directory was read
 };
 
-extern char map_file_name[64];  // "novanim%d.top" formatted with 1; set by startup_load
-extern int planet_map_count;    // number of planet maps in the directory (the listed planet count)
-extern MapDirectory map_directory;  // set by read_map_directory
+extern char (&map_file_name)[64];  // "novanim%d.top" formatted with 1; set by startup_load
+extern int& planet_map_count;    // number of planet maps in the directory (the listed planet count)
+extern MapDirectory& map_directory;  // set by read_map_directory
 
 int read_map_directory();
 // Both return 0 when entry n is in the map store, else -1 and the store is left as it was.  An

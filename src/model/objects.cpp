@@ -14,9 +14,6 @@
 #include "model/params.h"
 #include "platform/report.h"
 
-int object_start_frame{};   // set by the frame driver
-int object_end_frame{};     // set by the frame driver
-ObjectTable objects{};
 
 // Bytes of one record in a project file: kind, 24 ints, 24 reals, draw distance, name.
 constexpr int RECORD_FILE_BYTES = 4 + 4 * OBJECT_INTS + 8 * OBJECT_REALS + 8 + OBJECT_NAME_BYTES;

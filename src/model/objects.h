@@ -21,12 +21,12 @@ struct ObjectTable {
     int32_t draw_order[OBJECT_SLOTS];        // slots in draw order of the current frame, -1 after the last
 };
 
-extern ObjectTable objects;
+extern ObjectTable& objects;
 
 // The frame range of the object being drawn: START FRAME and END FRAME of its kind's menu, set by
 // the frame driver once its record is loaded; the renderers measure travel and fades from them.
-extern int object_start_frame;
-extern int object_end_frame;
+extern int& object_start_frame;
+extern int& object_end_frame;
 
 void clear_objects();
 void clear_slot(int slot);

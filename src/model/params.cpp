@@ -9,7 +9,6 @@
 #include "model/key_codes.h"
 #include "platform/frame_image.h"
 
-ParameterSet params{};
 
 // ---- the eight menus -----------------------------------------------------------------------
 
@@ -42,7 +41,7 @@ const Menu menus[MENU_COUNT] = {
         ACTION("PREVIEW", "Preview the image for THIS FRAME.", ITEM_PREVIEW, AFTER_NONE),
         ACTION("DOFRAME", "Generate an image for THIS FRAME only.", ITEM_DOFRAME, AFTER_NONE),
         ACTION("DOALL", "Generate all images (START to END).", ITEM_DOALL, AFTER_NONE),
-        VAL_S("BACKDROP", "Load PCX, BMP or TGA image as backdrop.", S_BACKDROP, AFTER_NONE),
+        VAL_S("BACKDROP", "Backdrop: TGA BMP PCX PNG or JPG file.", S_BACKDROP, AFTER_NONE),
         TOGGLE("FILE SEARCH", "Enable FRAME numbered backdrop files.", T_BACKDROP_FILE_SEARCH, AFTER_NONE),
     }},
     // 1 SKY: star field and background
@@ -127,7 +126,7 @@ const Menu menus[MENU_COUNT] = {
     }},
     // 5 BITMAP
     {{
-        VAL_S("BITMAP FILE", "Bitmap disk filename. (TGA BMP PCX)", S_BITMAP_FILE, AFTER_NONE),
+        VAL_S("BITMAP FILE", "Bitmap file: TGA BMP PCX PNG or JPG.", S_BITMAP_FILE, AFTER_NONE),
         VAL_R("X SCALE", "Horizontal scaling for the START frame.", R_BITMAP_X_SCALE),
         VAL_R("Y SCALE", "Vertical scaling for the START frame.", R_BITMAP_Y_SCALE),
         VAL_R("DISTANCE", "Distance at START frame. (for sorting)", R_BITMAP_DISTANCE),
@@ -291,7 +290,6 @@ void widen_position_limits(int largest)
     }
 }
 
-int frame_walking = 0;   // set by walk_frame while it goes through a frame
 
 int frame_layout_width()
 {

@@ -232,7 +232,7 @@ struct Menu {
 
 // The one parameter set.  Initialised (strings, string lengths, choice lists, frame ranges) by
 // params_reset_initial(); values and limits come from the defaults file.
-extern ParameterSet params;
+extern ParameterSet& params;
 
 // The eight menu tables, in menu order; static data.
 extern const Menu menus[MENU_COUNT];
@@ -261,7 +261,7 @@ int frame_layout_width();
 int frame_layout_height();
 // 1 while the frame engine goes through a frame without drawing it (walk_frame): every renderer
 // then clips all its pixels away while its loads, set-ups and placements run as when drawn.
-extern int frame_walking;
+extern int& frame_walking;
 
 // Restore the state the program starts with: initial strings, string lengths, choice lists and
 // frame ranges; all values, toggles and limits zero.

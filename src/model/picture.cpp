@@ -1,11 +1,6 @@
 // picture.cpp -- owns the loaded picture and the palette of the last 8-bit load.
 #include "picture.h"
 
-char picture_name[128]{};   // full name of the file being loaded; set by the picture reader
-BITMAP* picture{};          // the picture last loaded by load_bitmap; freed by the next load
-int picture_width{};        // size of the last picture read, as its reader limited it
-int picture_height{};       // (its height)
-PALETTE load_palette{};     // palette filled by the last load_bitmap (6-bit components)
 
 void palette_6_to_8(const PALETTE pal, uint8_t out[256][3])
 {

@@ -7,11 +7,11 @@
 #include <allegro.h>
 #include <cstdint>
 
-extern char picture_name[128];   // full name of the file being loaded; set by the picture reader
-extern BITMAP* picture;          // the picture last loaded by load_bitmap; null before the first
-extern int picture_width;        // size of the last picture read
-extern int picture_height;       // (its height)
-extern PALETTE load_palette;     // palette filled by the last 8-bit load (6-bit components)
+extern char (&picture_name)[128];   // full name of the file being loaded; set by the picture reader
+extern BITMAP*& picture;          // the picture last loaded by load_bitmap; null before the first
+extern int& picture_width;        // size of the last picture read
+extern int& picture_height;       // (its height)
+extern PALETTE& load_palette;     // palette filled by the last 8-bit load (6-bit components)
 
 // The library's 6-bit palette components to 8-bit red, green, blue (times 4), and back.
 void palette_6_to_8(const PALETTE pal, uint8_t out[256][3]);

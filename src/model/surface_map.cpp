@@ -2,7 +2,6 @@
 // into and sampled from.
 #include "surface_map.h"
 
-SurfaceMap surface_map{};
 
 int create_map_store()
 {
@@ -29,6 +28,18 @@ int map_height_in_store()
     if (h < 0)
         return 0;
     return h > MAP_STORE_HEIGHT ? MAP_STORE_HEIGHT : h;
+}
+
+MapView map_in_store()
+{
+    MapView v;
+    if (!surface_map.store)
+        return v;
+    v.cells = surface_map.store->line[0];
+    v.stride = surface_map.store->line[1] - surface_map.store->line[0];
+    v.width = map_width_in_store();
+    v.height = map_height_in_store();
+    return v;
 }
 
 int check_surface_map_state()

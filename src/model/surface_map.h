@@ -5,6 +5,8 @@
 #include <allegro.h>
 #include <cstdint>
 
+#include "model/map_view.h"
+
 constexpr int MAP_STORE_WIDTH = 640;
 constexpr int MAP_STORE_HEIGHT = 256;
 
@@ -16,7 +18,7 @@ struct SurfaceMap {
     int full_globe;            // 1 = the map covers the whole globe, 0 = a face map
 };
 
-extern SurfaceMap surface_map;
+extern SurfaceMap& surface_map;
 
 // Creates the map store; returns 0, or -1 when it cannot be created.
 int create_map_store();
@@ -31,6 +33,10 @@ inline int map_cell(int x, int y)
 // the cut keeps every renderer's lookups inside the store whatever a caller set).
 int map_width_in_store();
 int map_height_in_store();
+
+// The map in use as a view of the store's cells (its size as above); an empty view without a
+// store.  It shows what the store holds at the time it is read, so it is read before the next load.
+MapView map_in_store();
 
 // Asserts the store's invariants: the store exists, is 8-bit and 640 x 256, and width and height
 // lie within it.  Returns 0 when they hold, else the number of broken invariants.

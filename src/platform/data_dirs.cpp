@@ -2,6 +2,7 @@
 #include "platform/data_dirs.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,4 +79,43 @@ std::string find_data_file(const char* name)
             return found;
     }
     return plain;
+}
+
+std::vector<std::string> installed_data_dirs()
+{
+    std::vector<std::string> dirs;
+    std::string exe = executable_dir();
+    if (!exe.empty())
+        add_dir(dirs, exe + "/../share/novanim");
+    add_dir(dirs, NOVANIM_INSTALL_DATA_DIR);
+    return dirs;
+}
+
+bool folder_inside(const std::string& folder, const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path f = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+    if (ec)
+        return false;
+    fs::path d = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    if (ec || dir.empty())
+        return false;
+    // component by component, so that /usr/share/novanim2 is not inside /usr/share/novanim
+    auto fi = f.begin();
+    for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
+        if (di->empty() && std::next(di) == d.end())
+            break;   // the empty last part a trailing slash leaves
+        if (fi == f.end() || *fi != *di)
+            return false;
+    }
+    return true;
+}
+
+bool in_installed_data_dir(const std::string& folder)
+{
+    for (const std::string& dir : installed_data_dirs())
+        if (folder_inside(folder, dir))
+            return true;
+    return false;
 }

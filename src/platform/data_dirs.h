@@ -25,3 +25,15 @@ extern bool data_dirs_enabled;
 // (case-blind, through the file-name layer), else the full name in the first data folder that has
 // it, else `name` unchanged (so that the caller's "not found" message names it as typed).
 std::string find_data_file(const char* name);
+
+// The installed data folders that exist: share/novanim beside the executable's bin/ folder and
+// the one the install rules name.  The build's data folder and NOVANIM_DATA are not among them.
+std::vector<std::string> installed_data_dirs();
+
+// True when `folder` (made or not yet) is `dir` or lies inside it, links and ".." followed as far
+// as the folders exist; false when either cannot be resolved.
+bool folder_inside(const std::string& folder, const std::string& dir);
+
+// True when frames written to `folder` would land in an installed data folder, which belongs to
+// the package manager and is never written.
+bool in_installed_data_dir(const std::string& folder);

@@ -1,6 +1,7 @@
 // frame_image.cpp -- the only owner of the FrameImage and of the preview sink pointer.
 #include "frame_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 BITMAP* frame_image{};                 // made by size_frame_image
@@ -38,7 +39,28 @@ void clear_frame_image()
     // one memset (three bytes a pixel).
     if (!frame_image || frame_image->cr <= frame_image->cl)
         return;
-    const size_t bytes = 3 * (size_t)(frame_image->cr - frame_image->cl);
+    const size_t bytes = 3 * static_cast<size_t>(frame_image->cr - frame_image->cl);
     for (int y = frame_image->ct; y < frame_image->cb; ++y)
         std::memset(frame_image->line[y] + 3 * frame_image->cl, 0, bytes);
+}
+
+int library_colour(int r, int g, int b)
+{
+    return makecol(r, g, b);
+}
+
+FrameTarget frame_image_target(int width, int height, int flags, bool preview_in_colour)
+{
+    FrameTarget t;
+    if (frame_image) {
+        t.pixels = frame_image->line[0];
+        t.stride = frame_image->h > 1 ? frame_image->line[1] - frame_image->line[0] : 0;
+        t.width = std::clamp(width, 0, frame_image->w);
+        t.height = std::clamp(height, 0, frame_image->h);
+    }
+    t.to_image = (flags & RENDER_TO_IMAGE) != 0;
+    t.preview = (flags & RENDER_TO_DISPLAY) != 0 ? preview_sink : nullptr;
+    t.preview_in_colour = preview_in_colour;
+    t.screen_colour = library_colour;
+    return t;
 }

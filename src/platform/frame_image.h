@@ -1,12 +1,16 @@
-// frame_image.h -- the FrameImage every frame is rendered into, its largest size, the one pixel
-// write into it, and the on-screen preview where renderers show their pixels as they draw them.
+// frame_image.h -- the FrameImage every frame is rendered into, its largest size, the targets the
+// renderers draw it through, and the preview sink the interface points at the screen.
 //
+// This is where the graphics library meets the frame target (platform/frame_target.h): the image
+// is a library bitmap, and the screen colours of the preview come from the library here.
 // Renderers draw into the FrameImage with no screen at all when the flags hold only
 // RENDER_TO_IMAGE, so that tests and the batch renderer run headless.
 #pragma once
 
 #include <allegro.h>
 #include <cstdint>
+
+#include "platform/frame_target.h"
 
 enum RenderFlags : int {
     RENDER_TO_IMAGE = 1,    // write pixels into the FrameImage
@@ -30,37 +34,24 @@ int size_frame_image(int width, int height);
 // rectangle), a row at a time.
 void clear_frame_image();
 
-// Stores a pixel in the FrameImage; does not clip (callers test 0 <= x < WIDTH, 0 <= y < HEIGHT).
-inline void plot_frame_pixel(int x, int y, int r, int g, int b)
-{
-    uint8_t* p = frame_image->line[y] + 3 * x;
-    p[0] = (uint8_t)b;
-    p[1] = (uint8_t)g;
-    p[2] = (uint8_t)r;
-}
-
-// Where the preview goes: the interface's screen (or a test's memory bitmap standing in for it).
-// The interface sets it whenever it points its drawing somewhere, and clears it when there is
-// nowhere to draw; the renderers only ever see this.
-struct PreviewSink {
-    void (*plot)(int x, int y, int colour);                     // one pixel, a screen colour value
-    void (*plot_run)(int x, int y, const int* colours, int n);  // n pixels of a row from x on, as n plots
-    void (*clear)();                                            // the whole preview to colour 0
-    void (*text)(int x, int y, int colour, const char* text);   // a line in the current font
-    int width;                                                  // size of the preview in pixels
-    int height;                                                 // (its height)
-};
 extern const PreviewSink* preview_sink;   // null = no screen (batch renderer, headless tests)
 
-// One pixel on the preview, in colour (PREVIEW RGB on) or in grey; nothing without a preview.
-inline void preview_pixel(int x, int y, int r, int g, int b, bool in_colour)
+// The library's screen colour value of a colour: its depth and, in 8 bits, its palette.
+int library_colour(int r, int g, int b);
+
+// The FrameImage's top-left width x height pixels (each held within 0 and the image's size; none
+// without an image) as a target: into the image with RENDER_TO_IMAGE, on the preview sink (when
+// there is one) with RENDER_TO_DISPLAY, in colour or grey as PREVIEW RGB says.
+FrameTarget frame_image_target(int width, int height, int flags, bool preview_in_colour);
+
+// Stores a pixel in the FrameImage; does not clip (callers test 0 <= x < WIDTH, 0 <= y < HEIGHT).
+// For the tests and tools that prime an image; the renderers write through their target.
+inline void plot_frame_pixel(int x, int y, int r, int g, int b)
 {
-    if (!preview_sink)
-        return;
-    if (in_colour) {
-        preview_sink->plot(x, y, makecol(r, g, b));
-    } else {
-        const int v = (r + g + b) / 3;
-        preview_sink->plot(x, y, makecol(v, v, v));
-    }
+    FrameTarget whole;
+    whole.pixels = frame_image->line[0];
+    whole.stride = frame_image->h > 1 ? frame_image->line[1] - frame_image->line[0] : 0;
+    whole.width = frame_image->w;
+    whole.height = frame_image->h;
+    whole.put(x, y, {r, g, b});
 }

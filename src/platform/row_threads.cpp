@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -85,8 +87,14 @@ struct Pool {
         sigset_t all, old;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &old);
-        for (int i = 0; i < helpers; ++i)
-            threads.emplace_back([this, i] { serve(i); });
+        // A thread the system cannot start (a memory or process limit) leaves the loops to the
+        // threads that did start, or to the calling thread alone.
+        try {
+            threads.reserve(static_cast<size_t>(std::max(helpers, 0)));
+            for (int i = 0; i < helpers; ++i)
+                threads.emplace_back([this, i] { serve(i); });
+        } catch (const std::exception&) {
+        }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 
@@ -152,8 +160,16 @@ void for_row_blocks(long long first, long long end,
     }
     {
         std::lock_guard<std::mutex> guard(pool_making);
-        if (!pool)
-            pool = new Pool(ROW_THREADS_MAX - 1 < threads - 1 ? ROW_THREADS_MAX - 1 : threads - 1);
+        if (!pool) {
+            try {
+                pool = new Pool(ROW_THREADS_MAX - 1 < threads - 1 ? ROW_THREADS_MAX - 1 : threads - 1);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    if (!pool || pool->threads.empty()) {   // no helper could be had: the loop runs here
+        body(first, end);
+        return;
     }
     if (pool->owner != getpid()) {   // forked after the threads started: they are not here
         body(first, end);

@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -204,7 +205,12 @@ void begin_flush_behind(bool stop_at_failure)
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    behind.thread = std::thread(flush_behind_thread);
+    // A thread the system cannot start (a memory or process limit) leaves every file to be put in
+    // place by its writer, as without flushing behind.
+    try {
+        behind.thread = std::thread(flush_behind_thread);
+    } catch (const std::system_error&) {
+    }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 

@@ -1,10 +1,9 @@
-// bitmap.h -- bitmap placement and renderer: a picture scaled by an exact box filter and blended
-// into the frame.
+// bitmap.h -- bitmap set-up and renderer: a picture scaled by an exact box filter and blended into
+// the frame.
 #pragma once
 
-extern int bitmap_plot_width;   // plot size of the last placement (PREVIEW DEBUG)
-extern int bitmap_plot_height;  // (its height)
-extern double bitmap_x_scale;   // x scale of the last placement
+#include "model/picture_view.h"
+#include "platform/frame_target.h"
 
 // The widest scaled picture: one row of column accumulators.
 constexpr int BITMAP_MAX_COLUMNS = 1024;
@@ -18,38 +17,44 @@ enum TransFunction : int {
     TRANS_BOTTOM = 4,  // the mirror of Top
     TRANS_PIXEL = 5,   // dark pixels transparent in proportion to their darkness
 };
+constexpr int TRANS_FUNCTION_COUNT = 6;
 
-// Placement of the bitmap being drawn: set by place_bitmap from the loaded `picture`, read by
-// render_bitmap; rebuilt for every bitmap object.
-struct BitmapPlacement {
-    double pos_x, pos_y;      // real centre in frame pixels (place_bitmap)
-    int centre_x, centre_y;   // integer centre (place_bitmap)
-    double xs, ys;            // destination pixels per source pixel (place_bitmap)
-    double sw, sh;            // scaled width and height, xs * bw and ys * bh (place_bitmap)
-    int sw_int, sh_int;       // their integer parts (place_bitmap)
-    int bw, bh;               // size of the picture placed (place_bitmap)
+// What the bitmap set-up works out for one frame from the bitmap values and the loaded picture:
+// everything render_bitmap reads.  Set by prepare_bitmap.
+struct BitmapSetup {
+    double pos_x, pos_y;      // real centre in frame pixels
+    int centre_x, centre_y;   // integer centre
+    double xs, ys;            // destination pixels per source pixel
+    double sw, sh;            // scaled width and height, xs * bw and ys * bh
+    int sw_int, sh_int;       // their integer parts (the plot size PREVIEW DEBUG shows)
+    int bw, bh;               // size of the picture placed
     int valid;                // 1 when a picture is loaded and the scales and centre are usable
+    int skip_black;           // not PLOT BLACK: pixels that come out black are left undrawn
+    int trans_function;       // TRANS FUNCTION (TransFunction)
+    double transparency;      // TRANSPARENCY, for the Flat ramp
+    int edge_adjust;          // EDGE ADJUST: the black share counts as transparency
+    double light;             // LIGHTING, faded over the bitmap's frame range
+    double fade_floor;        // the transparency a fade sets (0 without a fade)
+    PictureView picture;      // the picture (rows owned by its reader: drawn before the next load)
 };
-extern BitmapPlacement bitmap_place;
+
+// The bitmap of the parameter set for THIS FRAME with `picture` (no rows for none): placed in the
+// view and lit; changes nothing but the last placement (model/angles.h) when it travels.
+BitmapSetup prepare_bitmap(const PictureView& picture);
+
+// Draws the picture: into the target's image when its to_image says so, and on its preview.
+// Returns 0; 1 when nothing could be drawn (no picture, no usable placement, no image).
+int render_bitmap(const BitmapSetup& bitmap, const FrameTarget& target);
 
 // The sums one destination column gathers from the source pixels under it, for the row being
-// built; cleared by render_bitmap at each row, filled by accumulate_pixel.
+// built.
 struct ColumnSums {
     int red, green, blue;   // weighted colour of the non-black source pixels
     float covered;          // area of non-black source pixels, in destination pixels
     float black;            // area of black source pixels
 };
-extern ColumnSums bitmap_columns[BITMAP_MAX_COLUMNS];
 
-// Computes bitmap_place for THIS FRAME from the bitmap values and the loaded picture.
-void place_bitmap();
-
-// Draws the placed picture: with RENDER_TO_IMAGE into the frame image, with RENDER_TO_DISPLAY
-// on the preview.  skip_black (not PLOT BLACK) leaves pixels that come out black undrawn.
-// Returns 0; 1 when nothing could be drawn (no picture, no usable placement).
-int render_bitmap(int skip_black, int flags);
-
-// The steps of render_bitmap, working on the destination row being built.
-void accumulate_row(int source_row, double weight);
-void accumulate_pixel(int column, int source_column, int source_row, double weight);
-void compose_bitmap_pixel(int left, int top, int column, int row);
+// Adds the source pixel (source_column, source_row) times weight to a column's sums: a share that
+// truncates to nothing counts as black background; a pixel off the picture adds nothing.
+void accumulate_pixel(const PictureView& picture, ColumnSums& sums, int source_column,
+                      int source_row, double weight);

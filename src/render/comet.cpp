@@ -11,12 +11,8 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/pixel_fields.h"
-#include "platform/frame_image.h"
+#include "platform/frame_target.h"
 #include "render/box.h"
-
-int comet_plot_width{};          // integer width of the last placement; place_comet
-int comet_plot_height{};         // integer height of the last placement; place_comet
-CometPlacement comet_place{};    // the placement render_comet draws; place_comet
 
 // Sizes and box extents beyond this many pixels cannot be meant and would not fit an int once
 // halved and offset; such a comet is not drawn.
@@ -31,7 +27,7 @@ static int clamp_to_int(int64_t v)
         return INT32_MAX;
     if (v < INT32_MIN)
         return INT32_MIN;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 // A colour value truncated into 0..255 (a NaN gives 0).
@@ -41,7 +37,7 @@ static int channel(double v)
         return 0;
     if (v >= 255.0)
         return 255;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 // A box extent truncated to an int; false when it is not a usable number of pixels.
@@ -49,7 +45,7 @@ static bool box_extent(double v, int* out)
 {
     if (!(std::fabs(v) < SIZE_LIMIT))
         return false;
-    *out = (int)v;
+    *out = static_cast<int>(v);
     return true;
 }
 
@@ -57,7 +53,7 @@ static bool box_extent(double v, int* out)
 // lies from the head for a box of w x h pixels (right of it for Tail RHS).
 static int64_t head_offset(int type, int w, int h)
 {
-    int64_t half_gap = (int64_t)(w / 2) - (int64_t)(h / 2);
+    const int64_t half_gap = static_cast<int64_t>(w / 2) - static_cast<int64_t>(h / 2);
     if (type == COMET_TAIL_RHS)
         return half_gap;
     if (type == COMET_TAIL_LHS)
@@ -65,14 +61,13 @@ static int64_t head_offset(int type, int w, int h)
     return 0;
 }
 
-void place_comet()
+// Where the comet stands and how large it is: at rest its set centre and size, whatever the
+// reference distance; travelling, projected with perspective.
+static void place_comet(CometSetup& p)
 {
-    CometPlacement p{};
     const double diameter = R(R_COMET_DIAMETER);
     const double aspect = R(R_COMET_ASPECT_RATIO);
     const int type = I(I_COMET_TYPE);
-
-    // At rest: the set centre and size, whatever the reference distance.
     p.cx = I(I_COMET_X_CENTRE);
     p.cy = I(I_COMET_Y_CENTRE);
     p.hc = diameter;
@@ -85,7 +80,7 @@ void place_comet()
                                  object_end_frame);
         // A tail comet is projected from its head, so the head follows the travel path and the
         // tail grows or shrinks around it.
-        int head_x = clamp_to_int((int64_t)p.cx - head_offset(type, p.wi, p.hi));
+        const int head_x = clamp_to_int(static_cast<int64_t>(p.cx) - head_offset(type, p.wi, p.hi));
         ViewPlacement v = place_in_view(head_x, p.cy, R(R_REF_DISTANCE), s, R(R_TRAVEL_ANGLE),
                                         R(R_VERTICAL_ANGLE), -0.1);
         p.hc = v.scale * diameter;
@@ -97,144 +92,154 @@ void place_comet()
             p.wc = TRAVEL_WIDTH_CAP;
         }
         p.hi = truncate_to_int(p.hc);
-        p.cx = clamp_to_int((int64_t)v.centre_x + head_offset(type, p.wi, p.hi));
+        p.cx = clamp_to_int(static_cast<int64_t>(v.centre_x) + head_offset(type, p.wi, p.hi));
         p.cy = v.centre_y;
     }
 
     // A comet of no positive size (DIAMETER or ASPECT RATIO 0 or negative, a distance behind the
     // viewer) or of no finite size has no shape to draw.
     p.valid = p.hc > 0.0 && p.wc > 0.0 && p.hc < SIZE_LIMIT && p.wc < SIZE_LIMIT;
-    comet_place = p;
-    comet_plot_width = p.wi;
-    comet_plot_height = p.hi;
 }
 
-int render_comet(int flags)
+// A colour of the colour table; an index out of range is held at the table's ends.
+static Rgb table_colour(int i)
 {
-    const CometPlacement& p = comet_place;
-    const double asp = R(R_ASPECT_RATIO);       // screen pixel aspect
-    const double tail_angle = R(R_COMET_TAIL_ANGLE);
-    const double k = DEG_TO_RAD;
-    if (!p.valid || !frame_image)
-        return 1;
-    if (!(asp > 0.0 && asp < SIZE_LIMIT) || !std::isfinite(tail_angle))
-        return 1;
+    const uint8_t* c = ui_palette_rgb[i < 0 ? 0 : i > 255 ? 255 : i];
+    return {c[0], c[1], c[2]};
+}
 
-    const double hc = p.hc, wc = p.wc;
-    const double hw = wc / 2.0;
-    const double q = wc / hc;
-
+CometSetup prepare_comet()
+{
+    CometSetup p{};
+    place_comet(p);
+    p.aspect = R(R_ASPECT_RATIO);
+    p.tail_angle = R(R_COMET_TAIL_ANGLE);
     // A tail needs a head no wider than the comet; a narrow tail comet is drawn as a Halo.
-    int type = I(I_COMET_TYPE);
-    if ((type == COMET_TAIL_RHS || type == COMET_TAIL_LHS) && R(R_COMET_ASPECT_RATIO) < 1.0)
-        type = COMET_HALO;
-
+    p.shape = I(I_COMET_TYPE);
+    if ((p.shape == COMET_TAIL_RHS || p.shape == COMET_TAIL_LHS) && R(R_COMET_ASPECT_RATIO) < 1.0)
+        p.shape = COMET_HALO;
     // Illumination, faded over the comet's frame range.
-    const double light =
-        faded_light(R(R_COMET_ILLUMINATION), I(I_COMET_FADE_FUNCTION), object_start_frame,
-                    object_end_frame);
-    if (!std::isfinite(light))
+    p.light = faded_light(R(R_COMET_ILLUMINATION), I(I_COMET_FADE_FUNCTION), object_start_frame,
+                          object_end_frame);
+    p.mid = table_colour(I(I_COMET_MID_COLOUR));
+    p.edge = table_colour(I(I_COMET_EDGE_COLOUR));
+    p.shift = placement_shift();
+    return p;
+}
+
+// The box around the shape in frame pixels: the turned corners' extent when the shape is turned.
+// False when it is not a usable number of pixels.
+static bool comet_box(const CometSetup& p, int* wb, int* hb)
+{
+    if (p.tail_angle == 0.0)
+        return box_extent(p.wc * p.aspect, wb) && box_extent(p.hc, hb);
+    long long w = 0, h = 0;
+    if (turned_box(p.wc / 2.0, p.hc / 2.0, p.tail_angle, p.aspect, SIZE_LIMIT, &w, &h))
+        return false;
+    *wb = static_cast<int>(w);   // each corner is inside SIZE_LIMIT: twice that fits an int
+    *hb = static_cast<int>(h);
+    return true;
+}
+
+// The comet's shape in its own coordinates (the pixel turned back by the tail angle).
+struct CometShape {
+    int type;             // CometType
+    double hw;            // half the width
+    double q;             // width over height
+    double hh;            // head radius of the tail types
+    double tail_len;      // tail half-axis along the comet
+};
+
+// The pixel's radius in the shape: 0 at the centre, 1 on the rim, more outside.
+static double comet_radius(const CometShape& c, double u, double v)
+{
+    if (c.type == COMET_TAIL_RHS) {
+        const double u1 = u + c.hw - c.hh;
+        return u1 <= 0.0 ? std::hypot(u1, v) / c.hh
+                         : std::hypot(u1, v * c.tail_len / c.hh) / c.tail_len;
+    }
+    if (c.type == COMET_TAIL_LHS) {
+        const double u1 = u - (c.hw - c.hh);
+        return u >= c.hw - c.hh ? std::hypot(u1, v) / c.hh
+                                : std::hypot(u1, v * c.tail_len / c.hh) / c.tail_len;
+    }
+    return std::hypot(u, c.q * v) / c.hw;
+}
+
+// The comet's colour at radius b, weighted by its opacity, and the weight the frame keeps.
+static Rgb comet_colour(const CometSetup& p, int type, double b, double* kept)
+{
+    const double light = p.light;
+    const double mr = p.mid.r, mg = p.mid.g, mb = p.mid.b;
+    const double er = p.edge.r - mr, eg = p.edge.g - mg, eb = p.edge.b - mb;
+    const int red = channel((er * b + mr) * light);
+    const int green = channel((eg * b + mg) * light);
+    const int blue = channel((eb * b + mb) * light);
+    const double f = 1.0 - light * (1.0 - b);
+    double t;
+    if (type == COMET_COMA)
+        t = 1.0 - (1.0 - f) * (1.0 - f);
+    else if (type == COMET_TORUS)
+        t = 1.0 - std::sin(3.14 * f) * std::sin(3.14 * f);
+    else
+        t = f;
+    if (!(t > 0.0))
+        t = 0.0;
+    if (t > 1.0)
+        t = 1.0;
+    *kept = t;
+    return {channel((1.0 - t) * red), channel((1.0 - t) * green), channel((1.0 - t) * blue)};
+}
+
+int render_comet(const CometSetup& p, const FrameTarget& target)
+{
+    const double asp = p.aspect;   // screen pixel aspect
+    const double k = DEG_TO_RAD;
+    if (!p.valid || !target.pixels)
+        return 1;
+    if (!(asp > 0.0 && asp < SIZE_LIMIT) || !std::isfinite(p.tail_angle))
+        return 1;
+    if (!std::isfinite(p.light))
         return 1;
     // Without light every pixel is meant to be fully transparent, but the Torus curve (3.14, not
     // pi) would leave its whole box a step darker; draw nothing instead.
-    if (light == 0.0)
+    if (p.light == 0.0)
         return 0;
-
-    // Colours: the mid colour and the change from it to the edge colour.
-    auto colour_index = [](int i) { return i < 0 ? 0 : i > 255 ? 255 : i; };
-    const uint8_t* mid = ui_palette_rgb[colour_index(I(I_COMET_MID_COLOUR))];
-    const uint8_t* edge = ui_palette_rgb[colour_index(I(I_COMET_EDGE_COLOUR))];
-    const double mr = mid[0], mg = mid[1], mb = mid[2];
-    const double er = edge[0] - mr, eg = edge[1] - mg, eb = edge[2] - mb;
-
-    // Box around the shape, in frame pixels: the turned corners' extent when the shape is turned.
     int wb = 0, hb = 0;
-    if (tail_angle == 0.0) {
-        if (!box_extent(wc * asp, &wb) || !box_extent(hc, &hb))
-            return 1;
-    } else {
-        long long w = 0, h = 0;
-        if (turned_box(wc / 2.0, hc / 2.0, tail_angle, asp, SIZE_LIMIT, &w, &h))
-            return 1;
-        wb = (int)w;   // each corner is inside SIZE_LIMIT: twice that fits an int
-        hb = (int)h;
-    }
+    if (!comet_box(p, &wb, &hb))
+        return 1;
+    const double hh = p.hc / 2.0;
+    const CometShape shape{p.shape, p.wc / 2.0, p.wc / p.hc, hh, p.wc - hh};
 
     // Clip the box to the frame: rows 0..hb and columns 0..wb both include their ends.
-    const int64_t top = (int64_t)p.cy - hb / 2;    // frame row of box row 0
-    const int64_t left = (int64_t)p.cx - wb / 2;   // frame column of box column 0
-    const BoxSpan rows = clip_span(top, (long long)hb + 1, frame_height());
-    const BoxSpan cols = clip_span(left, (long long)wb + 1, frame_width());
-
-    const double hh = hc / 2.0;          // head radius of the tail types
-    const double tail_len = wc - hh;     // tail half-axis along the comet
-    const bool preview = (flags & RENDER_TO_DISPLAY) != 0;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
-
-    // Between samples when the frame is supersampled with an even K (0 otherwise).
-    const double shift = placement_shift();
+    const int64_t top = static_cast<int64_t>(p.cy) - hb / 2;    // frame row of box row 0
+    const int64_t left = static_cast<int64_t>(p.cx) - wb / 2;   // frame column of box column 0
+    const BoxSpan rows = clip_span(top, static_cast<long long>(hb) + 1, target.height);
+    const BoxSpan cols = clip_span(left, static_cast<long long>(wb) + 1, target.width);
     for (long long row = rows.first; row < rows.end; ++row) {
-        const int y = (int)(top + row);
-        const double dy = (double)(hb / 2 - row) + shift;   // positive upward
-        uint8_t* line = frame_image->line[y];
+        const int y = static_cast<int>(top + row);
+        const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
         for (long long col = cols.first; col < cols.end; ++col) {
-            const int x = (int)(left + col);
-            const double dx = ((double)(col - wb / 2) - shift) / asp;
-
+            const int x = static_cast<int>(left + col);
+            const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
             // Shape coordinates: the pixel turned back by the tail angle.
             double u = dx, v = dy;
-            if (tail_angle != 0.0) {
-                double r = std::hypot(dx, dy);
+            if (p.tail_angle != 0.0) {
+                const double r = std::hypot(dx, dy);
                 double a = 0.0;
                 angle_deg(dx, dy, &a);
-                double g = (a - tail_angle) * k;
+                const double g = (a - p.tail_angle) * k;
                 u = std::cos(g) * r;
                 v = std::sin(g) * r;
             }
-
-            // Radius: 0 at the centre, 1 on the rim.
-            double b = std::hypot(u, q * v) / hw;
-            if (type == COMET_TAIL_RHS) {
-                double u1 = u + hw - hh;
-                b = u1 <= 0.0 ? std::hypot(u1, v) / hh
-                              : std::hypot(u1, v * tail_len / hh) / tail_len;
-            } else if (type == COMET_TAIL_LHS) {
-                double u1 = u - (hw - hh);
-                b = u >= hw - hh ? std::hypot(u1, v) / hh
-                                 : std::hypot(u1, v * tail_len / hh) / tail_len;
-            }
+            const double b = comet_radius(shape, u, v);
             if (!(b <= 1.0))
                 continue;
-
-            // Comet colour and its transparency.
-            const int red = channel((er * b + mr) * light);
-            const int green = channel((eg * b + mg) * light);
-            const int blue = channel((eb * b + mb) * light);
-            double f = 1.0 - light * (1.0 - b);
             double t;
-            if (type == COMET_COMA)
-                t = 1.0 - (1.0 - f) * (1.0 - f);
-            else if (type == COMET_TORUS)
-                t = 1.0 - std::sin(3.14 * f) * std::sin(3.14 * f);
-            else
-                t = f;
-            if (!(t > 0.0))
-                t = 0.0;
-            if (t > 1.0)
-                t = 1.0;
-
-            // Blend over the frame pixel (blue, green, red in memory).
-            uint8_t* px = line + 3 * x;
-            int out_r = channel((1.0 - t) * red) + channel(t * px[2]);
-            int out_g = channel((1.0 - t) * green) + channel(t * px[1]);
-            int out_b = channel((1.0 - t) * blue) + channel(t * px[0]);
-            out_r = out_r > 255 ? 255 : out_r;
-            out_g = out_g > 255 ? 255 : out_g;
-            out_b = out_b > 255 ? 255 : out_b;
-            plot_frame_pixel(x, y, out_r, out_g, out_b);
-
-            if (preview)
-                preview_pixel(x, y, out_r, out_g, out_b, preview_rgb);
+            const Rgb own = comet_colour(p, shape.type, b, &t);
+            const Rgb out = target.over(x, y, own, t);
+            target.put(x, y, out);
+            target.show(x, y, out, PreviewRule::AS_IS);
         }
     }
     return 0;

@@ -1,8 +1,7 @@
-// comet.h -- comet placement and renderer: coma, tails, halo and torus.
+// comet.h -- comet set-up and renderer: coma, tails, halo and torus.
 #pragma once
 
-extern int comet_plot_width;    // plot size of the last placement (PREVIEW DEBUG)
-extern int comet_plot_height;   // (its height)
+#include "platform/frame_target.h"
 
 // The shapes of COMET TYPE (I23).
 enum CometType : int {
@@ -12,20 +11,28 @@ enum CometType : int {
     COMET_HALO = 3,      // an ellipse with a linear fall-off
     COMET_TORUS = 4,     // transparent at centre and rim, opaque half-way out
 };
+constexpr int COMET_TYPE_COUNT = 5;
 
-// Placement of the comet being drawn: set by place_comet, read by render_comet; lives until the
-// next comet is placed.
-struct CometPlacement {
-    int cx, cy;      // centre of the comet's box in frame pixels (place_comet)
-    double hc, wc;   // real height and width of the shape in pixels (place_comet)
-    int wi, hi;      // integer width and height (place_comet)
-    int valid;       // 1 when the sizes are positive, finite and fit an int; else nothing is drawn
+// What the comet set-up works out for one frame: everything render_comet reads.  Set by
+// prepare_comet.
+struct CometSetup {
+    int cx, cy;          // centre of the comet's box in frame pixels
+    double hc, wc;       // real height and width of the shape in pixels
+    int wi, hi;          // integer width and height (the plot size PREVIEW DEBUG shows)
+    int valid;           // 1 when the sizes are positive, finite and fit an int; else not drawn
+    int shape;           // the CometType drawn: a tail comet narrower than its head is a halo
+    double aspect;       // ASPECT RATIO: a frame pixel's width over its height
+    double tail_angle;   // TAIL ANGLE, degrees
+    double light;        // ILLUMINATION, faded over the comet's frame range
+    Rgb mid, edge;       // MID COLOUR and EDGE COLOUR, from the colour table
+    double shift;        // how far the exact centre lies from (cx, cy): -0.5 while the frame is
+                         // supersampled with an even K, else 0 (model/pixel_fields.h)
 };
-extern CometPlacement comet_place;
 
-// Computes comet_place for THIS FRAME from the comet values of the parameter set.
-void place_comet();
+// The comet of the parameter set for THIS FRAME: placed in the view and lit; changes nothing
+// but the last placement (model/angles.h) when it travels.
+CometSetup prepare_comet();
 
-// Draws the placed comet into the frame image (always) and, with RENDER_TO_DISPLAY, on the
-// preview.  Returns 0; 1 when nothing could be drawn (no valid size or screen aspect).
-int render_comet(int flags);
+// Draws the comet into the target's image (whatever its to_image says) and on its preview.
+// Returns 0; 1 when nothing could be drawn (no valid size, aspect or angle, or no image).
+int render_comet(const CometSetup& comet, const FrameTarget& target);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 // Whether an object's cells are made the first time it is seen, not the second: set while a run
@@ -34,7 +35,25 @@ public:
         std::memcpy(&bits, &v, sizeof bits);
         return push(bits);
     }
-    PixelKey& add(long long v) { return push((uint64_t)v); }
+    PixelKey& add(long long v) { return push(static_cast<uint64_t>(v)); }
+
+    // The key of a record made of 64-bit values only (doubles and long longs, so no padding):
+    // every field of the record is in the key, so a value the cells come to depend on cannot be
+    // left out of it.
+    template <class Record>
+    static PixelKey of(const Record& record)
+    {
+        static_assert(std::is_trivially_copyable_v<Record>, "a key is the record's bytes");
+        static_assert(sizeof(Record) % sizeof(uint64_t) == 0, "64-bit fields only: no padding");
+        PixelKey made;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+        for (size_t i = 0; i < sizeof(Record) / sizeof(uint64_t); ++i) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+            made.push(w);
+        }
+        return made;
+    }
     bool usable() const { return count_ <= WORDS; }
     bool operator==(const PixelKey& other) const
     {
@@ -61,7 +80,9 @@ template <class Cell>
 class PixelCache {
 public:
     static constexpr int SLOTS = 4;                      // objects of one kind a frame keeps
-    static constexpr size_t MAX_BYTES = 16u << 20;       // cells of one object, at most
+    // Cells of one object, at most: 16 MB held the objects of a 1024x768 frame, and the ring of
+    // the demo laid out for 3840x2160 takes 25 MB.
+    static constexpr size_t MAX_BYTES = 48u << 20;
     static_assert(MAX_BYTES / sizeof(Cell) > 1024 * 768, "a whole 1024x768 frame fits one slot");
 
     // The cells for `wanted` (`count` of them): *filled says whether they already hold its values.

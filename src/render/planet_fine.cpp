@@ -5,13 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <vector>
+
 #include "model/angles.h"
-#include "model/colour_maps.h"
-#include "model/mapfile.h"
-#include "model/params.h"
-#include "model/pixel_fields.h"
-#include "model/surface_map.h"
-#include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
@@ -86,20 +82,17 @@ void forget_kept_fine_globes()
     fine_cells.clear();
 }
 
-int render_planet_fine(const PlanetSetup& planet, int flags)
+int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const FrameTarget& target)
 {
     const double k = DEG_TO_RAD;
-    const double asp = R(R_ASPECT_RATIO);
-    const int W = frame_width();
-    const int H = frame_height();
-    const bool to_image = (flags & RENDER_TO_IMAGE) != 0;
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
-    const bool full = surface_map.full_globe != 0;
+    const double asp = planet.aspect;
+    const int W = target.width;
+    const int H = target.height;
+    const bool full = planet.full_globe != 0;
     if (planet.map_missing)
         return 0;
-    const int map_w = map_width_in_store();
-    const int MH = map_height_in_store();
+    const int map_w = planet.map.width;
+    const int MH = planet.map.height;
     const int MW = full ? map_w : 2 * map_w;
     if (map_w <= 0 || MH <= 0)
         return 0;
@@ -129,29 +122,30 @@ int render_planet_fine(const PlanetSetup& planet, int flags)
     const double face_shift =
         full ? 0.0 : static_cast<double>(truncate_to_int(planet.phase_rad * RAD_TO_DEG * ppd));
     const double rot_cols = ppd * planet.rot;
-    const double backlight = R(R_PLANET_BACKLIGHT);
-    const double shading = R(R_PLANET_SHADING);
-    const double limit = R(R_PLANET_LIGHTING_LIMIT);
+    const double backlight = planet.backlight;
+    const double shading = planet.shading;
+    const double limit = planet.lighting_limit;
     const double sin_pa = std::sin(pa * k), cos_pa = std::cos(pa * k);
     // Between samples when the frame is supersampled with an even K.
-    const double shift = placement_shift();
+    const double shift = planet.shift;
     // Every point of the outline lies within the larger semi-axis of the centre.
     const double reach = a * std::max(1.0, 1.0 / std::fabs(q)) + LIMB_MARGIN;
 
-    // The map: the true-colour one of the planet's entry, or the store through its palette with
-    // cell value 0 drawn in the zero substitute's colour.
-    const ColourMap big = planet.map_entry >= 0
-                              ? colour_map_of_entry(planet.map_entry, map_directory_name(planet.map_entry))
-                              : ColourMap{};
+    // The map: the true-colour one of the planet's entry, or its cells through the planet's
+    // palette with cell value 0 drawn in the zero substitute's colour.
     uint8_t colours[256][3];
-    std::memcpy(colours, surface_map.palette, sizeof colours);
-    std::memcpy(colours[0], surface_map.palette[planet.zero_sub & 255], 3);
-    const uint8_t* const* store_rows = surface_map.store->line;
+    std::memcpy(colours, planet.palette, sizeof colours);
+    std::memcpy(colours[0], planet.palette[planet.zero_sub & 255], 3);
+    std::vector<const uint8_t*> map_rows(static_cast<size_t>(MH));
+    for (int j = 0; j < MH; ++j)
+        map_rows[static_cast<size_t>(j)] = planet.map.cells + j * planet.map.stride;
+    const uint8_t* const* store_rows = map_rows.data();
     const double big_u = big.width > 0 ? static_cast<double>(big.width) / map_w : 0.0;
     const double big_v = big.width > 0 ? static_cast<double>(big.height) / MH : 0.0;
     uint8_t night[3];
     for (int c = 0; c < 3; ++c)
-        night[c] = static_cast<uint8_t>(std::clamp(static_cast<int>(0.5 * surface_map.palette[planet.night_index & 255][c]), 0, 255));
+        night[c] = static_cast<uint8_t>(
+            std::clamp(static_cast<int>(0.5 * planet.palette[planet.night_index & 255][c]), 0, 255));
 
     PixelKey geometry;
     geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
@@ -162,7 +156,7 @@ int render_planet_fine(const PlanetSetup& planet, int flags)
     FineCell* const cells =
         fine_cells.find(geometry, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
 
-    PreviewRows preview(to_display, left + cols.first, top + rows.first, col_count,
+    PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
     auto rows_of = [&](long long row_first, long long row_end) {
         for (long long row = row_first; row < row_end; ++row) {
@@ -263,30 +257,26 @@ int render_planet_fine(const PlanetSetup& planet, int flags)
                         ch[i] = P * colour[i];
                 }
                 // Over what the frame holds, by the share of the pixel the globe covers.
-                const uint8_t* under = frame_image->line[y] + 3 * x;
+                const Rgb under = target.get(x, y);
+                const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
+                                        static_cast<double>(under.b)};
                 const double f = cell.cover;
                 int out[3];
                 for (int i = 0; i < 3; ++i) {
                     const double lit = std::clamp(ch[i], 0.0, 255.0);
-                    const double back = under[2 - i];
-                    out[i] = static_cast<int>(back + (lit - back) * f + (f < 1.0 ? 0.5 : 0.0));
+                    out[i] = static_cast<int>(back[i] + (lit - back[i]) * f + (f < 1.0 ? 0.5 : 0.0));
                     out[i] = std::clamp(out[i], 0, 255);
                 }
-                if (to_image)
-                    plot_frame_pixel(x, y, out[0], out[1], out[2]);
-                if (to_display)
-                    preview.put(x, y, out[0], out[1], out[2]);
+                const Rgb c{out[0], out[1], out[2]};
+                if (target.to_image)
+                    target.put(x, y, c);
+                preview.put(x, y, c);
             }
         }
     };
     for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         fine_cells.mark_filled(cells);
-    preview.show([&](int r, int g, int b) {
-        const int sum = r + g + b;
-        if (preview_rgb)
-            return sum == 0 ? 0 : makecol(r, g, b);
-        return makecol(sum / 3, sum / 3, sum / 3);
-    });
+    preview.show(PreviewRule::BLACK_AS_ZERO);
     return 0;
 }

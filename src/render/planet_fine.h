@@ -13,9 +13,11 @@
 
 #include "render/planet.h"
 
-// Draws a planet just prepared, as render_planet does (the map store still holds its map).
-// Returns 0.
-int render_planet_fine(const PlanetSetup& planet, int flags);
+#include "model/colour_maps.h"
+
+// Draws a planet set up just before, as render_planet does, into the target; `big` is the
+// true-colour map of its entry (width 0 for none: its map is read instead).  Returns 0.
+int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const FrameTarget& target);
 
 // Drops what is kept of still globes between frames.
 void forget_kept_fine_globes();

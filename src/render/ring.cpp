@@ -3,6 +3,7 @@
 #include "ring.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "model/angles.h"
@@ -11,19 +12,12 @@
 #include "model/params.h"
 #include "model/pixel_fields.h"
 #include "model/surface_map.h"
-#include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 #include "render/distance.h"
 #include "render/preview_rows.h"
 #include "render/planet.h"
-
-// How a ring image is read.
-enum RingImage : int {
-    RING_PROFILE = 14,   // radial profile: columns round the ring, rows from the outer edge in
-    RING_FACE_ON = 15,   // the ring seen face on, spanning its full diameter both ways
-};
 
 constexpr int RING_WINDOW = 24;          // a sample window reaches at most this far past its start
 constexpr int FACE_ON_MAX_CELLS = 100;   // cells averaged for one pixel of a face-on image
@@ -43,9 +37,15 @@ struct Sums {
     int count;     // cells counted
 };
 
-static void add_cell(Sums& s, int col, int row)
+// What the cells of a ring's image are read from.
+struct RingImage {
+    const MapView* map;
+    const MapPalette* palette;
+};
+
+static void add_cell(Sums& s, const RingImage& image, int col, int row)
 {
-    const uint8_t* c = surface_map.palette[map_cell(col, row)];
+    const uint8_t* c = (*image.palette)[image.map->at(col, row)];
     s.r += c[0];
     s.g += c[1];
     s.b += c[2];
@@ -54,8 +54,8 @@ static void add_cell(Sums& s, int col, int row)
 
 // Every cell of the window spanned by two samples, at most RING_WINDOW cells past the smaller
 // of each pair, while fewer than max_cells have been counted.
-static void add_window(Sums& s, long long c1, long long c2, long long m1, long long m2, int MW,
-                       int MH, int max_cells)
+static void add_window(Sums& s, const RingImage& image, long long c1, long long c2, long long m1,
+                       long long m2, int max_cells)
 {
     const long long c_lo = c1 < c2 ? c1 : c2;
     long long c_hi = c1 < c2 ? c2 : c1;
@@ -66,11 +66,11 @@ static void add_window(Sums& s, long long c1, long long c2, long long m1, long l
     if (m_hi > m_lo + RING_WINDOW)
         m_hi = m_lo + RING_WINDOW;
     for (long long m = m_lo; m <= m_hi; ++m) {
-        const int row = face_row(m, MH);
+        const int row = face_row(m, image.map->height);
         for (long long c = c_lo; c <= c_hi; ++c) {
             if (s.count >= max_cells)
                 return;
-            add_cell(s, wrap_index(c, MW), row);
+            add_cell(s, image, wrap_index(c, image.map->width), row);
         }
     }
 }
@@ -92,69 +92,60 @@ static double turn_into_range(double rho)
     return rho;
 }
 
-RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet)
+int load_ring_image()
 {
-    const double k = DEG_TO_RAD;
-    RingSetup r{};
-
-    // 1. The image: an entry of the ring table, or a plain band of one colour.
-    int type;
     const int number = I(I_RING_NUMBER);
     if (number >= 0 && number < map_ring_count()) {
-        type = select_map_entry(map_ring_entry(number));
+        const int type = select_map_entry(map_ring_entry(number));
         if (type < 0)
-            return r;   // its map could not be loaded: reported, never drawn with another's
-        if (type == 4)
-            type = RING_PROFILE;
+            return -1;   // its map could not be loaded: reported, never drawn with another's
+        return type == MAP_RING_PROFILE_ALT ? MAP_RING_PROFILE : type;
+    }
+    const long long colour = static_cast<long long>(number) - map_ring_count();
+    make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : static_cast<int>(colour));
+    // The inner half (rows 128 on) is the clear index, painted black: fully transparent.
+    if (surface_map.store)
+        rectfill(surface_map.store, 0, 128, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
+                 PLAIN_RING_CLEAR);
+    surface_map.palette[PLAIN_RING_CLEAR][0] = 0;
+    surface_map.palette[PLAIN_RING_CLEAR][1] = 0;
+    surface_map.palette[PLAIN_RING_CLEAR][2] = 0;
+    return MAP_RING_PROFILE;
+}
+
+// A free ring: at its own centre and size, or travelling with perspective; not tilted, squeezed
+// by its own width, and no planet to cast a shadow on it.
+static void place_free_ring(RingSetup& r)
+{
+    r.cx = I(I_RING_X_CENTRE);
+    r.cy = I(I_RING_Y_CENTRE);
+    if (R(R_TRAVEL_DISTANCE) == 0.0) {
+        r.width = I(I_RING_WIDTH);
+        r.height = I(I_RING_HEIGHT);
+        r.box_height = I(I_RING_HEIGHT);
     } else {
-        long long colour = (long long)number - map_ring_count();
-        make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : (int)colour);
-        // The inner half (rows 128 on) is the clear index, painted black: fully transparent.
-        if (surface_map.store)
-            rectfill(surface_map.store, 0, 128, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
-                     PLAIN_RING_CLEAR);
-        surface_map.palette[PLAIN_RING_CLEAR][0] = 0;
-        surface_map.palette[PLAIN_RING_CLEAR][1] = 0;
-        surface_map.palette[PLAIN_RING_CLEAR][2] = 0;
-        type = RING_PROFILE;
+        const double frames_run = static_cast<double>(I(I_THIS_FRAME)) - object_start_frame;
+        ViewPlacement p = place_in_view(I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE), R(R_REF_DISTANCE),
+                                        R(R_TRAVEL_DISTANCE) * frames_run, R(R_TRAVEL_ANGLE), 0.0,
+                                        -0.1);
+        r.cx = p.centre_x;
+        r.cy = p.centre_y;
+        r.width = p.scale * I(I_RING_WIDTH);
+        r.height = p.scale * I(I_RING_HEIGHT);
+        r.box_height = truncate_to_int(r.height);
     }
-    r.image_type = type;
-    if (map_width_in_store() <= 0 || map_height_in_store() <= 0)
-        return r;   // no image to sample
-    r.drawable = 1;
+    if (r.box_height < 2)
+        r.box_height = 2;
+    r.eq_diam = r.width;
+    r.pole_deg = 90.0;
+    r.shadow_radius = 0.1;   // a shadow radius that nothing falls within
+    r.half = RING_BOTH_HALVES;
+}
 
-    // The light direction and view latitude of the planet: its shadow falls by them.
-    r.phase_rad = planet.phase_rad;
-    r.lat_rad = planet.lat_rad;
-
-    // 2. Size and place.
-    if (pass == RING_FREE) {
-        r.cx = I(I_RING_X_CENTRE);
-        r.cy = I(I_RING_Y_CENTRE);
-        if (R(R_TRAVEL_DISTANCE) == 0.0) {
-            r.width = I(I_RING_WIDTH);
-            r.height = I(I_RING_HEIGHT);
-            r.box_height = I(I_RING_HEIGHT);
-        } else {
-            const double frames_run = (double)I(I_THIS_FRAME) - object_start_frame;
-            ViewPlacement p = place_in_view(I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE), R(R_REF_DISTANCE),
-                                            R(R_TRAVEL_DISTANCE) * frames_run, R(R_TRAVEL_ANGLE),
-                                            0.0, -0.1);
-            r.cx = p.centre_x;
-            r.cy = p.centre_y;
-            r.width = p.scale * I(I_RING_WIDTH);
-            r.height = p.scale * I(I_RING_HEIGHT);
-            r.box_height = truncate_to_int(r.height);
-        }
-        if (r.box_height < 2)
-            r.box_height = 2;
-        // Not tilted, squeezed by its own width, and no planet to cast a shadow on it.
-        r.eq_diam = r.width;
-        r.pole_deg = 90.0;
-        r.shadow_radius = 0.1;   // a shadow radius that nothing falls within
-        r.half = RING_BOTH_HALVES;
-        return r;
-    }
+// A ring locked to the planet: round its centre, tilted with it, and in its shadow.
+static void place_locked_ring(RingSetup& r, RingPass pass, const PlanetSetup& planet)
+{
+    const double k = DEG_TO_RAD;
     r.cx = planet.xc;
     r.cy = planet.yc;
     r.eq_diam = planet.eq_diam;
@@ -181,7 +172,41 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet)
     // above the ring's plane, the lower from below it.
     const bool behind = pass == RING_LOCKED_BEHIND;
     r.half = behind != neg ? RING_UPPER_HALF : RING_LOWER_HALF;
+}
+
+RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type)
+{
+    RingSetup r{};
+    if (image_type < 0)
+        return r;
+    r.image_type = image_type;
+    if (map_width_in_store() <= 0 || map_height_in_store() <= 0)
+        return r;   // no image to sample
+    r.drawable = 1;
+    r.image = map_in_store();
+    std::memcpy(r.palette, surface_map.palette, sizeof r.palette);
+    r.aspect = R(R_ASPECT_RATIO);
+    // Turned by the absolute frame number, so a frame always shows the same turn.
+    r.turn_deg =
+        turn_into_range(R(R_RING_ROTATION_INIT) - R(R_RING_ROTATION_INC) * I(I_THIS_FRAME));
+    r.lighting_limit = R(R_RING_LIGHTING_LIMIT);
+    r.shadow_on = T(T_PLANET_SHADOW) != 0;
+    r.subpixel = T(T_SUBPIXELLATION) != 0;
+    r.shift = placement_shift();
+
+    // The light direction and view latitude of the planet: its shadow falls by them.
+    r.phase_rad = planet.phase_rad;
+    r.lat_rad = planet.lat_rad;
+    if (pass == RING_FREE)
+        place_free_ring(r);
+    else
+        place_locked_ring(r, pass, planet);
     return r;
+}
+
+RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet)
+{
+    return prepare_ring(pass, planet, load_ring_image());
 }
 
 // Which image cells a ring pixel reads, kept while the ring stands still.
@@ -211,37 +236,246 @@ unsigned long long kept_rings_taken()
     return ring_cells.hits();
 }
 
-int render_ring(const RingSetup& ring, int flags)
+// Every value a ring cell is worked out from, and nothing else: ring_cell reads only this, and
+// the kept cells' key is all of it.  64-bit fields only (PixelKey::of).
+struct RingGeometry {
+    double asp;            // pixel aspect
+    double pr;             // the ring plane's turn from upright, degrees
+    double RW, RH;         // ring width and height on the screen
+    double a;              // outer radius, pixels
+    double q;              // squash: RW / RH
+    double ppd;            // image columns a degree (radial profile)
+    double kr;             // image rows a pixel of radius (radial profile)
+    double rho;            // the image's turn
+    double phase_deg;      // light direction of the planet
+    double lat_rad;        // view latitude of the planet
+    double sr;             // shadow radius
+    double half_eq;        // half the diameter the shadow is squeezed by
+    long long MW, MH;      // image columns and rows
+    long long type;        // how the image is read (MapEntryType)
+    long long draw_half;   // RingHalf
+    long long shadow_on, subpixel;
+    long long hw, hh;      // the box's centre column and row
+    double shift;          // the exact centre's offset from the box's centre (supersampling)
+    BoxSpan rows, cols;    // the box's rows and columns inside the frame (of the half drawn)
+};
+
+// Per row of the box: its offset from the centre.
+struct RingRow {
+    double dy;                 // positive upward
+    double dys;                // the second sample, towards the pixel's far corner
+    double dy_cos, dy_sin;     // the row's share of the plain rotation
+    double dy_abs;
+};
+
+// The planet's shadow on a pixel at azimuth az and radius R_ in the ring's plane, cast away from
+// the light.
+static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
 {
     const double k = DEG_TO_RAD;
-    const double asp = R(R_ASPECT_RATIO);
-    const int W = frame_width();
-    const int H = frame_height();
-    const bool to_display = (flags & RENDER_TO_DISPLAY) != 0 && preview_sink;
-    const bool preview_rgb = T(T_PREVIEW_RGB) != 0;
-    const bool shadow_on = T(T_PLANET_SHADOW) != 0;
-    const bool subpixel = T(T_SUBPIXELLATION) != 0;
-    if (!ring.drawable)
-        return 0;
-    const int type = ring.image_type;
-    const int MW = map_width_in_store();
-    const int MH = map_height_in_store();
+    double G = 225.0 - (g.phase_deg + az);
+    if (g.lat_rad < 0.0)
+        G = 360.0 - G;
+    if (G < 0.0)
+        G += 360.0;
+    if (G > 360.0)
+        G -= 360.0;
+    if (std::fabs(G - 45.0) < 45.0 && R_ < g.sr) {
+        const double gamma = (G - 40.0) * k;
+        return hypot_below(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq, g.sr);
+    }
+    return 0;
+}
+
+// The image cells under a pixel at azimuth az (turned) and radius R_, and, with SUBPIXELLATION,
+// those under its far corner (us, vs).
+static void ring_reading(const RingGeometry& g, RingCell& cell, double az, double R_, double us,
+                         double vs)
+{
+    const double k = DEG_TO_RAD;
+    const int MW = static_cast<int>(g.MW), MH = static_cast<int>(g.MH);
+    cell.reading = RingCell::NO_READING;
+    if (g.type == MAP_RING_FACE_ON) {
+        cell.m1 = truncate_to_int((g.a - std::sin(az * k) * R_) * MH / g.RW);
+        cell.c1 = truncate_to_int((g.a + std::cos(az * k) * R_) * MW / g.RW);
+        cell.m2 = cell.m1, cell.c2 = cell.c1;
+        if (g.subpixel) {
+            const double Rs = std::hypot(us, vs);
+            double azs;
+            angle_deg(us, vs, &azs);
+            azs += g.rho;
+            cell.m2 = truncate_to_int((g.a - std::sin(azs * k) * Rs) * MH / g.RW);
+            cell.c2 = truncate_to_int((g.a + std::cos(azs * k) * Rs) * MW / g.RW);
+        }
+        cell.reading = RingCell::FACE_ON_WINDOW;
+    } else if (g.type == MAP_RING_PROFILE) {
+        cell.c1 = wrap_index(truncate_to_int(g.ppd * az), MW);
+        long long m = truncate_to_int(MH - R_ * g.kr);
+        // The very centre (R = 0) would wrap round to the outer edge's row: it is the innermost
+        // row.
+        if (m >= MH)
+            m = MH - 1;
+        cell.m1 = wrap_index(m < 0 ? 0 : m, MH);
+        cell.reading = RingCell::PROFILE_CELL;
+        if (g.subpixel) {
+            const double Rs = std::hypot(us, vs);
+            if (Rs < g.a) {
+                double azs;
+                angle_deg(us, vs, &azs);
+                azs += g.rho;
+                cell.c2 = wrap_index(truncate_to_int(azs * g.ppd), MW);
+                cell.m2 = truncate_to_int(MH - Rs * g.kr);
+                cell.reading = RingCell::PROFILE_WINDOW;
+            } else {
+                // the far corner is off the ring
+                cell.reading = RingCell::PROFILE_CLEAR;
+            }
+        }
+    }
+}
+
+// Which cells the pixel at column i of the clipped columns reads, or NOT_DRAWN.  A tilted pixel's
+// place in the ring's plane costs an arctangent, a sine and a cosine.  The plain turn
+// (render/box.h) picks out, before any trigonometry, the pixels that are surely beyond the outer
+// edge or surely in the other half: a pixel off the half line by more than 1e-3 of its distance
+// cannot change sides under its error, and one past the edge by more than the error scaled by the
+// ring's squash cannot come back inside.  Every pixel near either line takes the full path, whose
+// own tests decide it.
+static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool quick_reject,
+                          const RingRow& r, long long i)
+{
+    constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
+    const double k = DEG_TO_RAD;
+    const bool tilted = g.pr != 0.0;
+    RingCell cell;
+    const double dx = turn.dx[static_cast<size_t>(i)];
+    const double dxs = dx + 0.95;
+
+    // Surely outside or surely the other half: no trigonometry at all.
+    if (quick_reject) {
+        const double u0 = turn.dx_cos[static_cast<size_t>(i)] + r.dy_sin;
+        const double v0 = r.dy_cos - turn.dx_sin[static_cast<size_t>(i)];
+        const double dist = std::fabs(dx) + r.dy_abs;   // at least the distance
+        if (g.draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
+            (v0 < 0.0 ? 2 : 1) != g.draw_half)
+            return cell;
+        if (hypot_exceeds(u0, g.q * v0, g.a + plain_turn_margin(std::fabs(g.q), dist, g.a)))
+            return cell;
+    }
+
+    // Position in the ring's plane.
+    double u, v;
+    if (tilted) {
+        const double rad = std::hypot(dx, r.dy);
+        double ang;
+        angle_deg(dx, r.dy, &ang);
+        ang -= g.pr;
+        u = std::cos(ang * k) * rad;
+        v = std::sin(ang * k) * rad;
+    } else {
+        u = dx;
+        v = r.dy;
+    }
+
+    // Inside the outer edge only (the squares answer first for a pixel surely past it), and only
+    // the half this pass draws.
+    if (compare_by_squares(u, v * g.q, g.a) > 0)
+        return cell;
+    const double R_ = std::hypot(u, v * g.q);
+    if (!(R_ < g.a))
+        return cell;
+    const int half = v < 0.0 ? 2 : 1;
+    if (g.draw_half != 0 && half != g.draw_half)
+        return cell;
+
+    // The second sample, towards the far corner: only needed to average.
+    double us = 0.0, vs = 0.0;
+    if (!tilted) {
+        us = dxs;
+        vs = r.dys * g.q;
+    } else if (g.subpixel) {
+        const double ps = std::hypot(dxs, r.dys);
+        double gs;
+        angle_deg(dxs, r.dys, &gs);
+        gs -= g.pr;
+        us = std::cos(gs * k) * ps;
+        vs = std::sin(gs * k) * ps * g.q;
+    }
+
+    // Azimuth in the ring's plane, the planet's shadow, then the image turned.
+    double az;
+    angle_deg(u, v * g.q, &az);
+    cell.in_shadow = g.shadow_on ? ring_shadow(g, az, R_) : 0;
+    az += g.rho;
+    ring_reading(g, cell, az, R_, us, vs);
+    return cell;
+}
+
+// The colour of the cells a ring pixel reads (an image type with no reading leaves it clear).
+static Sums ring_sample(const RingImage& image, const RingCell& cell)
+{
+    Sums s{0, 0, 0, 0};
+    switch (cell.reading) {
+    case RingCell::FACE_ON_WINDOW:
+        add_window(s, image, cell.c1, cell.c2, cell.m1, cell.m2, FACE_ON_MAX_CELLS);
+        if (s.count > 0) {
+            s.r /= s.count;
+            s.g /= s.count;
+            s.b /= s.count;
+        }
+        break;
+    case RingCell::PROFILE_CELL:
+        add_cell(s, image, cell.c1, cell.m1);
+        break;
+    case RingCell::PROFILE_WINDOW:
+        add_cell(s, image, cell.c1, cell.m1);
+        add_window(s, image, cell.c1, cell.c2, cell.m1, cell.m2, PROFILE_MAX_CELLS);
+        s.r /= s.count;
+        s.g /= s.count;
+        s.b /= s.count;
+        break;
+    case RingCell::PROFILE_CLEAR:
+        s = Sums{0, 0, 0, 1};
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+// The ring's colour over the frame pixel (x, y): the brightest channel is the opacity, and the
+// frame keeps kept_weight of it.  The sums are averages of palette bytes and the weight lies in
+// 0..1, so every product is 0..255: a plain truncation.
+static Rgb ring_blend(const FrameTarget& target, int x, int y, const Sums& s, bool in_shadow,
+                      const double (&kept_weight)[256])
+{
+    int mx = s.r > s.g ? s.r : s.g;
+    mx = s.b > mx ? s.b : mx;
+    if (mx > 255)
+        mx = 255;
+    const double t = kept_weight[mx];
+    Rgb own = {static_cast<int>((1.0 - t) * s.r), static_cast<int>((1.0 - t) * s.g),
+               static_cast<int>((1.0 - t) * s.b)};
+    if (in_shadow) {
+        own.r = own.r > 10 ? 10 : own.r;
+        own.g = own.g > 10 ? 10 : own.g;
+        own.b = own.b > 10 ? 10 : own.b;
+    }
+    return target.over(x, y, own, t);
+}
+
+// The geometry of the pass's box in the target; false when none of it is on the frame.
+static bool ring_geometry(const RingSetup& ring, const FrameTarget& target, RingGeometry& g)
+{
+    const double asp = ring.aspect;
     const double RW = ring.width;
     const double RH = ring.height;
-    const long long hb = ring.box_height;
-    const long long cx = ring.cx;
-    const long long cy = ring.cy;
-    const double sr = ring.shadow_radius;
-    const double pole_deg = ring.pole_deg;
-    const double lat_rad = ring.lat_rad;
-    const int draw_half = ring.half;
-
-    // 3. Bounding box, turned by the planet's polar angle.
-    const double pr = 90.0 - pole_deg;
+    // The box, turned by the planet's polar angle.
+    const double pr = 90.0 - ring.pole_deg;
     long long wb, box_h;
     if (pr == 0.0) {
         wb = truncate_to_int(RW * asp);
-        box_h = hb;
+        box_h = ring.box_height;
     } else {
         turned_box(RW / 2.0, RH / 2.0, pr, asp, 0.0, &wb, &box_h);
     }
@@ -249,298 +483,114 @@ int render_ring(const RingSetup& ring, int flags)
         wb = 0;
     if (box_h < 0)
         box_h = 0;
-
-    // 4. Rotation by the absolute frame number, so a frame always shows the same turn.
-    const double rho =
-        turn_into_range(R(R_RING_ROTATION_INIT) - R(R_RING_ROTATION_INC) * I(I_THIS_FRAME));
-
-    // 5. Scales.
-    const double a = RW / 2.0;
-    const double q = RW / RH;
-    const double ppd = MW / 360.0;
-    const double kr = MH / a;
-    const long long hw = wb / 2;
-    const long long hh = box_h / 2;
-    const long long left = cx - hw;
-    const long long top = cy - hh;
-    BoxSpan rows = clip_span(top, box_h, H);
-    if (pr == 0.0 && draw_half != 0) {
+    g = RingGeometry{};
+    g.asp = asp;
+    g.pr = pr;
+    g.RW = RW;
+    g.RH = RH;
+    g.a = RW / 2.0;
+    g.q = RW / RH;
+    g.MW = ring.image.width;
+    g.MH = ring.image.height;
+    g.ppd = static_cast<double>(ring.image.width) / 360.0;
+    g.kr = ring.image.height / g.a;
+    g.rho = ring.turn_deg;
+    g.phase_deg = ring.phase_rad * RAD_TO_DEG;
+    g.lat_rad = ring.lat_rad;
+    g.sr = ring.shadow_radius;
+    g.half_eq = ring.eq_diam / 2.0;
+    g.type = ring.image_type;
+    g.draw_half = ring.half;
+    g.shadow_on = ring.shadow_on != 0;
+    g.subpixel = ring.subpixel != 0;
+    g.hw = wb / 2;
+    g.hh = box_h / 2;
+    g.shift = ring.shift;
+    BoxSpan rows = clip_span(ring.cy - g.hh, box_h, target.height);
+    if (pr == 0.0 && g.draw_half != RING_BOTH_HALVES) {
         // Untilted, a pixel's half is the sign of its row's dy alone: visit only this half's
         // rows (dy >= 0 is row <= hh).
-        if (draw_half == 1 && rows.end > hh + 1)
+        const long long hh = g.hh;
+        if (g.draw_half == RING_UPPER_HALF && rows.end > hh + 1)
             rows.end = rows.first > hh + 1 ? rows.first : hh + 1;
-        if (draw_half == 2 && rows.first < hh + 1)
+        if (g.draw_half == RING_LOWER_HALF && rows.first < hh + 1)
             rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
     }
-    const BoxSpan cols = clip_span(left, wb, W);
-    if (rows.end == rows.first || cols.end == cols.first)
-        return 0;   // nothing of this pass on the frame (or a frame of no pixels, walked past)
-    const double light = R(R_RING_LIGHTING_LIMIT);
-    const double half_eq = ring.eq_diam / 2.0;
-    const double phase_deg = ring.phase_rad * RAD_TO_DEG;
+    g.rows = rows;
+    g.cols = clip_span(ring.cx - g.hw, wb, target.width);
+    // Nothing of this pass on the frame (or a frame of no pixels, walked past).
+    return g.rows.end != g.rows.first && g.cols.end != g.cols.first;
+}
 
-    // A tilted pixel's place in the ring's plane costs an arctangent, a sine and a cosine.  The
-    // plain turn (render/box.h) picks out, before any trigonometry, the pixels that are surely
-    // beyond the outer edge or surely in the other half: a pixel off the half line by more than
-    // 1e-3 of its distance cannot change sides under its error, and one past the edge by more
-    // than the error scaled by the ring's squash cannot come back inside.  Every pixel near
-    // either line takes the full path, whose own tests decide it exactly as before.  The columns'
-    // offsets and their turns come once a frame.
-    const bool tilted = pr != 0.0;
-    const bool quick_reject = tilted && plain_turn_applies(pr, q, a);
-    const double q_abs = std::fabs(q);
-    constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
+int render_ring(const RingSetup& ring, const FrameTarget& target)
+{
+    if (!ring.drawable)
+        return 0;
+    RingGeometry g;
+    if (!ring_geometry(ring, target, g))
+        return 0;
+    const long long left = ring.cx - g.hw;
+    const long long top = ring.cy - g.hh;
+    const BoxSpan rows = g.rows, cols = g.cols;
+    const bool quick_reject = g.pr != 0.0 && plain_turn_applies(g.pr, g.q, g.a);
     const long long col_count = cols.end - cols.first;
-    // Between samples when the frame is supersampled with an even K (0 otherwise).
-    const double shift = placement_shift();
-    const PlainTurn turn = plain_turn(cols, hw, asp, pr, shift);
-    const double sin_pr = turn.sin_t;
-    const double cos_pr = turn.cos_t;
-    const double* const col_dx = turn.dx.data();
-    const double* const col_dx_cos = turn.dx_cos.data();
-    const double* const col_dx_sin = turn.dx_sin.data();
+    // The columns' offsets and their turns come once a frame.
+    const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pr, g.shift);
+    const RingImage image{&ring.image, &ring.palette};
+
+    // The weight the frame keeps under a ring pixel whose brightest channel is mx.
+    double kept_weight[256];
+    for (int mx = 0; mx < 256; ++mx) {
+        double t = 1.0 - ring.lighting_limit * mx / 256.0;
+        if (t != t)
+            t = 1.0;
+        kept_weight[mx] = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    }
 
     // A ring that stands still (and does not turn) samples the same cells of its image through
     // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
     // are kept under every value they are worked out from, and a later frame with the same values
     // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
     // out every frame.
-    PixelKey geometry;
-    geometry.add(asp).add(pr).add(RW).add(RH).add(a).add(q).add(ppd).add(kr).add(rho).add(phase_deg)
-        .add(lat_rad).add(sr).add(half_eq).add((long long)MW).add((long long)MH)
-        .add((long long)type).add((long long)draw_half).add((long long)shadow_on)
-        .add((long long)subpixel).add(hw).add(hh).add(shift)
-        .add(rows.first).add(rows.end).add(cols.first).add(cols.end);
-    // The weight the frame keeps under a ring pixel whose brightest channel is mx.
-    double kept_weight[256];
-    for (int mx = 0; mx < 256; ++mx) {
-        double t = 1.0 - light * mx / 256.0;
-        if (t != t)
-            t = 1.0;
-        kept_weight[mx] = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-    }
-
     bool cached = false;
-    RingCell* const cells =
-        ring_cells.find(geometry, (size_t)((rows.end - rows.first) * col_count), &cached);
+    RingCell* const cells = ring_cells.find(
+        PixelKey::of(g), static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
 
-    // 6. Rows top to bottom, columns left to right, clipped to the frame first.  The rows are
-    // shared out over the cores: a row blends into only its own pixels (and writes its own cells)
-    // and reads nothing a row writes, so the picture is the same whatever thread draws it; the
+    // Rows top to bottom, columns left to right, clipped to the frame first.  The rows are shared
+    // out over the cores: a row blends into only its own pixels (and writes its own cells) and
+    // reads nothing a row writes, so the picture is the same whatever thread draws it; the
     // preview's pixels are kept and shown by this thread once the rows are done.
-    PreviewRows preview(to_display, left + cols.first, top + rows.first, cols.end - cols.first,
+    PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
-    auto rows_of = [=, &preview, &kept_weight](long long row_first, long long row_end) {
-    for (long long row = row_first; row < row_end; ++row) {
-        const int y = (int)(top + row);
-        const double dy = (double)(hh - row) + shift;   // positive upward
-        const double dys = dy - 0.95;           // the second sample, towards the pixel's far corner
-        uint8_t* frame_row = frame_image->line[y];
-        // The row's share of the plain rotation.
-        const double dy_cos = dy * cos_pr;
-        const double dy_sin = dy * sin_pr;
-        const double dy_abs = std::fabs(dy);
-        RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
-
-        for (long long column = cols.first; column < cols.end; ++column) {
-            const int x = (int)(left + column);
-            const long long i = column - cols.first;
-            RingCell cell;
-            if (cached) {
-                cell = row_cells[i];
+    auto rows_of = [&](long long row_first, long long row_end) {
+        for (long long row = row_first; row < row_end; ++row) {
+            const int y = static_cast<int>(top + row);
+            RingRow r;
+            r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
+            r.dys = r.dy - 0.95;
+            r.dy_cos = r.dy * turn.cos_t;
+            r.dy_sin = r.dy * turn.sin_t;
+            r.dy_abs = std::fabs(r.dy);
+            RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
+            for (long long i = 0; i < col_count; ++i) {
+                const RingCell cell =
+                    cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
+                if (row_cells && !cached)
+                    row_cells[i] = cell;
                 if (cell.reading == RingCell::NOT_DRAWN)
                     continue;
-            } else {
-                const double dx = col_dx[i];
-                const double dxs = dx + 0.95;
-
-                // 6.1 Surely outside or surely the other half: no trigonometry at all.
-                if (quick_reject) {
-                    const double u0 = col_dx_cos[i] + dy_sin;
-                    const double v0 = dy_cos - col_dx_sin[i];
-                    const double dist = std::fabs(dx) + dy_abs;   // at least the distance
-                    if (draw_half != 0 && std::fabs(v0) > HALF_LINE_MARGIN * dist &&
-                        (v0 < 0.0 ? 2 : 1) != draw_half)
-                        continue;
-                    if (hypot_exceeds(u0, q * v0, a + plain_turn_margin(q_abs, dist, a)))
-                        continue;
-                }
-
-                // 6.2 Position in the ring's plane.
-                double u, v;
-                if (tilted) {
-                    const double r = std::hypot(dx, dy);
-                    double g;
-                    angle_deg(dx, dy, &g);
-                    g -= pr;
-                    u = std::cos(g * k) * r;
-                    v = std::sin(g * k) * r;
-                } else {
-                    u = dx;
-                    v = dy;
-                }
-
-                // 6.3 Inside the outer edge only (the squares answer first for a pixel surely
-                // past it).
-                if (compare_by_squares(u, v * q, a) > 0)
-                    continue;
-                const double R_ = std::hypot(u, v * q);
-                if (!(R_ < a))
-                    continue;
-
-                // 6.4 Only the half this pass draws.
-                const int half = v < 0.0 ? 2 : 1;
-                if (draw_half != 0 && half != draw_half)
-                    continue;
-
-                // 6.5 The second sample, towards the far corner: only needed to average.
-                double us = 0.0, vs = 0.0;
-                if (!tilted) {
-                    us = dxs;
-                    vs = dys * q;
-                } else if (subpixel) {
-                    const double ps = std::hypot(dxs, dys);
-                    double gs;
-                    angle_deg(dxs, dys, &gs);
-                    gs -= pr;
-                    us = std::cos(gs * k) * ps;
-                    vs = std::sin(gs * k) * ps * q;
-                }
-
-                // 6.6 Azimuth in the ring's plane.
-                double az;
-                angle_deg(u, v * q, &az);
-
-                // 6.7 The planet's shadow, cast away from the light.
-                cell.in_shadow = 0;
-                if (shadow_on) {
-                    double G = 225.0 - (phase_deg + az);
-                    if (lat_rad < 0.0)
-                        G = 360.0 - G;
-                    if (G < 0.0)
-                        G += 360.0;
-                    if (G > 360.0)
-                        G -= 360.0;
-                    if (std::fabs(G - 45.0) < 45.0 && R_ < sr) {
-                        const double gamma = (G - 40.0) * k;
-                        cell.in_shadow = hypot_below(std::cos(gamma) * R_,
-                                                     std::sin(gamma) * R_ * sr / half_eq, sr);
-                    }
-                }
-
-                // 6.8 Turn the image.
-                az += rho;
-
-                // 6.9 The image cells under the pixel.
-                cell.reading = RingCell::NO_READING;
-                if (type == RING_FACE_ON) {
-                    cell.m1 = truncate_to_int((a - std::sin(az * k) * R_) * MH / RW);
-                    cell.c1 = truncate_to_int((a + std::cos(az * k) * R_) * MW / RW);
-                    cell.m2 = cell.m1, cell.c2 = cell.c1;
-                    if (subpixel) {
-                        const double Rs = std::hypot(us, vs);
-                        double azs;
-                        angle_deg(us, vs, &azs);
-                        azs += rho;
-                        cell.m2 = truncate_to_int((a - std::sin(azs * k) * Rs) * MH / RW);
-                        cell.c2 = truncate_to_int((a + std::cos(azs * k) * Rs) * MW / RW);
-                    }
-                    cell.reading = RingCell::FACE_ON_WINDOW;
-                } else if (type == RING_PROFILE) {
-                    cell.c1 = wrap_index(truncate_to_int(ppd * az), MW);
-                    long long m = truncate_to_int(MH - R_ * kr);
-                    // The very centre (R = 0) would wrap round to the outer edge's row: it is the
-                    // innermost row.
-                    if (m >= MH)
-                        m = MH - 1;
-                    cell.m1 = wrap_index(m < 0 ? 0 : m, MH);
-                    cell.reading = RingCell::PROFILE_CELL;
-                    if (subpixel) {
-                        const double Rs = std::hypot(us, vs);
-                        if (Rs < a) {
-                            double azs;
-                            angle_deg(us, vs, &azs);
-                            azs += rho;
-                            cell.c2 = wrap_index(truncate_to_int(azs * ppd), MW);
-                            cell.m2 = truncate_to_int(MH - Rs * kr);
-                            cell.reading = RingCell::PROFILE_WINDOW;
-                        } else {
-                            // the far corner is off the ring
-                            cell.reading = RingCell::PROFILE_CLEAR;
-                        }
-                    }
-                }
-                if (row_cells)
-                    row_cells[i] = cell;
+                const int x = static_cast<int>(left + cols.first + i);
+                const Rgb out =
+                    ring_blend(target, x, y, ring_sample(image, cell), cell.in_shadow != 0,
+                               kept_weight);
+                target.put(x, y, out);
+                preview.put(x, y, out);
             }
-
-            // The colour of the cells read (any other image type has no reading: the pixel stays
-            // clear).
-            Sums s{0, 0, 0, 0};
-            switch (cell.reading) {
-            case RingCell::FACE_ON_WINDOW:
-                add_window(s, cell.c1, cell.c2, cell.m1, cell.m2, MW, MH, FACE_ON_MAX_CELLS);
-                if (s.count > 0) {
-                    s.r /= s.count;
-                    s.g /= s.count;
-                    s.b /= s.count;
-                }
-                break;
-            case RingCell::PROFILE_CELL:
-                add_cell(s, cell.c1, cell.m1);
-                break;
-            case RingCell::PROFILE_WINDOW:
-                add_cell(s, cell.c1, cell.m1);
-                add_window(s, cell.c1, cell.c2, cell.m1, cell.m2, MW, MH, PROFILE_MAX_CELLS);
-                s.r /= s.count;
-                s.g /= s.count;
-                s.b /= s.count;
-                break;
-            case RingCell::PROFILE_CLEAR:
-                s = Sums{0, 0, 0, 1};
-                break;
-            default:
-                break;
-            }
-            const bool in_shadow = cell.in_shadow != 0;
-
-            // 6.10 Blend: the brightest channel is the opacity.  The sums are averages of
-            // palette bytes and t lies in 0..1, so every product below is 0..255: a plain
-            // truncation.
-            int mx = s.r > s.g ? s.r : s.g;
-            mx = s.b > mx ? s.b : mx;
-            if (mx > 255)
-                mx = 255;
-            const double t = kept_weight[mx];   // the weight the frame keeps
-            int out[3] = {(int)((1.0 - t) * s.r), (int)((1.0 - t) * s.g), (int)((1.0 - t) * s.b)};
-            if (in_shadow) {
-                for (int& c : out)
-                    c = c > 10 ? 10 : c;
-            }
-            const uint8_t* fp = frame_row + 3 * x;   // blue, green, red
-            out[0] += (int)(t * fp[2]);
-            out[1] += (int)(t * fp[1]);
-            out[2] += (int)(t * fp[0]);
-            for (int& c : out)
-                c = c > 255 ? 255 : c;
-
-            // 6.11 The frame image, whatever the flags.
-            plot_frame_pixel(x, y, out[0], out[1], out[2]);
-
-            // 6.12 The preview.
-            if (to_display)
-                preview.put(x, y, out[0], out[1], out[2]);
         }
-    }
     };
     for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         ring_cells.mark_filled(cells);
-    preview.show([&](int r, int g, int b) {
-        const int grey = (r + g + b) / 3;
-        if (preview_rgb)
-            return grey == 0 ? 0 : makecol(r, g, b);
-        return makecol(grey, grey, grey);
-    });
+    preview.show(PreviewRule::DARK_AS_ZERO);
     return 0;
 }

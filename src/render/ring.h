@@ -17,10 +17,10 @@ enum RingHalf : int {
     RING_LOWER_HALF = 2,    // the rest
 };
 
-// What the ring set-up works out for one pass, handed to render_ring.  Set by prepare_ring.
+// What the ring set-up works out for one pass: everything render_ring reads.  Set by prepare_ring.
 struct RingSetup {
     int drawable;            // 0 when the map store has no image to sample: nothing is drawn
-    int image_type;          // how the image is read: 14 radial profile, 15 face on
+    int image_type;          // how the image is read: MAP_RING_PROFILE or MAP_RING_FACE_ON
     long long cx, cy;        // centre in frame pixels
     double width;            // RW: ring diameter across, pixels
     double height;           // RH: its height on the screen, pixels, positive
@@ -31,17 +31,32 @@ struct RingSetup {
     double phase_rad;        // light direction of the planet (free: of the last planet prepared)
     double lat_rad;          // view latitude of the planet (free: of the last planet prepared)
     RingHalf half;           // the half this pass draws
+    double aspect;           // ASPECT RATIO: a frame pixel's width over its height
+    double turn_deg;         // the image's turn at this frame, 0..360 degrees
+    double lighting_limit;   // LIGHTING LIMIT: how much the image's brightness hides behind it
+    int shadow_on;           // PLANET SHADOW: the planet's shadow falls on the ring
+    int subpixel;            // SUBPIXELLATION: a pixel averages the cells to its far corner
+    double shift;            // how far the exact centre lies from (cx, cy): -0.5 while the frame
+                             // is supersampled with an even K, else 0 (model/pixel_fields.h)
+    MapView image;           // the ring's image (the map store's cells: drawn before the next load)
+    MapPalette palette;      // the image's colours
 };
 
-// Loads the ring's image into the map store and sizes and places it for `pass`.  `planet` is the
-// planet just prepared for a locked pass; a free ring takes only the last prepared planet's light
-// direction and latitude from it (its shadow test reads them; its shadow radius keeps the shadow
-// off).
-RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet);
+// The two steps of a ring's set-up, which set_up_ring takes in turn:
+// - load_ring_image puts the ring's image into the map store: an entry of the ring table, or a
+//   plain band of one colour; returns how the image is read, or -1 when its entry could not be
+//   loaded (reported; never drawn with another's);
+// - prepare_ring makes the record for `pass` from the parameter set and the map store, changing
+//   nothing.  `planet` is the planet just set up for a locked pass; a free ring takes only the
+//   last prepared planet's light direction and latitude from it (its shadow test reads them; its
+//   shadow radius keeps the shadow off).
+int load_ring_image();
+RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type);
+RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet);
 
-// Draws a prepared ring: always into the frame image, with RENDER_TO_DISPLAY also on the
-// draw_target.  Returns 0.
-int render_ring(const RingSetup& ring, int flags);
+// Draws a ring set up just before (its image must still be in the store): blended into the
+// target's image whatever its to_image says, and shown on its preview.  Returns 0.
+int render_ring(const RingSetup& ring, const FrameTarget& target);
 // Drops what render_ring keeps of still rings between frames (a test draws afresh with it).
 void forget_kept_rings();
 // How many times a ring was drawn from what was kept, since the start.

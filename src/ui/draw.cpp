@@ -11,16 +11,6 @@
 #include "platform/pack_writer.h"
 #include "platform/whole_file.h"
 
-BITMAP* draw_target = nullptr;
-int cell_width = 8;
-int cell_height = 16;
-int screen_w = 0;
-int screen_h = 0;
-PALETTE ui_palette{};
-int colour_table[COLOUR_TABLE_SIZE]{};
-DATAFILE* resource_data = nullptr;
-FONT* default_font = nullptr;
-int ui_font_index = FONT_INTERFACE;
 
 static FONT* active_font = nullptr;     // the font text is drawn in; null = the built-in font
 static FONT* selected_font = nullptr;   // the datafile font select_font chose last

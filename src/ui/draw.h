@@ -11,18 +11,18 @@
 #include <allegro.h>
 #include <cstdint>
 
-extern BITMAP* draw_target;      // where all interface and preview drawing goes; set by set_cell_size
-extern int cell_width;           // 8, 10 or 12 pixels; set by set_cell_size
-extern int cell_height;          // 16, 20 or 24 pixels; set by set_cell_size
-extern int screen_w;             // width of the draw target in pixels (640, 800, 1024)
-extern int screen_h;             // height of the draw target in pixels (480, 600, 768)
+extern BITMAP*& draw_target;      // where all interface and preview drawing goes; set by set_cell_size
+extern int& cell_width;           // 8, 10 or 12 pixels; set by set_cell_size
+extern int& cell_height;          // 16, 20 or 24 pixels; set by set_cell_size
+extern int& screen_w;             // width of the draw target in pixels (640, 800, 1024)
+extern int& screen_h;             // height of the draw target in pixels (480, 600, 768)
 
-extern PALETTE ui_palette;               // the interface palette, components 0..63; built by init_palette
-extern int colour_table[257];            // screen value of palette entry i; [256] = mask colour
+extern PALETTE& ui_palette;               // the interface palette, components 0..63; built by init_palette
+extern int (&colour_table)[257];            // screen value of palette entry i; [256] = mask colour
 
-extern DATAFILE* resource_data;  // the loaded "nvrs.dat"; null until start_up loads it
-extern FONT* default_font;       // the library's built-in font, remembered at start-up
-extern int ui_font_index;        // index of the font selected last (4 = interface font)
+extern DATAFILE*& resource_data;  // the loaded "nvrs.dat"; null until start_up loads it
+extern FONT*& default_font;       // the library's built-in font, remembered at start-up
+extern int& ui_font_index;        // index of the font selected last (4 = interface font)
 
 // Palette roles (indexes into colour_table).
 constexpr int P_WINDOW_FILL = 8;

@@ -15,16 +15,6 @@
 #include "ui/msgbox.h"
 #include "ui/windows.h"
 
-bool help_loaded = false;
-int help_topic_count = 0;
-int help_title_size = 0;
-int help_text_size = 0;
-int16_t help_context[HELP_MAX_TOPICS] = {};
-HelpTopic help_topics[HELP_MAX_TOPICS] = {};
-char* help_titles = nullptr;
-char* help_text = nullptr;
-int help_empty_slots = 0;
-int help_topic_shown = 0;
 
 static const char HELP_FILE_NAME[] = "novanim.hlp";
 

@@ -45,16 +45,16 @@ struct HelpTopic {
     int16_t back;                // topic this one was reached from; written by show_topic
 };
 
-extern bool help_loaded;                         // true only when the whole file was read and checked
-extern int help_topic_count;                     // N of the loaded file; set by load_help
-extern int help_title_size;                      // H of the loaded file; set by load_help
-extern int help_text_size;                       // L of the loaded file; set by load_help
-extern int16_t help_context[HELP_MAX_TOPICS];    // topic per context menu x 20 + slot; 0 = none
-extern HelpTopic help_topics[HELP_MAX_TOPICS];   // topic records, topic 0 first; set by load_help
-extern char* help_titles;                        // title block, H + 16 bytes; set by load_help
-extern char* help_text;                          // text block, L + 16 bytes, unscrambled
-extern int help_empty_slots;                     // empty link positions of the topic being drawn
-extern int help_topic_shown;                     // topic drawn last by show_topic, 0 = none yet
+extern bool& help_loaded;                         // true only when the whole file was read and checked
+extern int& help_topic_count;                     // N of the loaded file; set by load_help
+extern int& help_title_size;                      // H of the loaded file; set by load_help
+extern int& help_text_size;                       // L of the loaded file; set by load_help
+extern int16_t (&help_context)[HELP_MAX_TOPICS];    // topic per context menu x 20 + slot; 0 = none
+extern HelpTopic (&help_topics)[HELP_MAX_TOPICS];   // topic records, topic 0 first; set by load_help
+extern char*& help_titles;                        // title block, H + 16 bytes; set by load_help
+extern char*& help_text;                          // text block, L + 16 bytes, unscrambled
+extern int& help_empty_slots;                     // empty link positions of the topic being drawn
+extern int& help_topic_shown;                     // topic drawn last by show_topic, 0 = none yet
 
 void load_help();
 void show_help();

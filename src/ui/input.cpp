@@ -10,11 +10,10 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/stop_signals.h"
 #include "ui/draw.h"
 #include "ui/windows.h"
 
-bool mouse_present = false;
-int key_throttle = 0;
 
 constexpr int THROTTLE_POLLS = 8;     // polls after an accepted key during which repeats are dropped
 constexpr int POLL_SLEEP_MS = 4;      // rest between two polls of an idle wait, so no core spins
@@ -307,6 +306,7 @@ int wait_key()
         last_mouse_y = mouse_y;
     }
     for (;;) {
+        stop_here_if_asked();   // a stop signal ends the program while it waits
         if (close_pending.load())
             return KEY_CODE_ESC;
         int key_code = poll_keyboard();

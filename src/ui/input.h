@@ -12,8 +12,8 @@
 
 #include "model/key_codes.h"
 
-extern bool mouse_present;        // true when the mouse driver installed (set by program start-up)
-extern int key_throttle;          // polls during which a held key's repeat is still dropped
+extern bool& mouse_present;        // true when the mouse driver installed (set by program start-up)
+extern int& key_throttle;          // polls during which a held key's repeat is still dropped
 
 // Maps a readkey() value (library scan code * 256 + ASCII) with the shift flags (key_shifts) to
 // a KeyCode: the library's scan codes become PC scan codes (set 1), and ALT with a letter or digit

@@ -22,14 +22,6 @@
 #include "ui/msgbox.h"
 #include "ui/windows.h"
 
-char project_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES]{};
-int project_file_count = 0;
-char image_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES]{};
-int image_file_count = 0;
-int picked_project = 0;
-int picked_image = 0;
-int first_row[LIST_COUNT]{};
-char panel_lines[PANEL_LINES][PANEL_LINE_BYTES]{};
 
 const char row_letters[] = "abcdefghijklmnopqrstuvwxyz1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static_assert(sizeof row_letters - 1 == 62, "one letter for each of 62 rows");
@@ -351,8 +343,9 @@ int list_panel(int list, int key_code)
 
 int rescan_image_files()
 {
-    static const char* const patterns[] = {"*.TGA", "*.BMP", "*.PCX"};
-    static_assert(std::size(patterns) == 3, "TGA, then BMP, then PCX");
+    // The kinds of picture the picture reader takes, the program's own kinds first.
+    static const char* const patterns[] = {"*.TGA", "*.BMP", "*.PCX", "*.PNG", "*.JPG", "*.JPEG"};
+    static_assert(std::size(patterns) == 6, "TGA, BMP, PCX, then PNG and JPEG");
     image_file_count = 0;
     for (const char* pattern : patterns) {
         char search[STRING_BYTES + 8];

@@ -18,14 +18,14 @@ constexpr int PANEL_LINES = 64;         // header, title and up to 60 entry rows
 constexpr int PANEL_LINE_BYTES = 80;    // text in bytes 0-77, selected mark 78, map mark 79
 constexpr int PANEL_MAX_ROWS = 60;      // most entry rows one page shows
 
-extern char project_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES];  // "*.CFG" names; filled by scan_project_files
-extern int project_file_count;                                 // names in project_files
-extern char image_files[FILE_LIST_ENTRIES][FILE_NAME_BYTES];    // picture names; filled by rescan_image_files
-extern int image_file_count;                                   // names in image_files
-extern int picked_project;                                     // last project file picked; set by list_panel
-extern int picked_image;                                       // last image file picked; set by list_panel
-extern int first_row[LIST_COUNT];                              // entry on the first row of each list's page
-extern char panel_lines[PANEL_LINES][PANEL_LINE_BYTES];        // the lines of the page drawn last
+extern char (&project_files)[FILE_LIST_ENTRIES][FILE_NAME_BYTES];  // "*.CFG" names; filled by scan_project_files
+extern int& project_file_count;                                 // names in project_files
+extern char (&image_files)[FILE_LIST_ENTRIES][FILE_NAME_BYTES];    // picture names; filled by rescan_image_files
+extern int& image_file_count;                                   // names in image_files
+extern int& picked_project;                                     // last project file picked; set by list_panel
+extern int& picked_image;                                       // last image file picked; set by list_panel
+extern int (&first_row)[LIST_COUNT];                              // entry on the first row of each list's page
+extern char (&panel_lines)[PANEL_LINES][PANEL_LINE_BYTES];        // the lines of the page drawn last
 
 // Row keys: the letter that picks row i of a page.
 extern const char row_letters[];

@@ -21,8 +21,6 @@
 #include "ui/value_entry.h"
 #include "ui/windows.h"
 
-int remembered_item[MENU_COUNT]{};
-int item_count = 0;
 
 // Menu item slots sit in cell column 1, 12 cells wide, from row 4 down; values start right of them.
 constexpr int ITEM_FIRST_ROW = 4;
@@ -237,6 +235,59 @@ static int hot_key_of(int m)
     return valid_menu(m) ? hot_keys[m] : 1;
 }
 
+// DOFRAME: asks, then draws THIS FRAME on the screen and writes its files.
+static void do_frame_item()
+{
+    if (refuse_frame_stem())
+        return;
+    char text[80];
+    snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[I_THIS_FRAME]);
+    if (yes_no_box(text) != ANSWER_YES)
+        return;
+    save_screen();
+    generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
+    wait_one_key();
+    reset_palette();
+    restore_screen();
+}
+
+// DOALL: asks, then draws and writes START FRAME to END FRAME.
+static void do_all_item()
+{
+    if (refuse_frame_stem())
+        return;
+    if (params.int_params[I_START_FRAME] > params.int_params[I_END_FRAME]) {
+        error_box("Frame Number Error!");
+        return;
+    }
+    char text[80];
+    snprintf(text, sizeof text, "Create frames %03d to %03d?", params.int_params[I_START_FRAME],
+             params.int_params[I_END_FRAME]);
+    if (yes_no_box(text) != ANSWER_YES)
+        return;
+    save_screen();
+    generate_all(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
+    reset_palette();
+    restore_screen();
+}
+
+// EDIT (the LIST item): the highlighted object's values into its menu; the key that opens that
+// menu, or key_code unchanged when there is nothing to edit.
+static int edit_object_item(int key_code)
+{
+    const int row = current_row();
+    char name[OBJECT_NAME_BYTES + 1] = "";
+    const int kind = row_name(row, name);
+    if (kind < 0) {
+        error_box("Can't edit empty object!");
+        return key_code;
+    }
+    edit_row(row);
+    if (const ObjectKindInfo* k = kind_info(kind))
+        key_code = hot_keys[k->menu];
+    return key_code;
+}
+
 // Carries out Enter on the highlighted item; returns the key for the next pass (unchanged, or a
 // hot key that reopens a menu).
 static int carry_out_item(int key_code)
@@ -244,7 +295,6 @@ static int carry_out_item(int key_code)
     if (!valid_menu(current_menu) || current_item < 0 || current_item >= MENU_SLOTS)
         return key_code;
     const MenuItem& item = menus[current_menu].items[current_item];
-    char text[80];
 
     switch (item.kind) {
     case ITEM_CHOICE:
@@ -262,32 +312,10 @@ static int carry_out_item(int key_code)
         show_help();
         break;
     case ITEM_DOFRAME:
-        if (refuse_frame_stem())
-            break;
-        snprintf(text, sizeof text, "Create frame image %03d?", params.int_params[I_THIS_FRAME]);
-        if (yes_no_box(text) == ANSWER_YES) {
-            save_screen();
-            generate_frame(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
-            wait_one_key();
-            reset_palette();
-            restore_screen();
-        }
+        do_frame_item();
         break;
     case ITEM_DOALL:
-        if (refuse_frame_stem())
-            break;
-        if (params.int_params[I_START_FRAME] > params.int_params[I_END_FRAME]) {
-            error_box("Frame Number Error!");
-        } else {
-            snprintf(text, sizeof text, "Create frames %03d to %03d?", params.int_params[I_START_FRAME],
-                     params.int_params[I_END_FRAME]);
-            if (yes_no_box(text) == ANSWER_YES) {
-                save_screen();
-                generate_all(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);
-                reset_palette();
-                restore_screen();
-            }
-        }
+        do_all_item();
         break;
     case ITEM_LOAD_PROJECT:
         load_project();
@@ -311,19 +339,9 @@ static int carry_out_item(int key_code)
             clear_objects();
         }
         break;
-    case ITEM_EDIT_OBJECT: {
-        const int row = current_row();
-        char name[OBJECT_NAME_BYTES + 1] = "";
-        const int kind = row_name(row, name);
-        if (kind < 0) {
-            error_box("Can't edit empty object!");
-        } else {
-            edit_row(row);
-            if (const ObjectKindInfo* k = kind_info(kind))
-                key_code = hot_keys[k->menu];
-        }
+    case ITEM_EDIT_OBJECT:
+        key_code = edit_object_item(key_code);
         break;
-    }
     case ITEM_PREVIEW:
         save_screen();
         preview_scene(RENDER_TO_IMAGE | RENDER_TO_DISPLAY);

@@ -155,9 +155,11 @@ static std::vector<std::string> wrapped_lines(const char* text, int width)
 }
 
 // notice_box and error_box: a text, the press-any-key line `second_line_y` below the window top,
-// the "OKay" button.  A text wider than the box goes on as many lines as it takes, the
-// press-any-key line below them, above the button.
-static int notice_like(const char* text, int second_line_y, bool until_key, bool enter_is_yes)
+// the "OKay" button.  A text wider than the box goes on as many lines as it takes, and the texts
+// after the first (an error's details: a file, a reason) each on lines of their own below it;
+// the press-any-key line below them, above the button.
+static int notice_like(int n, const char* const* texts, int second_line_y, bool until_key,
+                       bool enter_is_yes)
 {
     BoxState state = open_box(190);
     const WindowRecord& w = window_table[WINDOW_BOX];
@@ -166,7 +168,13 @@ static int notice_like(const char* text, int second_line_y, bool until_key, bool
     const int button_top = layout_table[SLOT_DIALOG_YES].row * cell_height - w.y;
     // Lines may go down to where the press-any-key line still fits above the button.
     const int last_line_y = button_top - 2 * step - LINE_GAP;
-    std::vector<std::string> lines = wrapped_lines(text, w.width - 2 * TEXT_INSET);
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        const std::vector<std::string> more = wrapped_lines(texts[i] ? texts[i] : "", w.width - 2 * TEXT_INSET);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    if (lines.empty())
+        lines.emplace_back();
     int y = TEXT_INSET;
     for (const std::string& line : lines) {
         if (y > last_line_y && &line != &lines.front())
@@ -193,9 +201,9 @@ int draw_message_box(int kind, int n, const char* const* lines)
     case BOX_YES_NO:
         return drawn_yes_no_box(first);
     case BOX_NOTICE:
-        return notice_like(first, 13 + 3 * cell_height, true, true);
+        return notice_like(1, &first, 13 + 3 * cell_height, true, true);
     default:
-        return notice_like(first, 49, false, false);
+        return notice_like(n > 0 && lines ? n : 1, n > 0 && lines ? lines : &first, 49, false, false);
     }
 }
 

@@ -12,17 +12,7 @@
 #include "model/params.h"
 #include "ui/draw.h"
 
-int hit_map[HIT_ROWS][HIT_COLUMNS];
-int current_menu = -1;
-int current_item = 0;
-int current_window = -1;
-ScreenPoint window_origin{0, 0};
-char title_text[64] = "";
-char status_message[64] = "";
 
-int list_row_keys[LIST_ROW_KEYS];   // filled with -1 by setup_windows and every window open and close
-int list_top = 0;
-int list_row_height = 16;
 const char version_banner[] = "NOVANIM Ver 3.0 Alpha 11 ";
 const char notice_line[] = "Space animations";
 static_assert(sizeof notice_line == 16 + 1, "the notice line is 16 characters");
@@ -38,13 +28,11 @@ static const int window_cells[WINDOW_COUNT][5] = {
 };
 static_assert(sizeof window_cells / sizeof window_cells[0] == WINDOW_COUNT);
 
-WindowRecord window_table[WINDOW_COUNT];
 static BITMAP* window_saves[WINDOW_COUNT];                  // pixels under each open window
 static int window_hits[WINDOW_COUNT][HIT_ROWS][HIT_COLUMNS];// hit cells under each open window
 static bool window_open[WINDOW_COUNT];                      // set by open_window, cleared by close_window
 static BITMAP* gradient_tile = nullptr;                     // the 8x8 tile of fill_gradient
 
-LayoutSlot layout_table[LAYOUT_SLOTS];
 
 // Function-key row: column, width and default key of slots 30..39.
 static const int fkey_slots[10][3] = {

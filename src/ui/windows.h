@@ -10,9 +10,9 @@
 
 constexpr int HIT_ROWS = 32;
 constexpr int HIT_COLUMNS = 80;
-extern int hit_map[HIT_ROWS][HIT_COLUMNS];   // hit code per cell, -1 = none
-extern int current_menu;                     // open menu, -1 = none (set by draw_menu_bar)
-extern int current_item;                     // highlighted item of the open menu
+extern int (&hit_map)[HIT_ROWS][HIT_COLUMNS];   // hit code per cell, -1 = none
+extern int& current_menu;                     // open menu, -1 = none (set by draw_menu_bar)
+extern int& current_item;                     // highlighted item of the open menu
 
 // ---- windows
 constexpr int WINDOW_COUNT = 5;
@@ -38,14 +38,14 @@ struct WindowRecord {
     int saved_origin_y;   // window_origin.y when the window opened; set by open_window
     int previous_window;  // current_window when the window opened; set by open_window
 };
-extern WindowRecord window_table[WINDOW_COUNT];
+extern WindowRecord (&window_table)[WINDOW_COUNT];
 
 struct ScreenPoint {
     int x;   // pixels
     int y;   // pixels
 };
-extern int current_window;           // innermost open window, -1 = none
-extern ScreenPoint window_origin;    // pixel top-left of current_window, (0, 0) when none
+extern int& current_window;           // innermost open window, -1 = none
+extern ScreenPoint& window_origin;    // pixel top-left of current_window, (0, 0) when none
 
 // Start-up: window geometry from the cell size, save bitmaps in the current colour depth, no window
 // open, the title text composed; the hit map and the list-row keys all -1.  May be called again
@@ -81,7 +81,7 @@ constexpr int SLOT_CLOSE_BOX = 49;
 constexpr int SLOT_DIALOG_YES = 50;      // "YES" / "OKay"
 constexpr int SLOT_DIALOG_NO = 51;
 constexpr int SLOT_HELP_LINK_FIRST = 52; // 52..54: help links
-extern LayoutSlot layout_table[LAYOUT_SLOTS];
+extern LayoutSlot (&layout_table)[LAYOUT_SLOTS];
 
 // ---- buttons
 constexpr int BUTTON_LABEL_COUNT = 32;
@@ -106,15 +106,15 @@ extern const MenuBarEntry menu_bar[MENU_BAR_ENTRIES];
 
 // The list panel's rows as hit cells: a click on a row's key box gives the row's key.
 constexpr int LIST_ROW_KEYS = 60;  // a small list font fits up to 60 rows on a page
-extern int list_row_keys[LIST_ROW_KEYS]; // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
-extern int list_top;              // pixel y where the list panel's rows start
-extern int list_row_height;       // pixel height of one list row
+extern int (&list_row_keys)[LIST_ROW_KEYS]; // KeyCode per list panel row; -1 or 0 = none (set by the list panel)
+extern int& list_top;              // pixel y where the list panel's rows start
+extern int& list_row_height;       // pixel height of one list row
 
 // ---- texts
 extern const char version_banner[];      // "NOVANIM Ver 3.0 Alpha 11 "
 extern const char notice_line[];         // 16 characters shown under the banner
-extern char title_text[64];              // version_banner, two blanks, notice_line; set by setup_windows
-extern char status_message[64];          // set by the project model; empty = not shown
+extern char (&title_text)[64];              // version_banner, two blanks, notice_line; set by setup_windows
+extern char (&status_message)[64];          // set by the project model; empty = not shown
 
 void draw_slot_button(int set, int slot, int state);
 void draw_labelled_slot(int slot, int state, const char* text);

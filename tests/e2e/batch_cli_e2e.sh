@@ -96,6 +96,32 @@ grep -q "cannot write .*limited/NOVAN000.tga (File too large)" <<< "$out" ||
   fail "a frame write past the file size limit did not say why: $out"
 [ -n "$(ls -A limited 2> /dev/null)" ] && fail "a frame write past the file size limit left files: $(ls -A limited)"
 
+# Memory limits (a cluster job's): from a limit where no thread can start to one where the frames
+# themselves find no memory, the run never aborts.  It renders the reference's bytes on the
+# threads it could start, or ends with a line saying so and status 1, nothing half-written left.
+"$render" demo/NOVANIM.CFG --frames 0-1 --jobs 1 --quiet --output-dir memref 2> /dev/null || fail "the memory reference run"
+rendered=0; ran_out=0
+for limit in 12000 16000 20000 25000 30000 40000 60000 100000; do
+  out=$( (ulimit -v $limit; "$render" demo/NOVANIM.CFG -j 1 -f 0-1 -o "mem$limit") 2>&1)
+  status=$?
+  case $status in
+    0) rendered=$((rendered + 1))
+       for f in NOVAN000.tga NOVAN001.tga; do
+         cmp -s "memref/$f" "mem$limit/$f" || fail "ulimit -v $limit: $f differs from the reference"
+       done ;;
+    1) # the line says it: memory ran out, or the frame image could not be had
+       grep -qE "^novanim-render: (out of memory: the run stops here|cannot create the frame image)" <<< "$out" ||
+         fail "ulimit -v $limit: exit 1 without a line saying memory ran out: $out"
+       ran_out=$((ran_out + 1)) ;;
+    127) ;;   # the system's loader could not even map the program's libraries
+    *) fail "ulimit -v $limit: exit status $status: $(tail -3 <<< "$out")" ;;
+  esac
+  grep -q "terminate called" <<< "$out" && fail "ulimit -v $limit: $out"
+  [ -n "$(ls -A "mem$limit" 2> /dev/null | grep '^\.')" ] && fail "ulimit -v $limit left temporary files"
+done
+[ "$rendered" -gt 0 ] && [ "$ran_out" -gt 0 ] ||
+  fail "memory limits: $rendered runs rendered, $ran_out ran out of memory (both kinds expected)"
+
 # A frame put in place behind the drawing of the next (its name taken by a folder that is not
 # empty): the run stops with that frame's line, the frames before it whole, none after it.
 mkdir -p taken/NOVAN002.tga/inside

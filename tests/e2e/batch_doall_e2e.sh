@@ -2,7 +2,8 @@
 # batch_doall_e2e.sh -- the batch renderer writes the same bytes as DOALL in the program: the real
 # program under a virtual X display loads the demo project at start-up, SAVE AS BMP is switched on
 # and the project saved, DOALL renders all 100 frames as TGA and BMP; then novanim-render renders
-# the saved project with several jobs, and every file is compared byte for byte.
+# the saved project with several jobs, and every file is compared byte for byte.  The program,
+# sent SIGTERM after its DOALL, ends by it with its stop line.
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -84,7 +85,12 @@ for _ in $(seq 1 1800); do
 done
 [ -f NOVAN099.tga ] || fail "DOALL wrote no NOVAN099.tga (files: $(ls | grep -v '^SHIP' | tr '\n' ' '))"
 sleep 0.5
-kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; program_pid=""
+# SIGTERM after the whole DOALL: the program ends by the signal with its stop line.
+kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null
+status=$?
+program_pid=""
+[ "$status" -eq 143 ] || fail "SIGTERM after DOALL: exit status $status, not 143: $(cat program.out)"
+grep -q "^novanim: stopped by SIGTERM$" program.out || fail "SIGTERM after DOALL: no stop line: $(cat program.out)"
 [ "$(ls NOVAN*.bmp 2>/dev/null | wc -l)" -eq 100 ] || fail "DOALL wrote $(ls NOVAN*.bmp 2>/dev/null | wc -l) BMP files"
 
 "$render" NOVANIM.CFG --jobs 4 --output-dir batch > render.out 2>&1 || fail "novanim-render: $(cat render.out)"

@@ -3,7 +3,8 @@
 # map tool land in bin/ (nothing else does), the data files, sample pictures and demo in
 # share/novanim/, the licence and the credits in share/doc/novanim/, and the installed
 # batch renderer, started in a folder holding only a project and its pictures, finds its data
-# files there and renders the same frames as the build does.
+# files there and renders the same frames as the build does; the installed data folder is never
+# written.
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 data=$(cd "$2" && pwd)
@@ -44,6 +45,24 @@ mkdir -p "$work/reference-data" && cp -R "$data"/* "$work/reference-data/"
 for f in NOVAN020.tga NOVAN021.tga; do
   cmp -s "installed/$f" "$work/reference/$f" || fail "$f from the install differs from the build's"
 done
+
+# The installed data folder is never written: a project in it with no --output-dir (or with one
+# into it) is refused with one line naming --output-dir, before any frame or folder is made; with
+# --output-dir elsewhere it renders.
+installed=$work/prefix/share/novanim
+before=$(cd "$installed" && find . | LC_ALL=C sort)
+mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
+for output in "" "--output-dir $installed" "--output-dir $installed/frames" "--output-dir $installed/TURN/../frames"; do
+  # shellcheck disable=SC2086
+  "$work/prefix/bin/novanim-render" "$installed/NOVANIM.CFG" --frames 40 $output > "$work/refused.log" 2>&1
+  status=$?
+  [ "$status" = 1 ] || fail "a run into the installed data folder (${output:-no --output-dir}): status $status"
+  [ "$(wc -l < "$work/refused.log")" = 1 ] && grep -q -- "--output-dir" "$work/refused.log" ||
+    fail "a run into the installed data folder (${output:-no --output-dir}) said: $(cat "$work/refused.log")"
+done
+[ "$(cd "$installed" && find . | LC_ALL=C sort)" = "$before" ] || fail "the installed data folder was written"
+"$work/prefix/bin/novanim-render" "$installed/NOVANIM.CFG" --frames 40 --output-dir frames > "$work/out.log" 2>&1 &&
+  [ -s frames/NOVAN040.tga ] || fail "the installed demo with --output-dir elsewhere: $(cat "$work/out.log")"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

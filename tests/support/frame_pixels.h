@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "engine/object_kinds.h"
 
-struct Rgb {
-    int r, g, b;   // red, green, blue 0..255
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
+// A pixel is the frame target's Rgb (platform/frame_target.h): red, green, blue 0..255.
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
