@@ -16,6 +16,7 @@
 #include "model/scene.h"
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
+#include "render/bitmap_fine.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/planet_fine.h"
@@ -155,7 +156,10 @@ StepResult prepare_bitmap_step(KindStep& step)
 
 void render_bitmap_step(KindStep& step)
 {
-    render_bitmap(step.bitmap, frame_target(step.flags));
+    if (picture_quality().high)
+        render_bitmap_fine(step.bitmap, frame_target(step.flags));
+    else
+        render_bitmap(step.bitmap, frame_target(step.flags));
 }
 
 void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)
