@@ -125,7 +125,8 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
     const double wx = 1.0 / p.xs, wy = 1.0 / p.ys;   // picture pixels a frame pixel spans
     for (long long y = first_y; y < end_y; ++y) {
         for (long long x = first_x; x < end_x; ++x) {
-            const Covered c = read_picture(p, (x + 0.5 - x0) * wx, (y + 0.5 - y0) * wy, wx, wy);
+            const Covered c = read_picture(p, (static_cast<double>(x) + 0.5 - x0) * wx,
+                                           (static_cast<double>(y) + 0.5 - y0) * wy, wx, wy);
             if (!(c.cover > 0.0))
                 continue;   // the picture's background: the frame shows through
             // The picture's own colour there, lit.
