@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int LIMB_MARGIN = 2;   // pixels beyond the box a limb's cover may reach
+constexpr int SINE_STEPS = 8;    // steps a lighting column of the lit side's sine table
 
 double clamped_asin(double v)
 {
@@ -147,6 +148,11 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Fr
         night[c] = static_cast<uint8_t>(
             std::clamp(static_cast<int>(0.5 * planet.palette[planet.night_index & 255][c]), 0, 255));
 
+    // The lit side's sine by lighting column, SINE_STEPS a column, read between its steps.
+    std::vector<double> lit_sine(static_cast<size_t>(MW / 2 * SINE_STEPS + 2));
+    for (size_t i = 0; i < lit_sine.size(); ++i)
+        lit_sine[i] = std::sin((static_cast<double>(i) / SINE_STEPS / ppd) * k);
+
     PixelKey geometry;
     geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
         .add(planet.view.sin_lat).add(static_cast<long long>(MW)).add(static_cast<long long>(MH))
@@ -248,7 +254,11 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Fr
                     for (int i = 0; i < 3; ++i)
                         ch[i] = full ? backlight * colour[i] : night[i];
                 } else {
-                    double P = cell.cl * shading * std::sin((cell.lit / ppd) * k);
+                    const double at = cell.lit * SINE_STEPS;
+                    const size_t i0 = std::min(static_cast<size_t>(at), lit_sine.size() - 2);
+                    const double sine =
+                        lit_sine[i0] + (lit_sine[i0 + 1] - lit_sine[i0]) * (at - static_cast<double>(i0));
+                    double P = cell.cl * shading * sine;
                     if (backlight > P)
                         P = backlight;
                     if (limit < P)
