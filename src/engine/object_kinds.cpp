@@ -12,6 +12,7 @@
 #include "model/angles.h"
 #include "model/mapfile.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "model/quality.h"
 #include "model/scene.h"
 #include "platform/frame_image.h"
@@ -156,7 +157,8 @@ StepResult prepare_bitmap_step(KindStep& step)
 
 void render_bitmap_step(KindStep& step)
 {
-    if (picture_quality().high)
+    // A supersampled picture wider than the specified renderer's 1024 columns is filtered too.
+    if (picture_quality().high || (pixel_scale() > 1 && step.bitmap.sw > BITMAP_MAX_COLUMNS))
         render_bitmap_fine(step.bitmap, frame_target(step.flags));
     else
         render_bitmap(step.bitmap, frame_target(step.flags));

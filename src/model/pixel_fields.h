@@ -30,3 +30,7 @@ void scale_pixel_fields(int kind, int k);
 // scale_pixel_fields, back to 0 by end_pixel_scaling.
 double placement_shift();
 void end_pixel_scaling();
+
+// K while an object is drawn with K samples a side, else 1: a renderer's own limits in frame
+// pixels (a travelling comet's widest, a picture's widest) are this many samples.
+int pixel_scale();

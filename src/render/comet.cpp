@@ -86,10 +86,12 @@ static void place_comet(CometSetup& p)
         p.hc = v.scale * diameter;
         p.wc = p.hc * aspect;
         p.wi = truncate_to_int(p.wc);
-        if (p.wi > TRAVEL_WIDTH_CAP) {
-            p.wi = TRAVEL_WIDTH_CAP;
-            p.hc = TRAVEL_WIDTH_CAP / aspect;
-            p.wc = TRAVEL_WIDTH_CAP;
+        // The cap is in frame pixels: K samples each while supersampled.
+        const int cap = TRAVEL_WIDTH_CAP * pixel_scale();
+        if (p.wi > cap) {
+            p.wi = cap;
+            p.hc = cap / aspect;
+            p.wc = cap;
         }
         p.hi = truncate_to_int(p.hc);
         p.cx = clamp_to_int(static_cast<int64_t>(v.centre_x) + head_offset(type, p.wi, p.hi));
