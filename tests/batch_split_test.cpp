@@ -7,6 +7,7 @@
 // run with workers and from its middle.  Every run is a fresh process, as novanim-render is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -20,6 +20,7 @@
 #include "model/params.h"
 #include "model/project.h"
 #include "platform/data_dirs.h"
+#include "platform/report.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
 
@@ -227,6 +228,30 @@ TEST(BatchProgress, BarAndPlainLineShowFramesRateAndTimeLeft)
     EXPECT_EQ(strlen(tiny), 7u) << "a short buffer gets a cut line, never an overrun";
 }
 
+TEST(BatchProgress, ClosingLineSaysFramesSkippedTimeRateAndVideo)
+{
+    const struct {
+        int written, skipped;
+        double seconds;
+        const char* video;
+        const char* line;
+    } cases[] = {
+        {100, 0, 12.5, nullptr, "100 frames written in 12.5 s, 8.0 frames a second"},
+        {1, 0, 0.25, nullptr, "1 frame written in 0.2 s, 4.0 frames a second"},
+        {20, 5, 4.0, "demo.mp4", "20 frames written, 5 skipped (there already) in 4.0 s, "
+                                 "5.0 frames a second; video demo.mp4"},
+        {0, 25, 0.01, nullptr, "0 frames written, 25 skipped (there already) in 0.0 s"},
+    };
+    for (const auto& c : cases) {
+        char line[256];
+        format_summary(line, sizeof line, c.written, c.skipped, c.seconds, c.video);
+        EXPECT_STREQ(line, c.line);
+    }
+    char tiny[10];
+    format_summary(tiny, sizeof tiny, 100, 3, 2.0, "a-long-video-name.mp4");
+    EXPECT_EQ(strlen(tiny), 9u) << "a short buffer gets a cut line, never an overrun";
+}
+
 TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
 {
     EXPECT_EQ(batch_box_answer(BOX_YES_NO), ANSWER_NO);
@@ -234,6 +259,52 @@ TEST(BatchBoxes, DeclineQuestionsAndStopAtErrors)
     EXPECT_NE(batch_box_answer(BOX_ERROR), 'Y');
     EXPECT_NE(batch_box_answer(BOX_ERROR), 'y');
     EXPECT_EQ(batch_box_answer(BOX_OK), 13);
+}
+
+// The batch renderer tells boxes apart by what they are about, never by their words: a plain box
+// worded like a data file's damage is one more error line, a damaged map file or star catalogue a
+// frame needs is the one line naming it, and a missing map file is a warning.
+TEST(BatchBoxes, ToldApartByTheirSubjectNotTheirWords)
+{
+    message_box_hook = batch_message_box;
+    struct Case {
+        const char* what;
+        void (*raise)();
+        const char* line;   // the start of what the renderer says
+    } const cases[] = {
+        {"plain box with a data file's words", [] { error_box("Error loading novanim1.top"); },
+         "novanim-render: frame 004: Error loading novanim1.top\n"},
+        {"damaged map file",
+         [] { file_problem_box(FileOutcome{FileStatus::damaged, FileRole::map_file, "m.top"}); },
+         "novanim-render: frame 004: m.top is damaged: a planet or ring map this frame needs"},
+        {"damaged star catalogue",
+         [] { file_problem_box(FileOutcome{FileStatus::damaged, FileRole::star_catalogue, "s.bin"}); },
+         "novanim-render: frame 004: s.bin is damaged: the star field this frame needs"},
+        {"missing map file",
+         [] { file_problem_box(FileOutcome{FileStatus::missing, FileRole::map_file, "m.top"}); },
+         "novanim-render: warning: m.top not found"},
+        {"start-up report",
+         [] {
+             const char* line = "Maximum Frame size: 8192 x 8192";
+             topic_box(BoxTopic::start_up_report, BOX_ERROR, 1, &line);
+         },
+         ""},   // said only with --verbose
+    };
+    for (const Case& c : cases) {
+        batch.current_frame = 4;
+        batch.data_reports = 0;
+        testing::internal::CaptureStderr();
+        c.raise();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.line)
+            EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
+    }
+    batch.current_frame = -1;
+    batch.error_boxes = 0;
+    batch.data_reports = 0;
+    message_box_hook = nullptr;
 }
 
 // Workers take contiguous runs of frames that shrink as the run goes: few pieces to walk past for

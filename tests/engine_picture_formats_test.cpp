@@ -7,11 +7,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <csetjmp>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,6 +26,7 @@
 #include "model/objects.h"
 #include "model/picture.h"
 #include "model/surface_map.h"
+#include "platform/file_cache.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/msgbox.h"
@@ -30,16 +35,20 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& b, int v) { b.push_back(v & 255), b.push_back((v >> 8) & 255); }
+void put16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v & 255));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 255));
+}
 void put32(Bytes& b, long v)
 {
     for (int i = 0; i < 4; ++i)
-        b.push_back((v >> (8 * i)) & 255);
+        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 255));
 }
 
 void write_file(const std::string& name, const Bytes& b)
 {
-    std::ofstream(name, std::ios::binary).write((const char*)b.data(), (std::streamsize)b.size());
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // A picture as the test makes it: every pixel its own colour, with runs of equal pixels so the
@@ -47,7 +56,7 @@ void write_file(const std::string& name, const Bytes& b)
 struct Picture {
     int w, h;
     std::vector<Rgb> px;
-    const Rgb& at(int x, int y) const { return px[(size_t)(y * w + x)]; }
+    const Rgb& at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
 };
 
 Picture pattern(int w, int h)
@@ -64,12 +73,12 @@ Picture pattern(int w, int h)
 // TGA: type 2 (raw) or 10 (run-length), 24 or 32 bits (alpha 0: fully transparent).
 Bytes tga_of(const Picture& p, int type, int bits, bool top_first)
 {
-    Bytes b = {0, 0, (uint8_t)type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes b = {0, 0, static_cast<uint8_t>(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     put16(b, p.w), put16(b, p.h);
-    b.push_back((uint8_t)bits);
-    b.push_back((uint8_t)((top_first ? 0x20 : 0) | (bits == 32 ? 8 : 0)));
+    b.push_back(static_cast<uint8_t>(bits));
+    b.push_back(static_cast<uint8_t>((top_first ? 0x20 : 0) | (bits == 32 ? 8 : 0)));
     auto pixel = [&](Bytes& out, const Rgb& c) {
-        out.insert(out.end(), {(uint8_t)c.b, (uint8_t)c.g, (uint8_t)c.r});
+        out.insert(out.end(), {static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.r)});
         if (bits == 32)
             out.push_back(0);
     };
@@ -84,7 +93,7 @@ Bytes tga_of(const Picture& p, int type, int bits, bool top_first)
             while (x + n < p.w && n < 128 && p.at(x + n, y) == p.at(x, y))
                 ++n;
             if (n > 1) {
-                b.push_back((uint8_t)(0x80 | (n - 1)));
+                b.push_back(static_cast<uint8_t>(0x80 | (n - 1)));
                 pixel(b, p.at(x, y));
             } else {
                 b.push_back(0);
@@ -102,22 +111,22 @@ Bytes pcx_of(const Picture& p, int planes)
     const int line = (p.w + 1) / 2 * 2;
     Bytes b(128, 0);
     b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
-    b[8] = (uint8_t)((p.w - 1) & 255), b[9] = (uint8_t)((p.w - 1) >> 8);
-    b[10] = (uint8_t)((p.h - 1) & 255), b[11] = (uint8_t)((p.h - 1) >> 8);
-    b[65] = (uint8_t)planes, b[66] = (uint8_t)(line & 255), b[67] = (uint8_t)(line >> 8);
+    b[8] = static_cast<uint8_t>((p.w - 1) & 255), b[9] = static_cast<uint8_t>((p.w - 1) >> 8);
+    b[10] = static_cast<uint8_t>((p.h - 1) & 255), b[11] = static_cast<uint8_t>((p.h - 1) >> 8);
+    b[65] = static_cast<uint8_t>(planes), b[66] = static_cast<uint8_t>(line & 255), b[67] = static_cast<uint8_t>(line >> 8);
     for (int y = 0; y < p.h; ++y)
         for (int plane = 0; plane < planes; ++plane) {
             Bytes raw;
             for (int x = 0; x < line; ++x) {
                 const Rgb c = x < p.w ? p.at(x, y) : Rgb{0, 0, 0};
-                raw.push_back((uint8_t)(plane == 0 ? c.r : plane == 1 ? c.g : plane == 2 ? c.b : 255));
+                raw.push_back(static_cast<uint8_t>(plane == 0 ? c.r : plane == 1 ? c.g : plane == 2 ? c.b : 255));
             }
             for (size_t x = 0; x < raw.size();) {
                 size_t n = 1;
                 while (x + n < raw.size() && n < 63 && raw[x + n] == raw[x])
                     ++n;
                 if (n > 1 || (raw[x] & 0xC0) == 0xC0)
-                    b.push_back((uint8_t)(0xC0 | n));
+                    b.push_back(static_cast<uint8_t>(0xC0 | n));
                 b.push_back(raw[x]);
                 x += n;
             }
@@ -130,7 +139,7 @@ struct Indexed {
     int w, h;
     std::vector<uint8_t> index;   // rows top first
     uint8_t palette[256][3];
-    int at(int x, int y) const { return index[(size_t)(y * w + x)]; }
+    int at(int x, int y) const { return index[static_cast<size_t>(y * w + x)]; }
 };
 
 Indexed indexed_pattern(int w, int h, int colours)
@@ -138,9 +147,9 @@ Indexed indexed_pattern(int w, int h, int colours)
     Indexed p{w, h, {}, {}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.index.push_back((uint8_t)(x % 9 < 4 ? (y % colours) : ((x * 5 + y) % colours)));
+            p.index.push_back(static_cast<uint8_t>(x % 9 < 4 ? (y % colours) : ((x * 5 + y) % colours)));
     for (int i = 0; i < 256; ++i)
-        p.palette[i][0] = (uint8_t)i, p.palette[i][1] = (uint8_t)(255 - i), p.palette[i][2] = (uint8_t)(i * 3);
+        p.palette[i][0] = static_cast<uint8_t>(i), p.palette[i][1] = static_cast<uint8_t>(255 - i), p.palette[i][2] = static_cast<uint8_t>(i * 3);
     return p;
 }
 
@@ -148,12 +157,12 @@ Bytes bmp_head(const Indexed& p, int bits, int compression, const Bytes& data, i
 {
     Bytes b = {'B', 'M'};
     const long offset = 54 + 4 * colours;
-    put32(b, offset + (long)data.size());
+    put32(b, offset + static_cast<long>(data.size()));
     put32(b, 0);
     put32(b, offset);
     put32(b, 40), put32(b, p.w), put32(b, p.h);
     put16(b, 1), put16(b, bits);
-    put32(b, compression), put32(b, (long)data.size()), put32(b, 0), put32(b, 0);
+    put32(b, compression), put32(b, static_cast<long>(data.size())), put32(b, 0), put32(b, 0);
     put32(b, colours), put32(b, 0);
     for (int i = 0; i < colours; ++i)
         b.insert(b.end(), {p.palette[i][2], p.palette[i][1], p.palette[i][0], 0});
@@ -168,7 +177,7 @@ Bytes bmp8_of(const Indexed& p)
     Bytes data;
     for (int y = p.h - 1; y >= 0; --y)
         for (int x = 0; x < row; ++x)
-            data.push_back((uint8_t)(x < p.w ? p.at(x, y) : 0));
+            data.push_back(static_cast<uint8_t>(x < p.w ? p.at(x, y) : 0));
     return bmp_head(p, 8, 0, data, 256);
 }
 
@@ -188,8 +197,8 @@ Bytes bmp_rle_of(const Indexed& p, int bits, bool jump = false)
             while (x + n < p.w && n < 255 && p.at(x + n, y) == p.at(x, y))
                 ++n;
             if (n >= 2 || p.w - x < 3) {
-                d.push_back((uint8_t)n);
-                d.push_back((uint8_t)(bits == 8 ? p.at(x, y) : (p.at(x, y) << 4 | p.at(x, y))));
+                d.push_back(static_cast<uint8_t>(n));
+                d.push_back(static_cast<uint8_t>(bits == 8 ? p.at(x, y) : (p.at(x, y) << 4 | p.at(x, y))));
                 x += n;
                 continue;
             }
@@ -197,10 +206,10 @@ Bytes bmp_rle_of(const Indexed& p, int bits, bool jump = false)
             d.push_back(0);
             d.push_back(3);
             if (bits == 8) {
-                d.insert(d.end(), {(uint8_t)p.at(x, y), (uint8_t)p.at(x + 1, y), (uint8_t)p.at(x + 2, y), 0});
+                d.insert(d.end(), {static_cast<uint8_t>(p.at(x, y)), static_cast<uint8_t>(p.at(x + 1, y)), static_cast<uint8_t>(p.at(x + 2, y)), 0});
             } else {
-                d.push_back((uint8_t)(p.at(x, y) << 4 | p.at(x + 1, y)));
-                d.push_back((uint8_t)(p.at(x + 2, y) << 4));
+                d.push_back(static_cast<uint8_t>(p.at(x, y) << 4 | p.at(x + 1, y)));
+                d.push_back(static_cast<uint8_t>(p.at(x + 2, y) << 4));
             }
             x += 3;
         }
@@ -215,16 +224,16 @@ Bytes png_of(const Picture& p, png_uint_32 format)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32)p.w;
-    image.height = (png_uint_32)p.h;
+    image.width = static_cast<png_uint_32>(p.w);
+    image.height = static_cast<png_uint_32>(p.h);
     image.format = format;
-    const int channels = (int)PNG_IMAGE_SAMPLE_CHANNELS(format);
+    const int channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(format));
     Bytes raw;
     for (const Rgb& c : p.px) {
         if (channels == 1)
-            raw.push_back((uint8_t)c.g);
+            raw.push_back(static_cast<uint8_t>(c.g));
         else
-            raw.insert(raw.end(), {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b});
+            raw.insert(raw.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
         if (channels == 4)
             raw.push_back(c.r == 200 ? 0 : 255);   // the runs fully transparent
     }
@@ -247,18 +256,18 @@ Bytes png_palette_of(const Picture& p)
             ++i;
         if (i == colours.size())
             colours.push_back(c);
-        index.push_back((uint8_t)i);
+        index.push_back(static_cast<uint8_t>(i));
     }
     EXPECT_LE(colours.size(), 256u);
     Bytes map;
     for (const Rgb& c : colours)
-        map.insert(map.end(), {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b});
+        map.insert(map.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32)p.w;
-    image.height = (png_uint_32)p.h;
+    image.width = static_cast<png_uint_32>(p.w);
+    image.height = static_cast<png_uint_32>(p.h);
     image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = (png_uint_32)colours.size();
+    image.colormap_entries = static_cast<png_uint_32>(colours.size());
     png_alloc_size_t size = 0;
     EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, index.data(), 0, map.data()));
     Bytes out(size);
@@ -278,8 +287,8 @@ Bytes jpeg_of(const Picture& p, bool grey = false)
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &out, &size);
-    info.image_width = (JDIMENSION)p.w;
-    info.image_height = (JDIMENSION)p.h;
+    info.image_width = static_cast<JDIMENSION>(p.w);
+    info.image_height = static_cast<JDIMENSION>(p.h);
     info.input_components = grey ? 1 : 3;
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
@@ -293,9 +302,9 @@ Bytes jpeg_of(const Picture& p, bool grey = false)
         for (int x = 0; x < p.w; ++x) {
             const Rgb& c = p.at(x, y);
             if (grey)
-                row.push_back((uint8_t)c.g);
+                row.push_back(static_cast<uint8_t>(c.g));
             else
-                row.insert(row.end(), {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b});
+                row.insert(row.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
         }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&info, &r, 1);
@@ -353,6 +362,11 @@ protected:
     std::vector<uint8_t> backdrop_frame(const std::string& name, const Bytes& bytes)
     {
         write_file(name, bytes);
+        return laid(name);
+    }
+    // The frame the backdrop file as it is now gives.
+    std::vector<uint8_t> laid(const std::string& name)
+    {
         clear_to_color(frame_image, 0);
         EXPECT_EQ(load_backdrop(name.c_str()), 0) << name;
         EXPECT_TRUE(boxes.empty()) << name << ": " << (boxes.empty() ? "" : boxes[0]);
@@ -406,6 +420,19 @@ TEST_F(PictureFormats, EveryLayoutAsABackdropLaysTheFrameOfItsPlainTga)
         for (const auto& c : cases)
             EXPECT_TRUE(backdrop_frame(c.name, c.bytes) == plain) << c.name << " " << w << "x" << h;
     }
+    // A 32-bit TGA may carry a colour map it does not use, of any entry size: it is passed over
+    // (entries of 200 bits here, wider than any colour).
+    {
+        const Picture q = pattern(45, 31);
+        Bytes mapped = tga_of(q, 2, 32, false);
+        mapped[1] = 1;                       // a colour map follows the header
+        mapped[5] = 3, mapped[6] = 0;        // of 3 entries
+        mapped[7] = 200;                     // of 200 bits each
+        mapped.insert(mapped.begin() + 18, 3 * 25, 0xAB);
+        EXPECT_TRUE(backdrop_frame("unused_map.tga", mapped) ==
+                    backdrop_frame("plain_map.tga", tga_of(q, 2, 24, false)));
+    }
+
     // Grey and colour-mapped PNGs, of a picture with few enough colours for a palette.
     const Picture grey = grey_of(pattern(60, 40));
     const std::vector<uint8_t> plain = backdrop_frame("grey.tga", tga_of(grey, 2, 24, false));
@@ -429,7 +456,7 @@ TEST_F(PictureFormats, RunLengthBmpBackdropIsTheFrameOfItsUncompressedBmp)
     Indexed p = indexed_pattern(41, 20, 16);
     const Bytes rle4 = bmp_rle_of(p, 4, true);
     for (int x = 0; x < 3; ++x)
-        p.index[(size_t)((p.h - 2) * p.w + x)] = 0;
+        p.index[static_cast<size_t>((p.h - 2) * p.w + x)] = 0;
     EXPECT_TRUE(backdrop_frame("rle4.bmp", rle4) == backdrop_frame("plain4.bmp", bmp8_of(p)));
 }
 
@@ -446,6 +473,39 @@ TEST_F(PictureFormats, JpegBackdropIsItsPictureWithinAFewLevels)
             }
         EXPECT_LE(worst, 4) << (grey ? "grey" : "colour");
         EXPECT_EQ(frame_at(320 - 33, 240), (Rgb{0, 0, 0})) << "outside the picture";
+    }
+}
+
+// A backdrop decoded whole is kept while its file is unchanged; a new picture under the same
+// name, or an edit of the same size, is seen at the next frame.
+TEST_F(PictureFormats, AKeptDecodedBackdropFollowsItsFile)
+{
+    const Picture first = pattern(60, 40);
+    Picture second = first;
+    for (Rgb& c : second.px)
+        c = {255 - c.r, c.g, 255 - c.b};   // the same size, other colours
+    const std::vector<uint8_t> first_frame = backdrop_frame("first.tga", tga_of(first, 2, 24, false));
+    const std::vector<uint8_t> second_frame = backdrop_frame("second.tga", tga_of(second, 2, 24, false));
+    ASSERT_FALSE(first_frame == second_frame);
+    const auto settle = [] {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(FRESH_FILE_NS) + std::chrono::milliseconds(20));
+    };
+    for (const auto& [name, one, other] :
+         {std::tuple{"back.png", png_of(first, PNG_FORMAT_RGB), png_of(second, PNG_FORMAT_RGB)},
+          std::tuple{"back.pcx", pcx_of(first, 3), pcx_of(second, 3)}}) {
+        write_file(name, one);
+        settle();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(laid(name) == first_frame) << name << " frame " << frame;
+        write_file(name, other);
+        EXPECT_TRUE(laid(name) == second_frame) << name << " just written";
+        settle();
+        EXPECT_TRUE(laid(name) == second_frame) << name << " settled";
+        // Changed while no frame looked, and long enough ago to be trusted at its first read.
+        write_file(name, one);
+        settle();
+        EXPECT_TRUE(laid(name) == first_frame) << name << " changed between frames";
+        EXPECT_TRUE(laid(name) == first_frame) << name << " changed between frames, again";
     }
 }
 

@@ -322,6 +322,59 @@ TEST_F(CometTest, AspectAndTailAngleTurnTheShape)
     EXPECT_EQ(frame_at(CX + 15, CY), BACK);   // and no longer right
 }
 
+// A turned comet, pixel by pixel, against its radius worked out the long way (the pixel's angle,
+// turned back by TAIL ANGLE, then the shape): every pixel within the rim is blended as the rules
+// say, every pixel beyond it is left as it was, whichever way the renderer tells them apart.
+TEST_F(CometTest, TurnedShapesCoverExactlyThePixelsWithinTheirRim)
+{
+    struct Case {
+        int type;
+        double diameter, aspect_ratio, tail_angle, screen_aspect;
+    } cases[] = {
+        {COMET_TAIL_LHS, 30.0, 6.0, -8.0, 1.0},   {COMET_TAIL_RHS, 24.0, 4.0, 33.0, 1.2},
+        {COMET_COMA, 40.0, 3.0, 127.0, 1.0},      {COMET_HALO, 36.0, 2.5, -200.0, 1.1},
+        {COMET_TORUS, 50.0, 1.5, 271.5, 1.0},     {COMET_TAIL_LHS, 12.0, 9.0, 359.0, 1.0},
+        {COMET_TAIL_RHS, 60.0, 2.0, 9999.0, 1.0}, {COMET_COMA, 20.0, 5.0, 45.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " turned " << c.tail_angle);
+        fill_frame(BACK);
+        I(I_COMET_TYPE) = c.type;
+        R(R_COMET_DIAMETER) = c.diameter;
+        R(R_COMET_ASPECT_RATIO) = c.aspect_ratio;
+        R(R_COMET_TAIL_ANGLE) = c.tail_angle;
+        R(R_ASPECT_RATIO) = c.screen_aspect;
+        R(R_COMET_ILLUMINATION) = 1.0;
+        const CometSetup p = prepare_comet();
+        ASSERT_TRUE(p.valid);
+        render_comet(p, frame_target(RENDER_TO_IMAGE));
+        const double hw = p.wc / 2.0, hh = p.hc / 2.0, q = p.wc / p.hc, tail = p.wc - hh;
+        int inside = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const double dx = (x - p.cx) / p.aspect, dy = p.cy - y;
+                const double r = std::hypot(dx, dy);
+                double a = 0.0;
+                angle_deg(dx, dy, &a);
+                const double g = (a - p.tail_angle) * DEG_TO_RAD;
+                const double u = std::cos(g) * r, v = std::sin(g) * r;
+                double b = std::hypot(u, q * v) / hw;
+                if (p.shape == COMET_TAIL_RHS) {
+                    const double u1 = u + hw - hh;
+                    b = u1 <= 0.0 ? std::hypot(u1, v) / hh : std::hypot(u1, v * tail / hh) / tail;
+                } else if (p.shape == COMET_TAIL_LHS) {
+                    const double u1 = u - (hw - hh);
+                    b = u >= hw - hh ? std::hypot(u1, v) / hh : std::hypot(u1, v * tail / hh) / tail;
+                }
+                const Rgb want = b <= 1.0 ? expected(p.shape, b, 1.0) : BACK;
+                inside += b <= 1.0;
+                ASSERT_EQ(frame_at(x, y), want) << x << "," << y << " b " << b;
+            }
+        }
+        EXPECT_GT(inside, 50);   // the shape is in the window looked at
+    }
+}
+
 // Sizes and values with no drawable shape leave the frame as it was and do not crash.
 TEST_F(CometTest, UnusableValuesDrawNothing)
 {

@@ -28,9 +28,12 @@
 #include "ui/resource_file.h"
 #include "ui/windows.h"
 
-int screen_width = 640;
-int colour_depth = 8;
-BITMAP* off_screen_buffer = nullptr;
+// What the program's start-up chose and made; the program's own, kept for its run.
+static struct {
+    int screen_width = 640;   // 640, 800 or 1024: asked for on the command line, then the mode set
+    int colour_depth = 8;     // 8, 15, 16 or 24; from the command line
+    BITMAP* off_screen_buffer = nullptr;   // memory bitmap of the screen's size; made at start-up
+} program;
 
 constexpr int FATAL_MESSAGE_MAX = 1024;
 
@@ -154,7 +157,7 @@ int start_up(int depth)
         return -1;
     default_font = font;
     select_font(FONT_INTERFACE);
-    set_cell_size(screen_width);
+    set_cell_size(program.screen_width);
     init_palette();
     if (depth > 8)
         build_colour_table();
@@ -168,7 +171,7 @@ int start_up(int depth)
     I(I_LIST_FONT) = 1;
     title_screen();
     draw_menu_bar(-1);
-    startup_load(screen_width);
+    startup_load(program.screen_width);
     // the palette strip: 257 swatches two pixels wide at the top of row 1, the mask colour last
     for (int i = 0; i <= 256; i++)
         fill_rect(2 * i, cell_height + 1, 2 * i + 2, cell_height + 3, colour_table[i]);
@@ -242,31 +245,33 @@ int program_main(int argc, char** argv)
 {
     if (write_program_info(argc, argv, stdout))
         return 0;
-    read_command_line(argc, argv, &screen_width, &colour_depth);
+    read_command_line(argc, argv, &program.screen_width, &program.colour_depth);
     // every text of the program is 8-bit; the library would otherwise read them as UTF-8
     set_uformat(U_ASCII);
     if (allegro_init() != 0)
         fatal_error("Unable to set graphics mode: %s",
-                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"), colour_depth).c_str());
+                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"),
+                                         program.colour_depth).c_str());
     // The only ways out are the two exit questions: the library's Ctrl+Alt+End would end the
     // program at once, unsaved objects and all, and the window's close button asks them too.
     three_finger_flag = FALSE;
     set_close_button_callback(request_close);
-    set_color_depth(colour_depth);
-    screen_width = set_screen_mode(screen_width, library_set_mode);
-    if (screen_width == 0)
+    set_color_depth(program.colour_depth);
+    program.screen_width = set_screen_mode(program.screen_width, library_set_mode);
+    if (program.screen_width == 0)
         fatal_error("Unable to set graphics mode: %s",
-                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"), colour_depth).c_str());
+                    graphics_mode_reason(allegro_error, std::getenv("DISPLAY"),
+                                         program.colour_depth).c_str());
     install_keyboard();
     watch_key_repeats();
     install_timer();
     mouse_present = install_mouse() >= 0;
     install_stop_signals(stop_program);
-    off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);
-    if (!off_screen_buffer)
+    program.off_screen_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!program.off_screen_buffer)
         fatal_error("Unable to create buffer bitmap");
-    clear_bitmap(off_screen_buffer);
-    if (start_up(colour_depth) < 0)
+    clear_bitmap(program.off_screen_buffer);
+    if (start_up(program.colour_depth) < 0)
         fatal_error("Improper Start up Files.");
     main_loop();
     allegro_exit();

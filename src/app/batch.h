@@ -66,6 +66,10 @@ int parse_frame_range(const char* text, int* first, int* last);
 // The progress line after `done` of `total` frames in `elapsed` seconds: a bar when `bar` is 1,
 // else a plain line.  Writes at most size bytes (NUL included) into out.
 void format_progress(char* out, int size, int done, int total, double elapsed, int bar);
+// The run's closing line (without "novanim-render: " and the line feed): the frames written and
+// those --skip-existing found there already, the time the frames took and their rate, and the
+// video made (null for none).  Cut to `size` bytes with its NUL.
+void format_summary(char* out, int size, int written, int skipped, double seconds, const char* video);
 
 // The answer the batch renderer gives a message box of this kind (what a user who wants the run
 // stopped at the first problem would press): no to a question (the renderer asks none of its own:

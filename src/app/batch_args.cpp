@@ -79,7 +79,7 @@ static int read_count(const char* text)
     if (!text || !*text || strlen(text) > 9)
         return -1;
     for (const char* p = text; *p; ++p)
-        if (!isdigit((unsigned char)*p))
+        if (!isdigit(static_cast<unsigned char>(*p)))
             return -1;
     return atoi(text);
 }
@@ -226,7 +226,7 @@ static int take_option(int code, const char* value, BatchOptions* options, int* 
             set_error(error, error_size, "--format wants tga, bmp or png", value);
             return BATCH_USAGE;
         }
-        options->formats |= FORMAT_BIT((FrameFormat)f);
+        options->formats |= FORMAT_BIT(static_cast<FrameFormat>(f));
         break;
     }
     case OPTION_VIDEO:
@@ -301,7 +301,7 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
     for (int i = 0; i < argc; ++i)
         words.push_back(argv[i]);
     words.push_back(nullptr);
-    const int count = (int)words.size() - 1;
+    const int count = static_cast<int>(words.size()) - 1;
     opterr = 0;
     optind = 0;   // 0: start afresh, forgetting any earlier parse
     int code;

@@ -77,10 +77,13 @@ int batch_formats()
 // Tells that `frame` is whole on the disk; false when a worker's parent cannot be told.
 static bool tell_frame_written(int frame)
 {
-    if (batch.written_pipe >= 0)
-        return write(batch.written_pipe, &frame, sizeof frame) == (ssize_t)sizeof frame;
-    if (batch.written_progress)
-        progress_frame(batch.written_progress, frame);
+    if (batch.written_pipe >= 0) {
+        // Told first: a worker stopped between the two is counted once, by what it told.
+        const bool told = write(batch.written_pipe, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
+        frame_counted(frame, nullptr);
+        return told;
+    }
+    frame_counted(frame, batch.written_progress);
     return true;
 }
 
@@ -130,6 +133,7 @@ int render_one(int frame, const char* output_dir)
     if (complete_frame_behind() != 0)
         return BATCH_FAILED;
     errno = 0;   // a failed write's reason, when the system gave one
+    frame_in_flight(frame);
     if (write_frame_files(output_dir, write_failed) != 0)
         return BATCH_FAILED;
     batch.current_frame = -1;
@@ -214,9 +218,9 @@ bool frame_file_whole(const std::string& file, FrameFormat format, int w, int h)
     const long long size = st.st_size;
     uint8_t head[33] = {};
     uint8_t tail[12] = {};
-    const bool read_head = size >= 33 && pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head;
+    const bool read_head = size >= 33 && pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
     const bool read_tail =
-        size >= 12 && pread(fd, tail, sizeof tail, static_cast<off_t>(size - 12)) == (ssize_t)sizeof tail;
+        size >= 12 && pread(fd, tail, sizeof tail, static_cast<off_t>(size - 12)) == static_cast<ssize_t>(sizeof tail);
     close(fd);
     if (!read_head)
         return false;

@@ -15,7 +15,7 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     if (size <= 0)
         return;
     double fps = elapsed > 0.0 ? done / elapsed : 0.0;
-    int left = fps > 0.0 ? (int)((total - done) / fps + 0.5) : 0;
+    int left = fps > 0.0 ? static_cast<int>((total - done) / fps + 0.5) : 0;
     char left_text[32];
     if (fps > 0.0)
         snprintf(left_text, sizeof left_text, "%d:%02d left", left / 60, left % 60);
@@ -27,11 +27,25 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     }
     constexpr int BAR_CELLS = 30;   // characters of the bar between its brackets
     char cells[BAR_CELLS + 1];
-    int full = total > 0 ? (int)((long long)done * BAR_CELLS / total) : BAR_CELLS;
+    int full = total > 0 ? static_cast<int>(static_cast<long long>(done) * BAR_CELLS / total) : BAR_CELLS;
     for (int i = 0; i < BAR_CELLS; ++i)
         cells[i] = i < full ? '#' : '.';
     cells[BAR_CELLS] = '\0';
     snprintf(out, size, "[%s] %d/%d frames  %.1f fps  %s", cells, done, total, fps, left_text);
+}
+
+void format_summary(char* out, int size, int written, int skipped, double seconds, const char* video)
+{
+    if (size <= 0)
+        return;
+    char rate[48] = "";
+    if (written > 0 && seconds > 0)
+        snprintf(rate, sizeof rate, ", %.1f frames a second", written / seconds);
+    char skip[48] = "";
+    if (skipped > 0)
+        snprintf(skip, sizeof skip, ", %d skipped (there already)", skipped);
+    snprintf(out, static_cast<size_t>(size), "%d frame%s written%s in %.1f s%s%s%s", written,
+             written == 1 ? "" : "s", skip, seconds, rate, video ? "; video " : "", video ? video : "");
 }
 
 void progress_start(Progress* p, int total, int quiet)

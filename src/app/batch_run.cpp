@@ -8,6 +8,7 @@
 #include "app/batch_run.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -87,10 +88,28 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
 
     if (jobs > shared->count)
         jobs = shared->count;
+    batch.frames_skipped = skipped;
+    batch.frames_written = 0;
+    const auto started = std::chrono::steady_clock::now();
     Progress progress;
     progress_start(&progress, shared->count, run->quiet);
     batch_stop.frames_written = 0;
     batch_stop.frames_in_run = shared->count;
+    // The frame files' names as the stop handler looks for them: the first frame's, less its
+    // number and extension.
+    batch_stop.formats = 0;
+    batch_stop.in_flight[0] = -1;
+    batch_stop.in_flight[1] = -1;
+    {
+        I(I_THIS_FRAME) = first;
+        make_output_names();
+        const std::string name = resolve_path(frame_file_path(tga_name, output_dir).c_str());
+        if (name.size() > 7 && name.size() - 7 < sizeof batch_stop.frame_prefix) {
+            std::memcpy(batch_stop.frame_prefix, name.data(), name.size() - 7);
+            batch_stop.frame_prefix[name.size() - 7] = '\0';
+            batch_stop.formats = batch_formats();
+        }
+    }
     batch_stop.clears_bar = progress.bar;
     // Still objects are kept from the first frame a process draws: a run of several frames draws
     // them again and again (each worker its share).
@@ -119,6 +138,9 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         }
     }
     progress_end(&progress);
+    batch.frames_written = progress.done;
+    batch.render_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     batch.written_progress = nullptr;
     keep_cells_at_first_sight = kept_before;
     batch_stop.clears_bar = 0;
@@ -191,17 +213,41 @@ int batch_main(int argc, char** argv)
         if (prepare_video_folder(video_file) != 0)
             return BATCH_FAILED;
     }
+    // From the try of the video to its end a stop signal ends ffmpeg too and removes its file;
+    // the frames' own run sets the handlers again for its time.
+    StopHandlers whole_run(ROLE_SINGLE);
     if (options.first_frame >= 0 && I(I_START_FRAME) <= I(I_END_FRAME) &&
         (first < I(I_START_FRAME) || last > I(I_END_FRAME)))
         fprintf(stderr, "novanim-render: warning: frames %d-%d reach outside the project's frames "
                         "%d-%d (START FRAME to END FRAME); rendering them as asked\n", first, last,
-                (int)I(I_START_FRAME), (int)I(I_END_FRAME));
+                static_cast<int>(I(I_START_FRAME)), static_cast<int>(I(I_END_FRAME)));
     int jobs = options.jobs > 0 ? options.jobs : default_job_count();
     BatchRunOptions run = {options.skip_existing, options.quiet};
+    VideoJob job{video_file, "", first, last - first + 1, options.fps};
+    if (options.video) {
+        batch_stop.making_video = 1;
+        const int tried = try_video(ffmpeg, job);
+        batch_stop.making_video = 0;
+        if (tried != 0)
+            return BATCH_FAILED;
+    }
     int result = batch_render(first, last, jobs, options.output_dir ? output_dir.c_str() : nullptr,
                               &run);
-    if (result != 0 || !options.video)
+    // One closing line, after the video when there is one, unless --quiet.
+    const auto closing_line = [&](const char* video) {
+        if (options.quiet)
+            return;
+        char line[256];
+        format_summary(line, sizeof line, batch.frames_written, batch.frames_skipped,
+                       batch.render_seconds, video);
+        fprintf(stderr, "novanim-render: %s\n", line);
+    };
+    if (result != 0)
         return result;
+    if (!options.video) {
+        closing_line(nullptr);
+        return result;
+    }
     I(I_THIS_FRAME) = first;
     make_output_names();
     const char* extension = save_as_png ? ".png" : ".tga";
@@ -209,6 +255,12 @@ int batch_main(int argc, char** argv)
     const std::string first_file = resolve_path(
         frame_file_path(first_name, options.output_dir ? output_dir.c_str() : nullptr).c_str());
     std::string stem = first_file.substr(0, first_file.size() - 7);   // less "NNN.ext"
-    VideoJob job{video_file, frame_pattern(stem, extension), first, last - first + 1, options.fps};
-    return make_video(ffmpeg, job) == 0 ? BATCH_OK : BATCH_FAILED;
+    job.frame_pattern = frame_pattern(stem, extension);
+    batch_stop.making_video = 1;
+    const int made = make_video(ffmpeg, job);
+    batch_stop.making_video = 0;
+    if (made != 0)
+        return BATCH_FAILED;
+    closing_line(options.video);
+    return BATCH_OK;
 }

@@ -42,6 +42,12 @@ struct BatchState {
     // the run alone (or of the parent, for the frame it draws itself), or the pipe of a worker.
     Progress* written_progress = nullptr;
     int written_pipe = -1;
+    // A worker's two in-flight places in the shared mapping, which the parent reads after a stop.
+    std::atomic<int>* worker_in_flight = nullptr;
+    // What the last batch_render did, for the closing line.
+    int frames_written = 0;      // frames whose files were all put in place
+    int frames_skipped = 0;      // frames --skip-existing found there already
+    double render_seconds = 0;   // from the first frame's start to the last frame's files in place
 };
 extern BatchState batch;
 
@@ -51,6 +57,7 @@ struct SharedRun {
     std::atomic<int> data_said;              // 1 once a worker has named the damaged data file that stops the run
     std::atomic<int> next_piece;             // index in frames of the first frame no worker has taken yet
     std::atomic<int> quiet_failure;          // lowest frame a worker could not go through for a later piece, -1 = none
+    std::atomic<int> in_flight[BATCH_MAX_JOBS][2];   // each worker's frames not yet told of, -1 = none
     int jobs;                                // workers sharing the frames (sets the size of a piece)
     int count;                               // frames in the run
     int frames[BATCH_LAST_FRAME + 1];        // the frames to render, in order
@@ -100,13 +107,29 @@ struct StopState {
     volatile sig_atomic_t frames_written = 0;   // frames of this run written so far
     volatile sig_atomic_t frames_in_run = 0;    // frames this run renders
     volatile sig_atomic_t clears_bar = 0;       // 1 while a bar is on the terminal
+    volatile sig_atomic_t making_video = 0;     // 1 while the video is tried or made
+    // The frames whose files are being written or put in place and are not counted yet (-1 =
+    // none): a stop counts those whose every file is then under its final name.
+    volatile sig_atomic_t in_flight[2] = {-1, -1};
+    // The frame files' full names up to the frame number, and the formats the run writes: what
+    // the handler looks for.
+    char frame_prefix[4096] = {};
+    volatile sig_atomic_t formats = 0;
 };
 extern StopState batch_stop;
 // "novanim-render: stopped by SIGINT: 12 of 30 frames written", with only write(2).
 void write_stop_line(int sig);
-// The handlers of the two stop signals for the time of a run; restored by the destructor.
+// The in-flight frames whose every file is under its final name, with only lstat(2): the count
+// of the stop line adds them once the files being written are removed.
+int whole_frames_in_flight();
+// A frame's files begin to be written: it takes an in-flight place.  It is counted (told of):
+// the progress `p` (when not null) takes it and its place is freed, as one step for the handler.
+void frame_in_flight(int frame);
+void frame_counted(int frame, Progress* p);
+// The handlers of the stop signals (SIGINT, SIGTERM, SIGHUP) for the time of a run; restored by
+// the destructor.
 struct StopHandlers {
-    struct sigaction old_int, old_term;   // the handlers before the run
+    struct sigaction old_int, old_term, old_hup;   // the handlers before the run
     explicit StopHandlers(SignalRole role);
     ~StopHandlers();
 };

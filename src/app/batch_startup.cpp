@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
@@ -47,10 +48,10 @@ int batch_start_up()
     params_reset_initial();
     set_cell_size(BATCH_SCREEN_WIDTH);
     batch.startup_target = create_bitmap(BATCH_SCREEN_WIDTH, BATCH_SCREEN_WIDTH * 3 / 4);
-    if (!batch.startup_target) {
-        fprintf(stderr, "novanim-render: out of memory\n");
-        return BATCH_FAILED;
-    }
+    // The start-up's images are of a fixed size: one that cannot be made is memory run out,
+    // told as the run's one out-of-memory line (render_main.cpp).
+    if (!batch.startup_target)
+        throw std::bad_alloc();
     clear_bitmap(batch.startup_target);
     set_draw_target(batch.startup_target);
     if (!default_font)
@@ -58,10 +59,8 @@ int batch_start_up()
     init_palette();
     clear_objects();
     I(I_LIST_FONT) = 1;
-    if (startup_load(BATCH_SCREEN_WIDTH) != 0 || !frame_image) {
-        fprintf(stderr, "novanim-render: cannot create the frame image\n");
-        return BATCH_FAILED;
-    }
+    if (startup_load(BATCH_SCREEN_WIDTH) != 0 || !frame_image)
+        throw std::bad_alloc();
     set_draw_target(nullptr);
     destroy_bitmap(batch.startup_target);
     batch.startup_target = nullptr;
@@ -85,7 +84,7 @@ int batch_enter_project_folder(const char* path, std::string* file)
     std::string name = resolved.filename().string();
     std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
     if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".CFG") != 0 ||
-        stem.find('.') != std::string::npos || stem.size() >= (size_t)STRING_BYTES) {
+        stem.find('.') != std::string::npos || stem.size() >= static_cast<size_t>(STRING_BYTES)) {
         fprintf(stderr, "novanim-render: %s: a project file is named NAME.CFG "
                         "(NAME without dots, at most %d characters)\n", path, STRING_BYTES - 1);
         return BATCH_FAILED;

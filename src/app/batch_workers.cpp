@@ -16,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/row_threads.h"
 #include "platform/whole_file.h"
@@ -62,9 +63,10 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // the parent (the parent is gone).  Its messages share the terminal with the parent's progress
 // bar, so they clear the bar's line first (bar_active is inherited).  Its frames are drawn in
 // this one thread: the workers already fill the cores.
-[[noreturn]] static void run_worker(SharedRun* shared, const char* output_dir, int pipe_fd)
+[[noreturn]] static void run_worker(SharedRun* shared, const char* output_dir, int pipe_fd, int slot)
 {
     batch.worker_run = shared;
+    batch.worker_in_flight = shared->in_flight[slot];
     set_row_threads(1);
     batch.written_pipe = pipe_fd;
     begin_flush_behind(true);
@@ -102,7 +104,7 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 
 // Starts a worker of the run.  It ends with its parent (the kernel sends it SIGTERM when the
 // parent dies), and takes the stop signals as a worker.  Its pid, or -1.
-static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2])
+static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2], int slot)
 {
     pid_t parent = getpid();
     fflush(stdout);
@@ -116,7 +118,7 @@ static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2])
         _exit(BATCH_FAILED);
     signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
     close(fds[0]);
-    run_worker(shared, output_dir, fds[1]);
+    run_worker(shared, output_dir, fds[1], slot);
 }
 
 // The workers of one run, as the parent keeps them.
@@ -150,15 +152,19 @@ static void reap_workers(WorkerTable* t, bool wait_all)
     }
 }
 
-// Shows the frames the workers have reported, waiting up to `wait_ms` for the first one.
-static void take_reports(int fd, Progress* p, int wait_ms)
+// Shows the frames the workers have reported, waiting up to `wait_ms` for the first one; each is
+// marked in `told`.
+static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& told)
 {
     struct pollfd wait_for = {fd, POLLIN, 0};
     if (poll(&wait_for, 1, wait_ms) <= 0)
         return;
     int frame;
-    while (read(fd, &frame, sizeof frame) == (ssize_t)sizeof frame)
+    while (read(fd, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame)) {
         progress_frame(p, frame);
+        if (frame >= 0 && frame <= BATCH_LAST_FRAME)
+            told[static_cast<size_t>(frame)] = 1;
+    }
 }
 
 // Renders the frames of the shared list in up to `jobs` workers.  This process renders the run's
@@ -177,6 +183,10 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     fcntl(fds[0], F_SETFL, O_NONBLOCK);   // reports are taken as they come, between forks
     batch.worker_run = shared;                  // the first frame shares the one damaged-data line
     WorkerTable workers = {{}, 0, 0};
+    std::vector<char> told(BATCH_LAST_FRAME + 1, 0);   // frames reported by the workers
+    for (auto& places : shared->in_flight)
+        for (auto& place : places)
+            place.store(-1);
 
     // The first frame is drawn here on every core, with a stop signal taken as one process takes
     // it, before any worker exists: what the frame reads and keeps (its pictures, the star
@@ -191,7 +201,7 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     jobs = std::min(jobs, shared->count - 1);
     shared->jobs = jobs;
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
-        pid_t pid = start_worker(shared, output_dir, fds);
+        pid_t pid = start_worker(shared, output_dir, fds, workers.running);
         if (pid < 0) {
             fprintf(stderr, "novanim-render: cannot start a worker: %s\n", strerror(errno));
             shared->failed.store(1);   // the workers already started stop after their frame
@@ -199,11 +209,11 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
             break;
         }
         workers.pids[workers.running++] = pid;
-        take_reports(fds[0], p, 0);
+        take_reports(fds[0], p, 0, told);
     }
     close(fds[1]);
     while (workers.running > 0 && !batch_stop.signal) {
-        take_reports(fds[0], p, 50);
+        take_reports(fds[0], p, 50, told);
         reap_workers(&workers, false);
     }
     if (batch_stop.signal)
@@ -211,13 +221,23 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
             kill(workers.pids[i], SIGTERM);
     reap_workers(&workers, true);
     // Frames finished before the last worker ended.
-    int frame;
-    while (read(fds[0], &frame, sizeof frame) == (ssize_t)sizeof frame)
-        progress_frame(p, frame);
+    take_reports(fds[0], p, 0, told);
     close(fds[0]);
     batch.worker_run = nullptr;
-    if (batch_stop.signal)
+    if (batch_stop.signal) {
+        // The frames a stopped worker had put in place, every file of them, but not yet told of.
+        for (int w = 0; w < jobs; ++w)
+            for (auto& place : shared->in_flight[w]) {
+                const int f = place.load();
+                if (f >= 0 && f <= BATCH_LAST_FRAME && !told[static_cast<size_t>(f)] &&
+                    frame_files_exist(f, output_dir)) {
+                    told[static_cast<size_t>(f)] = 1;
+                    p->done += 1;
+                    batch_stop.frames_written = p->done;
+                }
+            }
         return 128 + batch_stop.signal;
+    }
     if (workers.failed || shared->failed.load())
         result = BATCH_FAILED;
     // A frame a worker walked for a later piece failed there, and yet the worker of its own piece

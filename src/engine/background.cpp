@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/angles.h"
+#include "model/choice_values.h"
 #include "model/defaults.h"
 #include "model/params.h"
 #include "platform/frame_image.h"
@@ -20,7 +21,6 @@ static const uint8_t DITHER_4X8[4][8] = {
 };
 static_assert(sizeof DITHER_4X8 == 4 * 8, "the dither is 4 rows of 8 columns");
 
-enum FadeType : int { FADE_NONE = 0, FADE_LINEAR = 1, FADE_POLAR = 2 };
 
 // A colour is an Rgb (platform/frame_target.h) of 0..255 a channel; a change between two colours
 // is one too, of -255..255 a channel.
@@ -107,14 +107,14 @@ static void polar_fade(int cx, int cy, double r, int w, int h, const Rgb& c1, co
 void paint_background(int flags)
 {
     const int fade = I(I_SKY_FADE_TYPE);
-    if (fade != FADE_LINEAR && fade != FADE_POLAR)
+    if (fade != SKY_FADE_LINEAR && fade != SKY_FADE_POLAR)
         return;
     const FrameTarget target =
         frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
     const int w = target.width;
     const int h = target.height;
     int x0 = I(I_SKY_START_X), y0 = I(I_SKY_START_Y), x1 = I(I_SKY_END_X), y1 = I(I_SKY_END_Y);
-    if (fade == FADE_LINEAR) {
+    if (fade == SKY_FADE_LINEAR) {
         if (y0 == y1 || x0 == x1)
             return;
         if (x0 > x1)
@@ -129,7 +129,7 @@ void paint_background(int flags)
     const Rgb c1 = table_colour(I(I_SKY_COLOUR_ONE));
     const Rgb c2 = table_colour(I(I_SKY_COLOUR_TWO));
     const Rgb d{c2.r - c1.r, c2.g - c1.g, c2.b - c1.b};
-    if (fade == FADE_LINEAR)
+    if (fade == SKY_FADE_LINEAR)
         linear_fade(x0, y0, x1, y1, w, h, c1, d, target);
     else
         polar_fade(x0, y0, std::hypot((double)x1 - x0, (double)y1 - y0), w, h, c1, d, target);

@@ -17,8 +17,9 @@
 //     the ring values a planet's passes take.
 //  3. The map store with its palette and size (`surface_map`, model/surface_map.h): cells,
 //     palette, width, height and full-globe flag.  Written by every map load (select_map_entry),
-//     make_plain_map (a plain planet or ring), prepare_planet's palette edits, a plain ring's clear
-//     band, a BMP backdrop's palette and a PCX backdrop's picture.  Read by a planet or ring drawn
+//     make_plain_map (a plain planet or ring), the palette a drawn planet leaves in it
+//     (leave_planet_palette), a plain ring's clear band, a BMP backdrop's palette and a PCX
+//     backdrop's picture.  Read by a planet or ring drawn
 //     without a map file or from an entry that brings no image or no palette, and by the store
 //     columns past a loaded map's width.
 //  4. The colour conversion mode (the library's, set_color_conversion).  Written by
@@ -40,10 +41,11 @@
 //
 // Not carried, because each is rebuilt before it is read: the FrameImage (cleared by every
 // frame), the draw order itself, the planet and ring set-ups of a planet being drawn, the comet
-// and bitmap placements, object_start_frame, the output names and the planet label.  Nor are the
-// files kept between frames (star catalogue, backdrop, map file, the picture's source): they hold
-// only what reading the unchanged file again would give; putting a picture back forgets its
-// source, so the next bitmap object reads its file.
+// and bitmap set-ups (carried by the kind step from its set-up to its renderer),
+// object_start_frame, the output names and the planet label.  Nor are the files kept between
+// frames (star catalogue, backdrop, map file, the picture's source): they hold only what reading
+// the unchanged file again would give; putting a picture back forgets its source, so the next
+// bitmap object reads its file.
 //
 // walk_frame (engine/frame.h) goes through a frame leaving all of these where drawing it leaves
 // them, with no pixel drawn and no file written: the batch renderer walks the frames before the

@@ -189,7 +189,7 @@ static const char* check_tga(BinaryReader& r)
         return "cut short.";
     const long pixel_bytes = (bpp + 7) / 8;
     if (type < 9)
-        return (long)reader_remaining(r) < pixel_bytes * w * h ? "cut short." : nullptr;
+        return static_cast<long>(reader_remaining(r)) < pixel_bytes * w * h ? "cut short." : nullptr;
     for (int y = 0; y < h; ++y) {
         for (long x = 0; x < w;) {
             int packet = read_u8(r);
@@ -559,6 +559,14 @@ static CentredSpan centre_on_frame(long size, long frame_size)
 
 static CachedFile backdrop_file;   // the backdrop's file as last read, kept while it is unchanged
 
+// The last backdrop decoded whole (a PNG, a JPEG, ...), with the read of backdrop_file it was
+// decoded from: the same file, unchanged, frame after frame is decoded once.
+static struct {
+    int reads = -1;             // backdrop_file.reads when it was decoded; -1 = nothing kept
+    std::string path;           // backdrop_file.path then
+    DecodedPicture picture;     // as decode_picture gave it
+} decoded_backdrop;
+
 // A byte or a 32-bit value at `at` of the file, without moving on (0 where the file is shorter):
 // what tells the layouts of one kind apart before the kind's reader is chosen.
 static uint32_t peek_u32(BinaryReader& r, size_t at, size_t bytes = 4)
@@ -626,55 +634,48 @@ PictureView loaded_picture_view()
     return v;
 }
 
-int load_backdrop(const char* file)
-{
-    build_picture_name(file, T(T_BACKDROP_FILE_SEARCH));
-    // The same backdrop frame after frame is read once; a numbered sequence replaces the kept
-    // file at each frame, and a file that cannot be read whole is streamed.
-    BinaryReader r;
-    FILE* f = nullptr;
-    if (const auto* bytes = cached_file_bytes(backdrop_file, resolve_path(picture_name))) {
-        reader_open_memory(r, bytes->data(), bytes->size(), picture_name);
-    } else {
-        f = open_file(picture_name, "rb");
-        if (!f)
-            return picture_missing(file);
-        reader_open_file(r, f, picture_name);
-    }
-    uint8_t head[18];
-    read_block(r, head, sizeof head);
+// How a backdrop's rows are laid out in the file (or in the picture decoded from it).
+struct BackdropLayout {
+    BackdropFormat format = BACKDROP_TGA;
+    long w = 0, h = 0;        // the picture's size
+    long row_length = 0;      // bytes of one row as read
+    bool top_first = false;   // a TGA whose first row is the top one
+};
 
-    // ---- recognise the format and take its size
-    BackdropFormat format;
-    long w = 0, h = 0, row_length = 0;
-    bool top_first = false;
+// Recognises the backdrop's format from its first 18 bytes (`head`, read from r) and takes its
+// size: an uncompressed BMP or one-plane PCX is read by the program's own readers, a 24-bit TGA
+// row by row, and every other layout is decoded whole into `decoded`, which r then reads.  0, or
+// 1 once the picture is refused with its box.  A picture decoded whole from the kept file
+// (`from_kept_file`) is kept decoded while that file is unchanged.
+static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const char* file,
+                              bool from_kept_file, BackdropLayout& layout, DecodedPicture& decoded)
+{
     int result = 0;
-    DecodedPicture decoded;   // a picture of another layout, decoded whole (it is read from here)
     const bool bmp = !r.failed && head[0] == 'B' && head[1] == 'M';
     const bool pcx = !r.failed && head[0] == 10 && head[1] == 5;
     if (bmp && peek_u32(r, 30) == 0) {   // rows not compressed
-        format = BACKDROP_BMP;
+        layout.format = BACKDROP_BMP;
         result = read_bmp_header(picture_name);
-        w = picture_width;
-        h = picture_height;
-        row_length = w > 0 ? ((w - 1) / 4) * 4 + 4 : 0;
-        if (!result && (w <= 0 || h <= 0))
+        layout.w = picture_width;
+        layout.h = picture_height;
+        layout.row_length = layout.w > 0 ? ((layout.w - 1) / 4) * 4 + 4 : 0;
+        if (!result && (layout.w <= 0 || layout.h <= 0))
             result = refuse_picture("Unknown Image format error!", file, "size 0 or below.");
         if (!result && reader_seek(r, BMP_PIXEL_OFFSET))
             result = refuse_picture("Image loading error!", file, "cut short.");
     } else if (pcx && peek_u32(r, 65, 1) == 1) {   // one plane of palette indexes
-        format = BACKDROP_PCX;
+        layout.format = BACKDROP_PCX;
         result = load_pcx_to_map_store(picture_name);
-        w = picture_width;
-        h = picture_height;
-        row_length = w;
+        layout.w = picture_width;
+        layout.h = picture_height;
+        layout.row_length = layout.w;
     } else if (!r.failed && head[2] == 2 && head[16] == 24) {
-        format = BACKDROP_TGA;
-        w = (int16_t)(head[12] | head[13] << 8);
-        h = (int16_t)(head[14] | head[15] << 8);
-        top_first = head[17] == 32;
-        row_length = 3 * w;
-        if (w <= 0 || h <= 0) {
+        layout.format = BACKDROP_TGA;
+        layout.w = (int16_t)(head[12] | head[13] << 8);
+        layout.h = (int16_t)(head[14] | head[15] << 8);
+        layout.top_first = head[17] == 32;
+        layout.row_length = 3 * layout.w;
+        if (layout.w <= 0 || layout.h <= 0) {
             result = refuse_picture("Unknown Image format error!", file, "size 0 or below.");
         } else {
             reader_skip(r, head[0]);   // the identification field
@@ -683,12 +684,23 @@ int load_backdrop(const char* file)
         // Every other layout (PNG, JPEG, TGA of other types and depths, run-length BMP, PCX of
         // colour planes) is decoded whole and then laid as a top-first 24-bit TGA is.
         const bool too_short = r.failed;
-        const char* reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+        const char* reason = nullptr;
+        if (from_kept_file && decoded_backdrop.reads == backdrop_file.reads &&
+            decoded_backdrop.path == backdrop_file.path) {
+            decoded = decoded_backdrop.picture;
+        } else {
+            reason = too_short ? "not a picture of a kind read." : decode_picture(r, decoded);
+            decoded_backdrop.reads = -1;
+            if (!reason && from_kept_file) {
+                decoded_backdrop.picture = decoded;
+                decoded_backdrop.reads = backdrop_file.reads;
+                decoded_backdrop.path = backdrop_file.path;
+            }
+        }
         if (reason) {
             refuse_picture(too_short || picture_not_recognised(reason) ? "Unknown Image format error!"
                                                                        : "Image loading error!",
                            file, reason);
-            close_backdrop(f);
             return 1;
         }
         if (decoded.indexed) {
@@ -698,55 +710,42 @@ int load_backdrop(const char* file)
             const long keep = std::min<long>(decoded.height, frame_layout_height());
             decoded.pixels.erase(decoded.pixels.begin(),
                                  decoded.pixels.begin() + (decoded.height - keep) * decoded.width);
-            decoded.height = (int)keep;
+            decoded.height = static_cast<int>(keep);
             decoded_to_colour(decoded);
         }
-        format = BACKDROP_TGA;
-        top_first = true;
-        w = decoded.width;
-        h = decoded.height;
-        row_length = 3 * w;
+        layout.format = BACKDROP_TGA;
+        layout.top_first = true;
+        layout.w = decoded.width;
+        layout.h = decoded.height;
+        layout.row_length = 3 * layout.w;
         reader_open_memory(r, decoded.pixels.data(), decoded.pixels.size(), picture_name);
     }
-    if (result) {
-        close_backdrop(f);
-        return 1;
-    }
+    return result;
+}
 
-    // ---- one row buffer for the whole picture
-    uint8_t* row = row_length <= MAX_ROW_BYTES ? (uint8_t*)std::malloc(row_length + 16) : nullptr;
-    if (!row) {
-        refuse_picture("Image memory error!", file,
-                       row_length > MAX_ROW_BYTES ? "too wide." : "too large for the memory.");
-        close_backdrop(f);
-        return 1;
-    }
-
-    // ---- centre the picture on the frame, cropping what does not fit
-    const CentredSpan rows = centre_on_frame(h, frame_layout_height());
-    const CentredSpan cols = centre_on_frame(w, frame_layout_width());
-    if (format == BACKDROP_TGA)
-        reader_skip(r, (size_t)(rows.skip * row_length));
-
-    // ---- copy the rows (and show them on the preview, a row at a time): into the frame as it is
-    // laid out, also while it is walked
+// Copies the rows of a recognised backdrop into the frame as it is laid out, also while it is
+// walked, centred and cropped, and shows them on the preview a row at a time.  `row` holds one
+// row as read.
+static void copy_backdrop_rows(BinaryReader& r, const BackdropLayout& layout, uint8_t* row,
+                               const CentredSpan& rows, const CentredSpan& cols)
+{
     const FrameTarget target = frame_image_target(frame_layout_width(), frame_layout_height(),
                                                   RENDER_TO_IMAGE, T(T_PREVIEW_RGB) != 0);
     std::vector<int> shown;   // the preview colours of the row being copied
     for (long i = 0; i < rows.count && !r.failed; ++i) {
         long y;
         const uint8_t* src = nullptr;
-        if (format == BACKDROP_PCX) {
+        if (layout.format == BACKDROP_PCX) {
             y = i + rows.offset;
             src = surface_map.store->line[i + rows.skip];
         } else {
-            if (read_block(r, row, row_length))
+            if (read_block(r, row, layout.row_length))
                 break;
-            y = (format == BACKDROP_TGA && top_first) ? i + rows.offset
+            y = (layout.format == BACKDROP_TGA && layout.top_first) ? i + rows.offset
                                                          : rows.count - 1 - i + rows.offset;
             src = row;
         }
-        if (format == BACKDROP_TGA) {
+        if (layout.format == BACKDROP_TGA) {
             // A TGA row is blue, green, red as the FrameImage is: copied whole, and shown on
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
@@ -773,6 +772,51 @@ int load_backdrop(const char* file)
         }
         show_backdrop_row(cols.offset, y, shown);
     }
+}
+
+int load_backdrop(const char* file)
+{
+    build_picture_name(file, T(T_BACKDROP_FILE_SEARCH));
+    // The same backdrop frame after frame is read once; a numbered sequence replaces the kept
+    // file at each frame, and a file that cannot be read whole is streamed.
+    BinaryReader r;
+    FILE* f = nullptr;
+    if (const auto* bytes = cached_file_bytes(backdrop_file, resolve_path(picture_name))) {
+        reader_open_memory(r, bytes->data(), bytes->size(), picture_name);
+    } else {
+        f = open_file(picture_name, "rb");
+        if (!f)
+            return picture_missing(file);
+        reader_open_file(r, f, picture_name);
+    }
+    uint8_t head[18];
+    read_block(r, head, sizeof head);
+
+    BackdropLayout layout;
+    DecodedPicture decoded;   // a picture of another layout, decoded whole (it is read from here)
+    if (recognise_backdrop(r, head, file, !f && backdrop_file.settled, layout, decoded) != 0) {
+        close_backdrop(f);
+        return 1;
+    }
+
+    // ---- one row buffer for the whole picture
+    uint8_t* row = layout.row_length <= MAX_ROW_BYTES
+                       ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(layout.row_length) + 16))
+                       : nullptr;
+    if (!row) {
+        refuse_picture("Image memory error!", file,
+                       layout.row_length > MAX_ROW_BYTES ? "too wide." : "too large for the memory.");
+        close_backdrop(f);
+        return 1;
+    }
+
+    // ---- centre the picture on the frame, cropping what does not fit
+    const CentredSpan rows = centre_on_frame(layout.h, frame_layout_height());
+    const CentredSpan cols = centre_on_frame(layout.w, frame_layout_width());
+    if (layout.format == BACKDROP_TGA)
+        reader_skip(r, (size_t)(rows.skip * layout.row_length));
+
+    copy_backdrop_rows(r, layout, row, rows, cols);
     std::free(row);
     close_backdrop(f);
     if (r.failed) {

@@ -4,6 +4,11 @@
 #include "image_out.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,13 +36,36 @@ static int check_written(const std::string& file, long long expected_bytes)
 }
 
 constexpr int TGA_HEADER_BYTES = 18;
-constexpr size_t TGA_WRITE_BYTES = 1 << 18;   // rows are gathered into writes of about this size
 
 // The 24-bit pixels of the image are blue, green, red bytes in memory when the library's 24-bit
 // layout puts blue lowest (create_frame_image sets it so unless a 24-bit screen brings its own).
 static bool rows_are_blue_green_red()
 {
     return _rgb_b_shift_24 == 0 && _rgb_g_shift_24 == 8 && _rgb_r_shift_24 == 16;
+}
+
+// Writes every byte of `parts` to fd, however the kernel splits the writes; false on an error.
+static bool write_all(int fd, std::vector<iovec>& parts)
+{
+    size_t first = 0;
+    while (first < parts.size()) {
+        const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t written = ::writev(fd, &parts[first], count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        size_t left = static_cast<size_t>(written);
+        while (first < parts.size() && left >= parts[first].iov_len) {
+            left -= parts[first].iov_len;
+            ++first;
+        }
+        if (left > 0) {   // a part written in part: the rest of it goes next
+            parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
+    return true;
 }
 
 int write_tga_24(const char* file, BITMAP* image)
@@ -48,32 +76,24 @@ int write_tga_24(const char* file, BITMAP* image)
     const int h = image->h;
     // Uncompressed true colour, no identifier or palette, origin 0, rows bottom first.
     uint8_t header[TGA_HEADER_BYTES] = {0, 0, 2};
-    header[12] = (uint8_t)(w & 255);
-    header[13] = (uint8_t)((w >> 8) & 255);
-    header[14] = (uint8_t)(h & 255);
-    header[15] = (uint8_t)((h >> 8) & 255);
+    header[12] = static_cast<uint8_t>(w & 255);
+    header[13] = static_cast<uint8_t>((w >> 8) & 255);
+    header[14] = static_cast<uint8_t>(h & 255);
+    header[15] = static_cast<uint8_t>((h >> 8) & 255);
     header[16] = 24;
-    FILE* f = std::fopen(file, "wb");
-    if (!f)
+    // The rows go to the file straight from the image, bottom first, without a copy: a large
+    // frame's file is written at the speed of the file alone.
+    std::vector<iovec> parts;
+    parts.reserve(1 + static_cast<size_t>(std::max(h, 0)));
+    parts.push_back({header, TGA_HEADER_BYTES});
+    const size_t row_bytes = 3 * static_cast<size_t>(std::max(w, 0));
+    for (int y = h - 1; y >= 0; --y)
+        parts.push_back({image->line[y], row_bytes});
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return -1;
-    std::setvbuf(f, nullptr, _IONBF, 0);   // the writes below are large already
-    const size_t row_bytes = 3 * (size_t)w;
-    const int rows_per_write = row_bytes ? (int)std::max<size_t>(1, TGA_WRITE_BYTES / row_bytes) : 1;
-    std::vector<uint8_t> buffer(TGA_HEADER_BYTES + row_bytes * std::min(rows_per_write, std::max(h, 1)));
-    std::copy(header, header + TGA_HEADER_BYTES, buffer.begin());
-    size_t used = TGA_HEADER_BYTES;
-    bool ok = true;
-    for (int y = h - 1; y >= 0 && ok; --y) {
-        std::copy(image->line[y], image->line[y] + row_bytes, buffer.begin() + used);
-        used += row_bytes;
-        if (used + row_bytes > buffer.size()) {
-            ok = std::fwrite(buffer.data(), 1, used, f) == used;
-            used = 0;
-        }
-    }
-    if (used > 0 && ok)
-        ok = std::fwrite(buffer.data(), 1, used, f) == used;
-    ok = std::fclose(f) == 0 && ok;
+    bool ok = write_all(fd, parts);
+    ok = ::close(fd) == 0 && ok;
     if (!ok) {
         std::remove(file);   // a frame file is whole or absent
         return -1;

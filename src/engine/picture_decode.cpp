@@ -78,14 +78,15 @@ const char* decode_tga(BinaryReader& r, DecodedPicture& out)
 
     // The colour map, as blue, green, red.
     uint8_t map[256][3] = {};
-    if (map_type == 1) {
-        const int entry_bytes = (map_bits + 7) / 8;
+    const int entry_bytes = (map_bits + 7) / 8;   // any number of bytes in a map not used
+    if (map_type == 1 && !mapped) {
+        if (reader_skip(r, static_cast<size_t>(map_length) * static_cast<size_t>(entry_bytes)))
+            return "cut short.";
+    } else if (map_type == 1) {   // entries of 2 to 4 bytes, as checked above
         for (int i = 0; i < map_length; ++i) {
             uint8_t e[4] = {};
             if (read_block(r, e, static_cast<size_t>(entry_bytes)))
                 return "cut short.";
-            if (!mapped || map_first + i > 255)
-                continue;
             uint8_t* m = map[map_first + i];
             if (entry_bytes == 2) {
                 const unsigned v = static_cast<unsigned>(e[0] | e[1] << 8);

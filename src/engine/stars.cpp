@@ -10,6 +10,7 @@
 #include "engine/star_discs.h"
 #include "model/angles.h"
 #include "model/binary_reader.h"
+#include "model/choice_values.h"
 #include "model/data_files.h"
 #include "model/objects.h"
 #include "model/params.h"
@@ -27,7 +28,6 @@ constexpr size_t STAR_FILE_BYTES = 2 + (size_t)STAR_BLOCKS * STAR_BLOCK_SIZE * S
 static_assert(STAR_FILE_BYTES == 60962);
 static CachedFile star_file;             // the catalogue as last read, kept while it is unchanged
 
-enum StarView : int { STARS_OFF = 0, STARS_NORTH = 1, STARS_SOUTH = 2 };
 
 // One block of the catalogue and its screen positions; reused by every call.  Records past the
 // end of a short file keep what the previous block left (zeros before the first block).
@@ -98,9 +98,149 @@ static int star_channel(double g, int value)
     return std::clamp(truncate_to_int(g * value), 0, 255);
 }
 
+// What draws the stars of one frame: the rectangle they land in, the projection of the sky and
+// the light of the frame.
+struct StarProjection {
+    int x0, y0, x1, y1;        // the star rectangle, inside the frame; x1 and y1 outside it
+    bool room;                 // false when no star can land (the catalogue is still read)
+    double sx, sy;             // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO) and down
+    int wrap;                  // pixels of one full turn of the sky
+    bool precise;              // STAR CALC: each star turned to the sky's centre
+    double l0, b0;             // the centre subtracted from a star's place when not precise
+    long long sign;            // North looks up, South mirrors it
+    int half_w, half_h;        // the frame centre
+    double twinkle;            // TWINKLE
+    double twinkle_phase;      // the frame's step along the twinkle curve
+    double brightness;         // BRIGHTNESS
+    bool discs;                // stars as discs of their size and colour
+};
+
+// The star rectangle, clamped to the frame on its lower and right edges (and to its upper left
+// corner as well), and the projection: a cylindrical map of the sky centred on (L, B).  Sets the
+// sky's centre for the precise projection.
+static StarProjection star_projection(int x0, int y0, int x1, int y1, const FrameTarget& target)
+{
+    StarProjection v{};
+    const int w = target.width;
+    const int h = target.height;
+    if (y1 >= h)
+        y1 = h - 1;
+    if (x1 >= w)
+        x1 = w - 1;
+    // Stars land only inside the frame as well, whatever the rectangle's upper left corner says.
+    v.x0 = std::max(x0, 0);
+    v.y0 = std::max(y0, 0);
+    v.x1 = x1;
+    v.y1 = y1;
+    // No star can land (the rectangle lies off the frame, or the frame has no pixels while it is
+    // walked past): the catalogue is still read, for what a short one leaves in the block buffer
+    // and for its report, but nothing is projected.
+    v.room = v.x0 < v.x1 && v.y0 < v.y1;
+
+    v.sx = R(R_PIXELS_PER_DEGREE) * R(R_ASPECT_RATIO);
+    v.sy = R(R_PIXELS_PER_DEGREE);
+    v.wrap = truncate_to_int(360.0 * v.sx);
+    const double t = (double)I(I_THIS_FRAME) - object_start_frame;
+    const double centre_lon = R(R_STAR_LONGITUDE) + t * R(R_STAR_LONG_INC);
+    const double centre_lat = R(R_STAR_LATITUDE) + t * R(R_STAR_LAT_INC);
+    set_sky_centre(centre_lon, centre_lat);
+    v.precise = T(T_STAR_CALC) != 0;
+    v.l0 = v.precise ? 0.0 : centre_lon;
+    v.b0 = v.precise ? 0.0 : centre_lat;
+    v.sign = I(I_STARS_ENABLE) == STARS_SOUTH ? 1 : -1;
+    v.half_w = w / 2;
+    v.half_h = h / 2;
+    v.twinkle = R(R_STAR_TWINKLE);
+    v.twinkle_phase = 20.0 * I(I_THIS_FRAME);
+    v.brightness = R(R_STAR_BRIGHTNESS);
+    v.discs = picture_quality().high;
+    return v;
+}
+
+// Reads the next block of the catalogue into star_block; a short file leaves the rest of the
+// buffer as it was.  A kept file's whole records are taken in one copy, and the first record it
+// lacks fails the reader as reading record by record does.
+static void read_star_block(BinaryReader& reader)
+{
+    if (!reader.file && !reader.failed) {
+        const size_t whole = std::min<size_t>(STAR_BLOCK_SIZE,
+                                              reader_remaining(reader) / STAR_RECORD_BYTES);
+        if (whole > 0)
+            read_block(reader, star_block, whole * STAR_RECORD_BYTES);
+        if (whole < (size_t)STAR_BLOCK_SIZE) {
+            uint8_t record[STAR_RECORD_BYTES];
+            read_block(reader, record, sizeof record);
+        }
+    }
+    for (int k = 0; k < STAR_BLOCK_SIZE && !reader.failed && reader.file; ++k) {
+        uint8_t record[STAR_RECORD_BYTES];
+        if (read_block(reader, record, sizeof record) == 0)
+            std::memcpy(star_block[k], record, sizeof record);
+    }
+}
+
+// Projects every record of block `block` (in star_block) into star_x, star_y.
+static void project_star_block(const StarProjection& v, int block)
+{
+    for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
+        double lon = record_float(star_block[k]);
+        double lat = record_float(star_block[k] + 4);
+        if (v.precise) {
+            LatitudeTerms& terms = star_latitude_terms[block][k];
+            const uint32_t bits = (uint32_t)star_block[k][4] | ((uint32_t)star_block[k][5] << 8) |
+                                  ((uint32_t)star_block[k][6] << 16) |
+                                  ((uint32_t)star_block[k][7] << 24);
+            if (!terms.known || terms.bits != bits)
+                terms = {bits, true, std::sin(lat), std::cos(lat)};
+            rotate_sky_with(lon, terms.sine, terms.cosine, &lon, &lat);
+        }
+        // Worked in 64 bits so that wild view values cannot overflow; a position that far out
+        // is off the frame anyway.
+        long long x = v.half_w + v.sign * truncate_to_int((RAD_TO_DEG * lon - v.l0) * v.sx);
+        long long y = v.half_h + v.sign * truncate_to_int((RAD_TO_DEG * lat - v.b0) * v.sy);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (x < 0)
+                x += v.wrap;
+            if (x >= v.wrap)
+                x -= v.wrap;
+        }
+        star_x[k] = (int32_t)std::clamp<long long>(x, INT32_MIN, INT32_MAX);
+        star_y[k] = (int32_t)std::clamp<long long>(y, INT32_MIN, INT32_MAX);
+    }
+}
+
+// Draws the projected stars of the block that land in the rectangle; how many did.
+static int draw_star_block(const StarProjection& v, const FrameTarget& target)
+{
+    int count = 0;
+    for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
+        const int x = star_x[k];
+        const int y = star_y[k];
+        if (x < v.x0 || x >= v.x1 || y < v.y0 || y >= v.y1)
+            continue;
+        const double g = (1.0 - v.twinkle * std::sin((k + v.twinkle_phase) / 100.0)) * v.brightness;
+        if (v.discs) {
+            // Centred on the star's own pixel: a faint star stays a point of its full colour
+            // wherever in the pixel it falls, and the discs move as the points do.
+            draw_star_disc(x + 0.5, y + 0.5, star_block[k] + 8, g, v.x0, v.y0, v.x1, v.y1, target);
+            ++count;
+            continue;
+        }
+        int r = star_channel(g, star_block[k][8]);
+        int gr = star_channel(g, star_block[k][9]);
+        int b = star_channel(g, star_block[k][10]);
+        // A star never darkens what lies beneath it; the preview shows the pixel as it is then.
+        Rgb c{r, gr, b};
+        if (target.to_image)
+            c = target.keep_brighter(x, y, c);
+        target.show(x, y, c, PreviewRule::BLACK_UNSHOWN);
+        ++count;
+    }
+    return count;
+}
+
 int draw_stars(int flags)
 {
-    // ---- star rectangle, clamped to the frame on its lower and right edges
     int x0 = I(I_SKY_START_X), x1 = I(I_SKY_END_X), y0 = I(I_SKY_START_Y), y1 = I(I_SKY_END_Y);
     if (y0 == y1 || x0 == x1)
         return 0;
@@ -110,40 +250,7 @@ int draw_stars(int flags)
         std::swap(y0, y1);
     const FrameTarget target =
         frame_image_target(frame_width(), frame_height(), flags, T(T_PREVIEW_RGB) != 0);
-    const int w = target.width;
-    const int h = target.height;
-    if (y1 >= h)
-        y1 = h - 1;
-    if (x1 >= w)
-        x1 = w - 1;
-    // Stars land only inside the frame as well, whatever the rectangle's upper left corner says.
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    // No star can land (the rectangle lies off the frame, or the frame has no pixels while it is
-    // walked past): the catalogue is still read, for what a short one leaves in the block buffer
-    // and for its report, but nothing is projected.
-    const bool room = x0 < x1 && y0 < y1;
-
-    // ---- projection: a cylindrical map of the sky centred on (L, B)
-    // pixels per degree across (PIXELS/DEGREE x ASPECT RATIO) and down
-    const double sx = R(R_PIXELS_PER_DEGREE) * R(R_ASPECT_RATIO);
-    const double sy = R(R_PIXELS_PER_DEGREE);
-    const int wrap = truncate_to_int(360.0 * sx);   // pixels of one full turn of the sky
-    const double t = (double)I(I_THIS_FRAME) - object_start_frame;
-    const double centre_lon = R(R_STAR_LONGITUDE) + t * R(R_STAR_LONG_INC);
-    const double centre_lat = R(R_STAR_LATITUDE) + t * R(R_STAR_LAT_INC);
-    set_sky_centre(centre_lon, centre_lat);
-    const bool precise = T(T_STAR_CALC) != 0;
-    const double l0 = precise ? 0.0 : centre_lon;
-    const double b0 = precise ? 0.0 : centre_lat;
-    const int view = I(I_STARS_ENABLE);
-    const long long sign = view == STARS_SOUTH ? 1 : -1;   // North looks up, South mirrors it
-    const int half_w = w / 2;         // the frame centre
-    const int half_h = h / 2;
-    const double twinkle = R(R_STAR_TWINKLE);
-    const double twinkle_phase = 20.0 * I(I_THIS_FRAME);  // the frame's step along the twinkle curve
-    const double brightness = R(R_STAR_BRIGHTNESS);
-    const bool discs = picture_quality().high;   // stars as discs of their size and colour
+    const StarProjection view = star_projection(x0, y0, x1, y1, target);
 
     // The catalogue is read once and kept while its file is unchanged; a file that cannot be kept
     // (not read whole) is streamed as it stands.
@@ -168,80 +275,11 @@ int draw_stars(int flags)
 
     int count = 0;
     for (int block = 0; block < STAR_BLOCKS; ++block) {
-        // Read the block; a short file leaves the rest of the buffer as it was.  A kept file's
-        // whole records are taken in one copy, and the first record it lacks fails the reader
-        // as reading record by record does.
-        if (!reader.file && !reader.failed) {
-            const size_t whole = std::min<size_t>(STAR_BLOCK_SIZE,
-                                                  reader_remaining(reader) / STAR_RECORD_BYTES);
-            if (whole > 0)
-                read_block(reader, star_block, whole * STAR_RECORD_BYTES);
-            if (whole < (size_t)STAR_BLOCK_SIZE) {
-                uint8_t record[STAR_RECORD_BYTES];
-                read_block(reader, record, sizeof record);
-            }
-        }
-        for (int k = 0; k < STAR_BLOCK_SIZE && !reader.failed && reader.file; ++k) {
-            uint8_t record[STAR_RECORD_BYTES];
-            if (read_block(reader, record, sizeof record) == 0)
-                std::memcpy(star_block[k], record, sizeof record);
-        }
-
-        if (!room)
+        read_star_block(reader);
+        if (!view.room)
             continue;
-
-        // Project every record of the block.
-        for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
-            double lon = record_float(star_block[k]);
-            double lat = record_float(star_block[k] + 4);
-            if (precise) {
-                LatitudeTerms& terms = star_latitude_terms[block][k];
-                const uint32_t bits = (uint32_t)star_block[k][4] | ((uint32_t)star_block[k][5] << 8) |
-                                      ((uint32_t)star_block[k][6] << 16) |
-                                      ((uint32_t)star_block[k][7] << 24);
-                if (!terms.known || terms.bits != bits)
-                    terms = {bits, true, std::sin(lat), std::cos(lat)};
-                rotate_sky_with(lon, terms.sine, terms.cosine, &lon, &lat);
-            }
-            // Worked in 64 bits so that wild view values cannot overflow; a position that far out
-            // is off the frame anyway.
-            long long x = half_w + sign * truncate_to_int((RAD_TO_DEG * lon - l0) * sx);
-            long long y = half_h + sign * truncate_to_int((RAD_TO_DEG * lat - b0) * sy);
-            for (int pass = 0; pass < 2; ++pass) {
-                if (x < 0)
-                    x += wrap;
-                if (x >= wrap)
-                    x -= wrap;
-            }
-            star_x[k] = (int32_t)std::clamp<long long>(x, INT32_MIN, INT32_MAX);
-            star_y[k] = (int32_t)std::clamp<long long>(y, INT32_MIN, INT32_MAX);
-        }
-
-        // Draw the visible ones.
-        for (int k = 0; k < STAR_BLOCK_SIZE; ++k) {
-            const int x = star_x[k];
-            const int y = star_y[k];
-            if (x < x0 || x >= x1 || y < y0 || y >= y1)
-                continue;
-            const double g = (1.0 - twinkle * std::sin((k + twinkle_phase) / 100.0)) * brightness;
-            if (discs) {
-                // Centred on the star's own pixel: a faint star stays a point of its full colour
-                // wherever in the pixel it falls, and the discs move as the points do.
-                draw_star_disc(x + 0.5, y + 0.5, star_block[k] + 8, g, x0, y0, x1, y1, target);
-                ++count;
-                continue;
-            }
-            int r = star_channel(g, star_block[k][8]);
-            int gr = star_channel(g, star_block[k][9]);
-            int b = star_channel(g, star_block[k][10]);
-            // A star never darkens what lies beneath it; the preview shows the pixel as it is
-            // then.
-            Rgb c{r, gr, b};
-            if (target.to_image)
-                c = target.keep_brighter(x, y, c);
-            target.show(x, y, c, PreviewRule::BLACK_UNSHOWN);
-            ++count;
-        }
+        project_star_block(view, block);
+        count += draw_star_block(view, target);
     }
     if (f)
         std::fclose(f);

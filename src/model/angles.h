@@ -2,6 +2,8 @@
 // renderer and the draw order.
 #pragma once
 
+#include "model/choice_values.h"
+
 constexpr double PI = 3.1415926535898;
 constexpr double DEG_TO_RAD = 0.017453292519943;  // the program's degree factor
 constexpr double TWO_PI = 6.2831853071796;        // the program's value of two pi
@@ -36,30 +38,12 @@ inline int truncate_to_int(double v)
         return 2147483647;
     if (v <= -2147483648.0)
         return -2147483647 - 1;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 double angle_rad(double x, double y);
 void angle_deg(double x, double y, double* out);
 void sphere_rotate(const SphereView& view, double v, double u, double* lon, double* lat);
-// The travel curves of TRAVEL TYPE (comet and bitmap).
-enum TravelType : int {
-    TRAVEL_LINEAR = 0,   // a distance per frame (also any number not listed)
-    TRAVEL_ACCEL = 1,    // the whole distance over the range, starting slowly
-    TRAVEL_DECEL = 2,    // the full distance at the start, none at the end
-    TRAVEL_SINE = 3,     // out and back along a sine
-    TRAVEL_COSINE = 4,   // the same curve as Sine
-};
-constexpr int TRAVEL_TYPE_COUNT = 5;
-
-// The light fades of FADE FUNCTION (comet and bitmap).
-enum LightFade : int {
-    FADE_STEADY = 0,   // the light stays whole (also any number not listed)
-    FADE_IN = 1,       // rises from 0 at the start frame
-    FADE_OUT = 2,      // falls to 0 at the end frame
-};
-constexpr int LIGHT_FADE_COUNT = 3;
-
 // How far a travelling object has gone at THIS FRAME along curve `type` (TravelType) over its
 // frame range start..end, for a TRAVEL DISTANCE of `distance`.
 double travel_offset(double distance, int type, int start, int end);

@@ -90,9 +90,9 @@ FileOutcome load_defaults()
     // Image 0 at the left edge of the store, image 1 from column 320 of the same rows.
     if (surface_map.store) {
         for (int y = 0; y < d.h[0]; ++y)
-            std::memcpy(surface_map.store->line[y], d.rows[0][y], static_cast<size_t>(d.w[0]));
+            std::memcpy(map_store_row(y), d.rows[0][y], static_cast<size_t>(d.w[0]));
         for (int y = 0; y < d.h[1]; ++y)
-            std::memcpy(surface_map.store->line[y] + IMAGE1_COLUMN, d.rows[1][y],
+            std::memcpy(map_store_row(y) + IMAGE1_COLUMN, d.rows[1][y],
                         static_cast<size_t>(d.w[1]));
         // Until a map entry is loaded the renderers sample image 0.
         surface_map.width = d.w[0];

@@ -75,7 +75,7 @@ void make_planet_label(int number, char* out, int size)
     const int limit = map_entry_limit();
     if (number >= limit) {
         // long long: NUMBER minus the limit cannot overflow however large NUMBER is
-        std::snprintf(out, size, "Colour %lld", (long long)number - limit);
+        std::snprintf(out, size, "Colour %lld", static_cast<long long>(number) - limit);
         return;
     }
     int n = number < 0 ? 0 : number;

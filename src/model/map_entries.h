@@ -15,7 +15,7 @@ enum MapEntryType : int {
     MAP_RING_IMAGE_ALT = 16,     // an image and its palette, which a ring does not read
 };
 
-extern char (&planet_label)[32];   // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
+extern char (&planet_label)[32];   // "P%d %s" or "Colour %d"; set by load_planet_map and load_object
 
 bool map_directory_present();        // the map file was read at start-up
 int map_entry_limit();               // entries that a planet NUMBER may select (header count)

@@ -171,7 +171,7 @@ static int read_entry(int n, bool with_palette)
     }
     // Rows go into the store from column 0, row i of the image into row i of the store.
     for (int y = 0; y < h; ++y)
-        read_block(r, surface_map.store->line[y], static_cast<size_t>(w));
+        read_block(r, map_store_row(y), static_cast<size_t>(w));
     if (with_palette)
         read_block(r, surface_map.palette, PALETTE_BYTES);
     if (f)

@@ -32,8 +32,8 @@ const ObjectField star_field_fields[] = {
     ints_from_I(2, I_SKY_START_X), ints_from_I(3, I_SKY_END_X), ints_from_I(4, I_SKY_START_Y),
     ints_from_I(5, I_SKY_END_Y),
     ints_from_I(6, I_SKY_COLOUR_ONE), ints_from_I(7, I_SKY_COLOUR_TWO),
-    ints_from_I(8, I_SKY_FADE_TYPE, 0),  // FADE TYPE, choice list 0
-    ints_from_I(9, I_STARS_ENABLE, 1),   // STARS ENABLE, choice list 1
+    ints_from_I(8, I_SKY_FADE_TYPE, CHOICES_SKY_FADE_TYPE),  // FADE TYPE
+    ints_from_I(9, I_STARS_ENABLE, CHOICES_STARS_ENABLE),   // STARS ENABLE
     ints_from_T(10, T_STAR_CALC),        // STAR CALC
     NO_TRAVEL_TYPE,                      // a star field never travels
     reals_from_R(0, R_STAR_BRIGHTNESS), reals_from_R(1, R_STAR_TWINKLE),
@@ -74,12 +74,12 @@ const ObjectField ring_fields[] = {
 const ObjectField comet_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
     ints_from_I(3, I_COMET_X_CENTRE), ints_from_I(4, I_COMET_Y_CENTRE),
-    ints_from_I(5, I_COMET_TYPE, 2),  // COMET TYPE, choice list 2
+    ints_from_I(5, I_COMET_TYPE, CHOICES_COMET_TYPE),  // COMET TYPE
     ints_from_I(6, I_SKY_COLOUR_ONE), ints_from_I(7, I_SKY_COLOUR_TWO),
     ints_from_I(8, I_COMET_MID_COLOUR), ints_from_I(9, I_COMET_EDGE_COLOUR),
-    ints_from_I(10, I_COMET_FADE_FUNCTION, 7),            // FADE FUNCTION, choice list 7
+    ints_from_I(10, I_COMET_FADE_FUNCTION, CHOICES_COMET_FADE_FUNCTION),   // FADE FUNCTION
     ints_from_T(12, T_X_PERSPECTIVE, FIELD_STORED_ONLY),  // X PERSPECTIVE
-    ints_from_I(13, I_COMET_TRAVEL_TYPE, 8),              // TRAVEL TYPE, choice list 8
+    ints_from_I(13, I_COMET_TRAVEL_TYPE, CHOICES_COMET_TRAVEL_TYPE),       // TRAVEL TYPE
     reals_from_R(0, R_COMET_DIAMETER), reals_from_R(1, R_COMET_ASPECT_RATIO),
     reals_from_R(2, R_COMET_ILLUMINATION), reals_from_R(3, R_SPARE_22),
     reals_from_R(4, R_COMET_SPECKLE), reals_from_R(5, R_COMET_TAIL_ANGLE),
@@ -90,11 +90,11 @@ const ObjectField comet_fields[] = {
 const ObjectField bitmap_fields[] = {
     FRAME_START_FIELD, FRAME_END_FIELD,
     ints_from_I(3, I_BITMAP_X_CENTRE), ints_from_I(4, I_BITMAP_Y_CENTRE),
-    ints_from_I(9, I_BITMAP_FADE_FUNCTION, 3),            // FADE FUNCTION, choice list 3
+    ints_from_I(9, I_BITMAP_FADE_FUNCTION, CHOICES_BITMAP_FADE_FUNCTION),   // FADE FUNCTION
     ints_from_T(10, T_EDGE_ADJUST, FIELD_STORED_ONLY),    // EDGE ADJUST
-    ints_from_I(11, I_BITMAP_TRANS_FUNCTION, 5),          // TRANS FUNCTION, choice list 5
+    ints_from_I(11, I_BITMAP_TRANS_FUNCTION, CHOICES_BITMAP_TRANS_FUNCTION),   // TRANS FUNCTION
     ints_from_T(12, T_BITMAP_FILE_SEARCH),                // FILE SEARCH
-    ints_from_I(13, I_BITMAP_TRAVEL_TYPE, 6),             // TRAVEL TYPE, choice list 6
+    ints_from_I(13, I_BITMAP_TRAVEL_TYPE, CHOICES_BITMAP_TRAVEL_TYPE),       // TRAVEL TYPE
     ints_from_T(14, T_X_PERSPECTIVE, FIELD_STORED_ONLY),  // X PERSPECTIVE
     ints_from_T(15, T_PLOT_BLACK),                        // PLOT BLACK
     reals_from_R(0, R_BITMAP_X_SCALE), reals_from_R(1, R_BITMAP_Y_SCALE),

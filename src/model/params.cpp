@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/choice_values.h"
 #include "model/key_codes.h"
 #include "platform/frame_image.h"
 
@@ -48,12 +49,12 @@ const Menu menus[MENU_COUNT] = {
     {{
         VAL_I("COLOUR ONE", "Top screen colour for backgrounds.", I_SKY_COLOUR_ONE),
         VAL_I("COLOUR TWO", "Secondary colour for backgrounds.", I_SKY_COLOUR_TWO),
-        CHOICE("FADE TYPE", "Selects NONE, LINEAR or POLAR fade.", 0),
+        CHOICE("FADE TYPE", "Selects NONE, LINEAR or POLAR fade.", CHOICES_SKY_FADE_TYPE),
         VAL_I("START X", "Start X location of upper left pixel.", I_SKY_START_X),
         VAL_I("START Y", "Start Y location of upper left pixel.", I_SKY_START_Y),
         VAL_I("END X", "Ending X location of lower right pixel.", I_SKY_END_X),
         VAL_I("END Y", "Ending Y location of lower right pixel.", I_SKY_END_Y),
-        CHOICE("STARS ENABLE", "Selects NO STARS, NORTH or SOUTH view.", 1),
+        CHOICE("STARS ENABLE", "Selects NO STARS, NORTH or SOUTH view.", CHOICES_STARS_ENABLE),
         TOGGLE("STAR CALC", "Enable Precise star calculations.", T_STAR_CALC, AFTER_NONE),
         VAL_R("STAR LONGITUDE", "Sets star central horizontal longitude.", R_STAR_LONGITUDE),
         VAL_R("STAR LATITUDE", "Permits vertical adjustment of stars.", R_STAR_LATITUDE),
@@ -106,7 +107,7 @@ const Menu menus[MENU_COUNT] = {
     }},
     // 4 COMET
     {{
-        CHOICE("COMET TYPE", "Could be COMA, TAIL, HALO or TORUS.", 2),
+        CHOICE("COMET TYPE", "Could be COMA, TAIL, HALO or TORUS.", CHOICES_COMET_TYPE),
         VAL_I("MID COLOUR", "Colour of the central regions of comet.", I_COMET_MID_COLOUR),
         VAL_I("EDGE COLOUR", "Edge colour of a comet object.", I_COMET_EDGE_COLOUR),
         VAL_R("DIAMETER", "Vertical dimension of comet (at START).", R_COMET_DIAMETER),
@@ -116,12 +117,12 @@ const Menu menus[MENU_COUNT] = {
         VAL_I("Y CENTRE", "Vertical centre of comet in picture.", I_COMET_Y_CENTRE),
         VAL_R("SPECKLE", "Speckle factor.", R_COMET_SPECKLE),
         VAL_R("ILLUMINATION", "Edge shading/Central brightness factor.", R_COMET_ILLUMINATION),
-        CHOICE("FADE FUNCTION", "Fade IN/OUT! NONE, FADE IN, FADE OUT.", 7),
+        CHOICE("FADE FUNCTION", "Fade IN/OUT! NONE, FADE IN, FADE OUT.", CHOICES_COMET_FADE_FUNCTION),
         VAL_R("REF DISTANCE", "Reference distance to image at START.", R_REF_DISTANCE),
         VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
         VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
         VAL_R("VERTICAL ANGLE", "Vertical travel angle per frame.", R_VERTICAL_ANGLE),
-        CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", 8),
+        CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", CHOICES_COMET_TRAVEL_TYPE),
         FRAME_ITEMS,
     }},
     // 5 BITMAP
@@ -134,14 +135,14 @@ const Menu menus[MENU_COUNT] = {
         VAL_I("Y CENTRE", "Vertical centre of bitmap.", I_BITMAP_Y_CENTRE),
         TOGGLE("PLOT BLACK", "Enable plotting of zero (black) pixels.", T_PLOT_BLACK, AFTER_NONE),
         VAL_R("LIGHTING", "Adjust overall brightness of bitmaps.", R_BITMAP_LIGHTING),
-        CHOICE("FADE FUNCTION", "Fade over time, NONE, FADE IN/FADE OUT.", 3),
+        CHOICE("FADE FUNCTION", "Fade over time, NONE, FADE IN/FADE OUT.", CHOICES_BITMAP_FADE_FUNCTION),
         VAL_R("TRANSPARENCY", "Degree of transparency at the START.", R_BITMAP_TRANSPARENCY),
-        CHOICE("TRANS FUNCTION", "FLAT, LEFT, RIGHT, TOP, BOT, PIXEL.", 5),
+        CHOICE("TRANS FUNCTION", "FLAT, LEFT, RIGHT, TOP, BOT, PIXEL.", CHOICES_BITMAP_TRANS_FUNCTION),
         TOGGLE("FILE SEARCH", "Enable FRAME numbered file search.", T_BITMAP_FILE_SEARCH, AFTER_NONE),
         VAL_R("TRAVEL DISTANCE", "Distance travelled (at Travel Angle).", R_TRAVEL_DISTANCE),
         VAL_R("TRAVEL ANGLE", "Angle of travel (screen centre = 0)", R_TRAVEL_ANGLE),
         VAL_R("TRAVEL VERTICAL", "Vertical travel angle per frame.", R_VERTICAL_ANGLE),
-        CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", 6),
+        CHOICE("TRAVEL TYPE", "LINEAR, ACCEL, DECEL, SINE or COSINE.", CHOICES_BITMAP_TRAVEL_TYPE),
         FRAME_ITEMS,
     }},
     // 6 LIST: the object list
@@ -167,7 +168,7 @@ const Menu menus[MENU_COUNT] = {
         ACTION("HELP", "Information on commands and functions.", ITEM_HELP, AFTER_NONE),
         ACTION("ABOUT", "About this program and its status.", ITEM_HELP, AFTER_NONE),
         ACTION("CREDITS", "Who is responsible for what.", ITEM_HELP, AFTER_NONE),
-        CHOICE("LIST FONT", "Selects text font for item lists.", 9),
+        CHOICE("LIST FONT", "Selects text font for item lists.", CHOICES_LIST_FONT),
         TOGGLE("HIGH QUALITY", "Smooth maps, real stars, ring shadows.", T_HIGH_QUALITY, AFTER_NONE),
         VAL_I("ANTIALIAS", "Smooth edges: 2 to 4 samples, 1 = off.", I_ANTIALIAS),
     }},
@@ -227,7 +228,7 @@ struct InitialChoice {
     const char* names[CHOICE_NAME_COUNT];   // null after the last name
 };
 
-static const InitialChoice initial_choices[CHOICE_LIST_COUNT] = {
+static constexpr InitialChoice initial_choices[CHOICE_LIST_COUNT] = {
     {I_SKY_FADE_TYPE, 0, {"None", "Linear", "Polar"}},                                  // 0 SKY FADE TYPE
     {I_STARS_ENABLE, 1, {"No Stars", "North", "South"}},                                // 1 SKY STARS ENABLE
     {I_COMET_TYPE, 0, {"Coma", "Tail RHS", "Tail LHS", "Halo", "Torus"}},               // 2 COMET TYPE
@@ -240,6 +241,26 @@ static const InitialChoice initial_choices[CHOICE_LIST_COUNT] = {
     {I_LIST_FONT, 1, {"Small", "Normal", "Huge", "Micro", "Big", "Average"}},           // 9 OPTIONS LIST FONT
 };
 static_assert(sizeof initial_choices / sizeof initial_choices[0] == CHOICE_LIST_COUNT);
+
+// Names of choice list `list`.
+constexpr int choice_names(ChoiceListId list)
+{
+    int n = 0;
+    while (n < CHOICE_NAME_COUNT && initial_choices[list].names[n])
+        ++n;
+    return n;
+}
+// Each list names every value the renderers and the engine tell apart, and no more.
+static_assert(choice_names(CHOICES_SKY_FADE_TYPE) == SKY_FADE_COUNT);
+static_assert(choice_names(CHOICES_STARS_ENABLE) == STAR_VIEW_COUNT);
+static_assert(choice_names(CHOICES_COMET_TYPE) == COMET_TYPE_COUNT);
+static_assert(choice_names(CHOICES_BITMAP_FADE_FUNCTION) == LIGHT_FADE_COUNT);
+static_assert(choice_names(CHOICES_IMAGE_FORMAT) == IMAGE_FORMAT_COUNT);
+static_assert(choice_names(CHOICES_BITMAP_TRANS_FUNCTION) == TRANS_FUNCTION_COUNT);
+static_assert(choice_names(CHOICES_BITMAP_TRAVEL_TYPE) == TRAVEL_TYPE_COUNT);
+static_assert(choice_names(CHOICES_COMET_FADE_FUNCTION) == LIGHT_FADE_COUNT);
+static_assert(choice_names(CHOICES_COMET_TRAVEL_TYPE) == TRAVEL_TYPE_COUNT);
+static_assert(choice_names(CHOICES_LIST_FONT) == LIST_FONT_CHOICES);
 
 void params_reset_initial()
 {

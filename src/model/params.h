@@ -20,6 +20,22 @@ constexpr int CHOICE_NAME_BYTES = 10;
 constexpr int MENU_COUNT = 8;
 constexpr int MENU_SLOTS = 20;
 
+// The choice lists, by the integer parameter each one sets (their order is the order of the
+// project file's choice indices).
+enum ChoiceListId : int {
+    CHOICES_SKY_FADE_TYPE = 0,           // SKY: FADE TYPE
+    CHOICES_STARS_ENABLE = 1,            // SKY: STARS ENABLE
+    CHOICES_COMET_TYPE = 2,              // COMET: COMET TYPE
+    CHOICES_BITMAP_FADE_FUNCTION = 3,    // BITMAP: FADE FUNCTION
+    CHOICES_IMAGE_FORMAT = 4,            // no menu item: the frame files' format
+    CHOICES_BITMAP_TRANS_FUNCTION = 5,   // BITMAP: TRANS FUNCTION
+    CHOICES_BITMAP_TRAVEL_TYPE = 6,      // BITMAP: TRAVEL TYPE
+    CHOICES_COMET_FADE_FUNCTION = 7,     // COMET: FADE FUNCTION
+    CHOICES_COMET_TRAVEL_TYPE = 8,       // COMET: TRAVEL TYPE
+    CHOICES_LIST_FONT = 9,               // OPTIONS: LIST FONT
+};
+static_assert(CHOICES_LIST_FONT + 1 == CHOICE_LIST_COUNT, "one name a choice list");
+
 // ---- names of the parameters: element n of an array is the item of a menu that edits it
 enum RealParam : int {
     R_ASPECT_RATIO = 0,           // FILE: ASPECT RATIO (screen aspect)

@@ -63,7 +63,7 @@ struct FrameScratch {
     int object_end_frame = 0;
     int walking = 0;                // 1 while the frame is gone through without drawing (walk_frame)
     char picture_name[128]{};       // full name of the picture file being read
-    char planet_label[32]{};        // "P%d %s" or "Colour %d"; set by prepare_planet and load_object
+    char planet_label[32]{};        // "P%d %s" or "Colour %d"; set by load_planet_map and load_object
     int32_t locked_ring_slots[OBJECT_SLOTS]{};   // rings locked to the planet being drawn
 };
 

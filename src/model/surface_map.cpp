@@ -2,6 +2,8 @@
 // into and sampled from.
 #include "surface_map.h"
 
+#include <allegro.h>
+
 
 int create_map_store()
 {
@@ -12,6 +14,23 @@ int create_map_store()
         return -1;
     clear_to_color(surface_map.store, 0);
     return 0;
+}
+
+int map_cell(int x, int y)
+{
+    return surface_map.store->line[y][x];
+}
+
+uint8_t* map_store_row(int y)
+{
+    return surface_map.store->line[y];
+}
+
+void fill_map_store(int first_row, int colour_index)
+{
+    if (surface_map.store)
+        rectfill(surface_map.store, 0, first_row, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
+                 colour_index);
 }
 
 int map_width_in_store()

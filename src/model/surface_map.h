@@ -2,10 +2,11 @@
 // loader and the PCX backdrop.
 #pragma once
 
-#include <allegro.h>
 #include <cstdint>
 
 #include "model/map_view.h"
+
+struct BITMAP;   // the graphics library's image: only its owners (engine, tests) look inside
 
 constexpr int MAP_STORE_WIDTH = 640;
 constexpr int MAP_STORE_HEIGHT = 256;
@@ -24,10 +25,13 @@ extern SurfaceMap& surface_map;
 int create_map_store();
 
 // One cell of the store; no bounds test (callers keep 0 <= x < 640, 0 <= y < 256).
-inline int map_cell(int x, int y)
-{
-    return surface_map.store->line[y][x];
-}
+int map_cell(int x, int y);
+
+// Row y of the store's cells (0 <= y < 256), for the loaders that fill it.
+uint8_t* map_store_row(int y);
+
+// Fills the store's rows first_row..255 (all of them from 0) with one palette index.
+void fill_map_store(int first_row, int colour_index);
 
 // The size of the map in use, cut to what the store can hold (a loader never makes it larger;
 // the cut keeps every renderer's lookups inside the store whatever a caller set).

@@ -1,6 +1,7 @@
 // pack_writer.cpp -- a library saver's packfile that writes into a file of our own.
 #include "platform/pack_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

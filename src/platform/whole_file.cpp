@@ -32,8 +32,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler")
 static unsigned long files_begun = 0;   // N of the temporary names of this process
 static std::set<std::string> folders_cleaned;   // folders this process has removed stale files from
 
-// The short host name (up to the first dot), so that the name has no dot of its own.
-static std::string short_host_name()
+std::string short_host_name()
 {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0 || !host[0])

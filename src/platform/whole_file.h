@@ -29,6 +29,10 @@ std::string temporary_name_for(const std::string& final_name);
 // receive the writer's host name and process id.
 bool parse_temporary_name(const std::string& name, std::string* host, long* pid);
 
+// This machine's host name up to its first dot (so that it holds no dot), as temporary names
+// carry it; "host" when the system gives none.
+std::string short_host_name();
+
 // Removes from `folder` the temporary files of processes of this host that no longer run.
 // Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder);

@@ -2,22 +2,14 @@
 // the frame.
 #pragma once
 
+#include "model/choice_values.h"
+
 #include "model/picture_view.h"
 #include "platform/frame_target.h"
 
 // The widest scaled picture: one row of column accumulators.
 constexpr int BITMAP_MAX_COLUMNS = 1024;
 
-// The transparency ramps of TRANS FUNCTION (I24).
-enum TransFunction : int {
-    TRANS_FLAT = 0,    // TRANSPARENCY everywhere
-    TRANS_LEFT = 1,    // transparent at the left edge, opaque from the middle rightward
-    TRANS_RIGHT = 2,   // the mirror of Left
-    TRANS_TOP = 3,     // transparent at the top edge, opaque from the middle downward
-    TRANS_BOTTOM = 4,  // the mirror of Top
-    TRANS_PIXEL = 5,   // dark pixels transparent in proportion to their darkness
-};
-constexpr int TRANS_FUNCTION_COUNT = 6;
 
 // What the bitmap set-up works out for one frame from the bitmap values and the loaded picture:
 // everything render_bitmap reads.  Set by prepare_bitmap.

@@ -31,8 +31,8 @@ int turned_box(double half_w, double half_h, double turn_deg, double asp, double
             max_y = py > max_y ? py : max_y;
         }
     }
-    *width = (long long)max_x - min_x;
-    *height = (long long)max_y - min_y;
+    *width = static_cast<long long>(max_x) - min_x;
+    *height = static_cast<long long>(max_y) - min_y;
     return 0;
 }
 
@@ -47,7 +47,7 @@ PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg, do
     t.dx_sin.resize(count);
     for (long long i = 0; i < count; ++i) {
         // A shift of 0 leaves every offset the very double it was.
-        t.dx[i] = ((double)(cols.first + i - hw) - shift) / asp;
+        t.dx[i] = (static_cast<double>(cols.first + i - hw) - shift) / asp;
         t.dx_cos[i] = t.dx[i] * t.cos_t;
         t.dx_sin[i] = t.dx[i] * t.sin_t;
     }

@@ -31,11 +31,11 @@ inline BoxSpan clip_span(long long start, long long size, int limit)
 inline int wrap_index(long long v, int size)
 {
     if (v >= 0 && v < size)
-        return (int)v;
-    if (v < 0 && v >= -(long long)size)
-        return (int)(v + size);
+        return static_cast<int>(v);
+    if (v < 0 && v >= -static_cast<long long>(size))
+        return static_cast<int>(v + size);
     long long r = v % size;
-    return (int)(r < 0 ? r + size : r);
+    return static_cast<int>(r < 0 ? r + size : r);
 }
 
 // fmod(v, size) for a size above 0, without the library call in the two common cases: fmod's

@@ -3,6 +3,7 @@
 // to EDGE COLOUR at the rim.
 #include "comet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -218,12 +219,31 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
     const int64_t left = static_cast<int64_t>(p.cx) - wb / 2;   // frame column of box column 0
     const BoxSpan rows = clip_span(top, static_cast<long long>(hb) + 1, target.height);
     const BoxSpan cols = clip_span(left, static_cast<long long>(wb) + 1, target.width);
+
+    // A turned comet's pixels are turned back by their angle (an arc tangent, a sine and a cosine
+    // each).  The same turn as a rotation differs from that by rounding alone, far below
+    // `outside_margin` of the radius, so a pixel the rotation puts beyond the rim by more is
+    // outside and needs no more; the others are worked out the one way, as always.  (Not for the
+    // middle column, whose angle is nudged off the vertical, nor for a tail angle so large that
+    // its rounding is no longer small.)
+    const double smallest = std::min({shape.hh, shape.hw, shape.type == COMET_TAIL_RHS ||
+                                       shape.type == COMET_TAIL_LHS ? shape.tail_len : shape.hw});
+    const double farthest = std::hypot(static_cast<double>(wb) / asp, static_cast<double>(hb));
+    const bool quick = p.tail_angle != 0.0 && std::fabs(p.tail_angle) <= 1e4 && smallest > 0.0 &&
+                       std::isfinite(farthest / smallest);
+    const double outside_margin = quick ? 1e-9 * (1.0 + farthest / smallest) : 0.0;
+    const double turn_cos = std::cos(p.tail_angle * k), turn_sin = std::sin(p.tail_angle * k);
+
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = static_cast<int>(top + row);
         const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
         for (long long col = cols.first; col < cols.end; ++col) {
             const int x = static_cast<int>(left + col);
             const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
+            if (quick && dx != 0.0 &&
+                comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
+                    1.0 + outside_margin)
+                continue;
             // Shape coordinates: the pixel turned back by the tail angle.
             double u = dx, v = dy;
             if (p.tail_angle != 0.0) {

@@ -1,17 +1,10 @@
 // comet.h -- comet set-up and renderer: coma, tails, halo and torus.
 #pragma once
 
+#include "model/choice_values.h"
+
 #include "platform/frame_target.h"
 
-// The shapes of COMET TYPE (I23).
-enum CometType : int {
-    COMET_COMA = 0,      // a glowing ellipse, quadratic fall-off
-    COMET_TAIL_RHS = 1,  // round head on the left, elliptical tail to the right
-    COMET_TAIL_LHS = 2,  // round head on the right, tail to the left
-    COMET_HALO = 3,      // an ellipse with a linear fall-off
-    COMET_TORUS = 4,     // transparent at centre and rim, opaque half-way out
-};
-constexpr int COMET_TYPE_COUNT = 5;
 
 // What the comet set-up works out for one frame: everything render_comet reads.  Set by
 // prepare_comet.

@@ -65,8 +65,7 @@ void make_plain_map(int colour_index)
 {
     // A palette colour beyond 0..255 has no cell value: take the nearest end.
     int c = colour_index < 0 ? 0 : colour_index > 255 ? 255 : colour_index;
-    if (surface_map.store)
-        clear_to_color(surface_map.store, c);
+    fill_map_store(0, c);
     surface_map.width = 512;
     surface_map.height = 256;
     std::memcpy(surface_map.palette, defaults_map_palette, sizeof surface_map.palette);

@@ -108,9 +108,7 @@ int load_ring_image()
     const long long colour = static_cast<long long>(number) - map_ring_count();
     make_plain_map(colour < 0 ? -1 : colour > 255 ? 256 : static_cast<int>(colour));
     // The inner half (rows 128 on) is the clear index, painted black: fully transparent.
-    if (surface_map.store)
-        rectfill(surface_map.store, 0, 128, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
-                 PLAIN_RING_CLEAR);
+    fill_map_store(128, PLAIN_RING_CLEAR);
     surface_map.palette[PLAIN_RING_CLEAR][0] = 0;
     surface_map.palette[PLAIN_RING_CLEAR][1] = 0;
     surface_map.palette[PLAIN_RING_CLEAR][2] = 0;

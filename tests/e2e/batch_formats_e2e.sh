@@ -4,7 +4,10 @@
 # only the formats asked for, a video that ffprobe finds H.264 yuv420p with the frame count, size
 # (an odd frame padded to even) and rate asked for, and the clear failures: a wrong word, --fps
 # without --video, a video with no TGA or PNG frames to read, no ffmpeg, and ffmpeg failing (no
-# video file left behind).
+# video file left behind); a video target that cannot be had (a container that cannot hold the
+# stream, a folder that cannot be made) found before the first frame; a stop while the video is
+# made (one stop line, ffmpeg ended with the renderer, no temporary video left, a stale one removed
+# by the next run).
 # Arguments (from ctest): program, data folder, source folder, build folder.
 set -uo pipefail
 data=$(cd "$2" && pwd)
@@ -76,14 +79,71 @@ expect 1 "needs the ffmpeg program" -- env PATH="$work/nopath" "$render" demo/NO
 mkdir -p badbin
 cat > badbin/ffmpeg <<'FAKE'
 #!/bin/sh
+# the one-frame try before the frames goes well; the video itself fails half way
 for last; do :; done
 printf 'part of a video' > "$last"
+case "$*" in *.try.tga*) exit 0 ;; esac
 exit 1
 FAKE
 chmod +x badbin/ffmpeg
 expect 1 "ffmpeg could not make" -- env PATH="$work/badbin:$PATH" "$render" demo/NOVANIM.CFG --frames 0-1 --video bad.mp4 --output-dir bad
 [ -e bad.mp4 ] && fail "a failed ffmpeg left bad.mp4"
 [ -z "$(ls -A . | grep -i 'novanim-video')" ] || fail "a failed ffmpeg left its temporary file: $(ls -A)"
+
+# ---- a video target that cannot be had is found before the first frame: a container that
+# cannot hold H.264 (the ffmpeg found says why), a folder that cannot be made
+expect 1 "ffmpeg cannot make $work/webmclips/a.webm as H.264 (yuv420p) video: .*WebM" -- \
+  "$render" demo/NOVANIM.CFG --frames 0-3 --video webmclips/a.webm --output-dir webm
+[ -n "$(ls -A webm 2> /dev/null)" ] && fail "frames were drawn for a .webm video: $(ls -A webm)"
+[ -n "$(ls -A webmclips 2> /dev/null)" ] && fail "the try of a .webm video left $(ls -A webmclips)"
+touch plainfile
+expect 1 "cannot write the video into $work/plainfile/sub" -- \
+  "$render" demo/NOVANIM.CFG --frames 0-3 --video plainfile/sub/a.mp4 --output-dir unmade
+[ -n "$(ls -A unmade 2> /dev/null)" ] && fail "frames were drawn for a video that cannot be written"
+
+# ---- a stop while the video is made: a stand-in ffmpeg that writes its file and hangs.  The
+# renderer ends by the signal with one stop line, ffmpeg (in a process group of its own) ends with
+# it, and its temporary file goes; a renderer killed outright takes ffmpeg with it, and the next
+# run into that folder removes the temporary file left.
+mkdir -p hangbin
+cat > hangbin/ffmpeg <<'FAKE'
+#!/bin/sh
+for last; do :; done
+printf 'part of a video' > "$last"
+case "$*" in *.try.tga*) exit 0 ;; esac
+echo $$ > "$HANG_PIDS"
+exec sleep 600
+FAKE
+chmod +x hangbin/ffmpeg
+video_stop() {   # video_stop SIGNAL: the renderer's exit status in stop_status
+  local out="stop$1" pid i pids="$work/hang$1.pid"
+  rm -f "$pids"
+  HANG_PIDS="$pids" PATH="$work/hangbin:$PATH" "$render" demo/NOVANIM.CFG --frames 0-3 --quiet \
+    --video "$out/v.mp4" --output-dir "$out/frames" 2> "$out.err" &
+  pid=$!
+  for i in $(seq 1 200); do [ -s "$pids" ] && break; sleep 0.05; done
+  [ -s "$pids" ] || { fail "SIG$1: ffmpeg did not start"; kill -KILL $pid; wait $pid; stop_status=none; return; }
+  kill -"$1" $pid
+  wait $pid
+  stop_status=$?
+  for i in $(seq 1 50); do kill -0 "$(cat "$pids")" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$(cat "$pids")" 2> /dev/null && { fail "SIG$1: ffmpeg outlives the renderer"; kill -KILL "$(cat "$pids")"; }
+}
+for sig in TERM:143 INT:130 HUP:129; do
+  name=${sig%%:*}; want=${sig#*:}
+  video_stop "$name"
+  [ "$stop_status" = "$want" ] || fail "SIG$name while the video is made: exit status $stop_status, not $want"
+  [ "$(cat "stop$name.err")" = "novanim-render: stopped by SIG$name: 4 of 4 frames written, the video not made" ] ||
+    fail "SIG$name while the video is made said: $(cat "stop$name.err")"
+  [ -z "$(ls -A "stop$name" | grep -v '^frames$')" ] || fail "SIG$name left $(ls -A "stop$name")"
+done
+video_stop KILL
+[ "$stop_status" = 137 ] || fail "SIGKILL while the video is made: exit status $stop_status"
+left=$(ls -A stopKILL | grep -c '^\.~novanim-video\.')
+[ "$left" -eq 1 ] || fail "a killed renderer left $left temporary videos: $(ls -A stopKILL)"
+expect 0 "" -- "$render" demo/NOVANIM.CFG --frames 0-1 --quiet --video stopKILL/v.mp4 --output-dir stopKILL/frames
+[ -z "$(ls -A stopKILL | grep '^\.~novanim-video\.')" ] || fail "the next run left the stale temporary video: $(ls -A stopKILL)"
+[ -s stopKILL/v.mp4 ] || fail "the next run made no video"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

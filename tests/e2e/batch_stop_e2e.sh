@@ -2,7 +2,8 @@
 # batch_stop_e2e.sh -- novanim-render stopped at random moments: 21 runs of the demo, in one and
 # in four processes, ended by SIGKILL, SIGINT and SIGTERM, leave only whole frames (each the
 # reference's bytes) and missing ones; SIGINT and SIGTERM end with a line and 130/143 and leave no
-# temporary file; no worker outlives a run; --skip-existing then completes every run to the
+# temporary file, the line counting exactly the frames on the disk (with two files a frame, those
+# with both); no worker outlives a run; --skip-existing then completes every run to the
 # reference.  Also: workers of a killed parent stop (even with SIGPIPE ignored), concurrent runs
 # into one folder all succeed, and a symbolic link at a frame's name is replaced, not followed.
 # Arguments (from ctest): program, data folder, source folder, build folder.
@@ -79,9 +80,8 @@ for i in $(seq 0 20); do
           fail "run $i (SIG$sig) did not say how many frames were written: $(tail -2 "$out.log")"
         else
           said=$(sed 's/.*: \([0-9]*\) of 60.*/\1/' <<< "$line")
-          # A frame renamed into place just before the signal may not have been counted yet.
-          [ "$said" -le "$files" ] && [ "$files" -le $((said + jobs)) ] ||
-            fail "run $i said $said frames, $files are there"
+          # The count is the frames on the disk, one put in place just before the signal too.
+          [ "$said" -eq "$files" ] || fail "run $i ($jobs jobs) said $said frames, $files are there"
         fi ;;
     esac
   fi
@@ -92,6 +92,48 @@ for i in $(seq 0 20); do
   [ "$(temporaries "$out")" -eq 0 ] || fail "resuming run $i left temporary files"
 done
 echo "stopped runs: $stopped of 21 ($finished finished first); frames left: $present whole, 0 differing; temporary files left by SIGKILL: $kill_temporaries, all removed by the resume"
+
+# Two files a frame (TGA and PNG): the stop line counts the frames whose two files are both there;
+# a frame may be left with one of them (whole), and the resume completes it.
+"$render" NOVANIM.CFG --frames 0-59 --jobs 1 --quiet --format tga --format png --output-dir ref2 2> ref2.log ||
+  { cat ref2.log; exit 1; }
+both_there() {   # frames of folder $1 with both files, each the reference's
+  local n=0 f base
+  for f in "$1"/*.tga; do
+    [ -e "$f" ] || continue
+    base=$(basename "$f" .tga)
+    cmp -s "$f" "ref2/$base.tga" || fail "$f differs from the reference"
+    if [ -e "$1/$base.png" ]; then
+      cmp -s "$1/$base.png" "ref2/$base.png" || fail "$1/$base.png differs from the reference"
+      n=$((n + 1))
+    fi
+  done
+  for f in "$1"/*.png; do
+    [ -e "$f" ] && { cmp -s "$f" "ref2/$(basename "$f")" || fail "$f differs from the reference"; }
+  done
+  echo "$n"
+}
+for i in $(seq 0 7); do
+  sig=$([ $((i % 2)) -eq 0 ] && echo INT || echo TERM)
+  jobs=$([ $((i / 2 % 2)) -eq 0 ] && echo 1 || echo 4)
+  out="two$i"
+  "$render" NOVANIM.CFG --frames 0-59 --jobs $jobs --format tga --format png --output-dir "$out" 2> "$out.log" &
+  pid=$!
+  sleep "0.$(( RANDOM % 50 + 10 ))"
+  kill -$sig $pid 2>/dev/null
+  wait $pid 2>/dev/null
+  status=$?
+  all_gone "$out" || fail "two-file run $i: processes outlive it"
+  whole=$(both_there "$out")
+  [ "$(temporaries "$out")" -eq 0 ] || fail "two-file run $i (SIG$sig) left a temporary file"
+  if [ "$status" -ne 0 ]; then
+    said=$(sed -n 's/.*stopped by SIG[A-Z]*: \([0-9]*\) of 60 frames written.*/\1/p' "$out.log")
+    [ "$said" = "$whole" ] || fail "two-file run $i (SIG$sig, $jobs jobs) said ${said:-nothing}, $whole frames have both files: $(tail -1 "$out.log")"
+  fi
+  "$render" NOVANIM.CFG --frames 0-59 --skip-existing --quiet --format tga --format png --output-dir "$out" 2> /dev/null ||
+    fail "resuming two-file run $i"
+  [ "$(both_there "$out")" -eq 60 ] || fail "two-file run $i resumed to $(both_there "$out") whole frames"
+done
 
 # A parent killed outright: its workers stop too, also when a write to the gone parent would not
 # raise SIGPIPE.
