@@ -18,6 +18,8 @@
 #include "model/surface_map.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
+#include "engine/object_kinds.h"
+#include "render/planet_fine.h"
 #include "ui/draw.h"
 
 namespace {
@@ -264,4 +266,55 @@ TEST(SupersamplingBounds, SamplesStayWithinTheirBoundAndPositionsMapToSampleCent
     EXPECT_EQ(samples_origin(2), 1);
     EXPECT_EQ(samples_origin(3), 1);
     EXPECT_EQ(samples_origin(4), 2);
+}
+
+// High quality: a ring locked to the planet throws its shade on the lit side, where the ray
+// towards the light crosses the ring; nowhere else is the globe changed, and never brightened.
+TEST_F(Supersampling, RingShadeFallsOnTheLitGlobeOnly)
+{
+    T(T_HIGH_QUALITY) = 1;
+    I(I_PLANET_NUMBER) = 0;
+    I(I_PLANET_X_CENTRE) = PLANET_X, I(I_PLANET_Y_CENTRE) = PLANET_Y;
+    R(R_PLANET_DIAMETER) = PLANET_DIAMETER, R(R_PLANET_OBLATE_RATIO) = 1.0;
+    R(R_PLANET_POLAR_ANGLE) = 90.0, R(R_PLANET_LATITUDE) = 20.0;
+    R(R_PLANET_PHASE) = 120.0;   // the light from the right, a little in front
+    R(R_PLANET_SHADING) = 2.0, R(R_PLANET_BACKLIGHT) = 0.05, R(R_PLANET_LIGHTING_LIMIT) = 1.0;
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    planet_map();
+    const PlanetSetup planet = set_up_planet(0, library_colour);
+    const FrameTarget target = frame_target(RENDER_TO_IMAGE);
+    auto globe_with = [&](const RingShade& shade) {
+        clear_to_color(frame_image, 0);
+        render_planet_fine(planet, ColourMap{}, shade, target);
+        std::vector<Rgb> out;
+        for (int y = 0; y < FRAME_H; ++y)
+            for (int x = 0; x < FRAME_W; ++x)
+                out.push_back(target.get(x, y));
+        return out;
+    };
+    const std::vector<Rgb> bare = globe_with(RingShade{});
+    // An opaque band from 1.3 to 1.8 planet radii out of 2.
+    RingShade band;
+    band.outer = PLANET_DIAMETER;
+    band.opacity.assign(100, 0.0f);
+    for (int i = 65; i < 90; ++i)
+        band.opacity[static_cast<size_t>(i)] = 1.0f;
+    const std::vector<Rgb> shaded = globe_with(band);
+    int darker = 0, darker_below = 0;
+    for (int y = 0; y < FRAME_H; ++y)
+        for (int x = 0; x < FRAME_W; ++x) {
+            const Rgb a = bare[static_cast<size_t>(y * FRAME_W + x)];
+            const Rgb b = shaded[static_cast<size_t>(y * FRAME_W + x)];
+            ASSERT_LE(b.r, a.r) << x << "," << y;
+            ASSERT_LE(b.g, a.g) << x << "," << y;
+            if (b == a)
+                continue;
+            ++darker;
+            darker_below += y > PLANET_Y ? 1 : 0;
+        }
+    // The light comes from above the ring's plane (the planet is seen from its north), so the
+    // ring shades the southern half.
+    EXPECT_GT(darker, 100);
+    EXPECT_EQ(darker_below, darker);
+    T(T_HIGH_QUALITY) = 0;
 }

@@ -56,8 +56,9 @@ StepResult prepare_planet_step(KindStep& step)
     return STEP_DRAW;
 }
 
-// The globe of the picture's quality: the specified one, or the high-quality one.
-void draw_globe(const PlanetSetup& planet, const FrameTarget& target)
+// The globe of the picture's quality: the specified one, or the high-quality one, on which a
+// locked ring's shade falls.
+void draw_globe(const PlanetSetup& planet, const FrameTarget& target, const RingShade& ring = {})
 {
     if (picture_quality().high) {
         // Its entry's true-colour map, when the colour map file beside the map file has one.
@@ -65,7 +66,7 @@ void draw_globe(const PlanetSetup& planet, const FrameTarget& target)
                                   ? colour_map_of_entry(planet.map_entry,
                                                         map_directory_name(planet.map_entry))
                                   : ColourMap{};
-        render_planet_fine(planet, big, target);
+        render_planet_fine(planet, big, ring, target);
     } else
         render_planet(planet, target);
 }
@@ -76,9 +77,12 @@ void render_planet_step(KindStep& step)
 {
     const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        render_ring(set_up_ring(RING_LOCKED_BEHIND, last_planet), target);
+        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, last_planet);
+        // Its shade is taken while its image is still in the map store.
+        const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
+        render_ring(behind, target);
         last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
-        draw_globe(last_planet, target);
+        draw_globe(last_planet, target, shade);
         render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
     } else {
         draw_globe(last_planet, target);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/angles.h"
+#include "model/map_entries.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
@@ -83,7 +84,46 @@ void forget_kept_fine_globes()
     fine_cells.clear();
 }
 
-int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const FrameTarget& target)
+RingShade ring_shade_of(const RingSetup& ring)
+{
+    RingShade shade;
+    const MapView& image = ring.image;
+    if (!ring.drawable || image.width <= 0 || image.height <= 0 || !(ring.width > 0.0) ||
+        !std::isfinite(ring.width))
+        return shade;
+    const bool face_on = ring.image_type == MAP_RING_FACE_ON;
+    if (!face_on && ring.image_type != MAP_RING_PROFILE)
+        return shade;
+    constexpr int STEPS = 512;   // radii the shade is known at
+    shade.outer = ring.width / 2.0;
+    shade.opacity.resize(STEPS);
+    for (int i = 0; i < STEPS; ++i) {
+        const double f = (i + 0.5) / STEPS;   // share of the outer radius
+        // The brightest channel, round the ring (a profile's columns) or along a radius.
+        double brightest = 0.0;
+        const int across = face_on ? 1 : image.width;
+        for (int c = 0; c < across; ++c) {
+            int col, row;
+            if (face_on) {
+                col = std::min(image.width - 1, static_cast<int>((1.0 + f) / 2.0 * image.width));
+                row = image.height / 2;
+            } else {
+                col = c;
+                row = std::clamp(static_cast<int>(image.height * (1.0 - f)), 0, image.height - 1);
+            }
+            const uint8_t* p = ring.palette[image.at(col, row)];
+            brightest += std::max({p[0], p[1], p[2]});
+        }
+        brightest /= across;
+        // Opaque as the ring renderer makes it: its kept weight is 1 - LIGHTING LIMIT x mx / 256.
+        const double kept = std::clamp(1.0 - ring.lighting_limit * brightest / 256.0, 0.0, 1.0);
+        shade.opacity[static_cast<size_t>(i)] = static_cast<float>(std::isfinite(kept) ? 1.0 - kept : 0.0);
+    }
+    return shade;
+}
+
+int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const RingShade& ring,
+                       const FrameTarget& target)
 {
     const double k = DEG_TO_RAD;
     const double asp = planet.aspect;
@@ -152,6 +192,19 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Fr
     std::vector<double> lit_sine(static_cast<size_t>(MW / 2 * SINE_STEPS + 2));
     for (size_t i = 0; i < lit_sine.size(); ++i)
         lit_sine[i] = std::sin((static_cast<double>(i) / SINE_STEPS / ppd) * k);
+
+    // The ring's shadow: a lit point P of the globe (view coordinates, pixels: x right, y up, z
+    // towards the viewer) is shaded where the ray from it towards the light crosses the ring's
+    // plane within the ring.  The light lies in the frame's horizontal plane, at the phase
+    // (the lit side is where the surface faces (cos phase, 0, sin phase)); the ring's plane is
+    // the planet's equator, square to its pole: turned by the polar angle in the frame and
+    // tilted towards the viewer by the view latitude.
+    const bool ring_shadow = ring.outer > 0.0 && !ring.opacity.empty() && full;
+    const double Lx = std::cos(planet.phase_rad), Lz = std::sin(planet.phase_rad);
+    const double Nx = std::sin(pa * k) * std::cos(planet.lat_rad),
+                 Ny = std::cos(pa * k) * std::cos(planet.lat_rad), Nz = std::sin(planet.lat_rad);
+    const double NL = Nx * Lx + Nz * Lz;
+    const double ring_steps = static_cast<double>(ring.opacity.size());
 
     PixelKey geometry;
     geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
@@ -259,6 +312,24 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Fr
                     const double sine =
                         lit_sine[i0] + (lit_sine[i0 + 1] - lit_sine[i0]) * (at - static_cast<double>(i0));
                     double P = cell.cl * shading * sine;
+                    if (ring_shadow && NL != 0.0) {
+                        // The point of the globe under the pixel: its depth from the outline
+                        // turned back by the polar angle and unflattened.
+                        const double px = (static_cast<double>(column - hw) - shift) / asp;
+                        const double down = static_cast<double>(row - hh) - shift;
+                        const double tu = px * cos_pa + down * sin_pa;
+                        const double tv = (down * cos_pa - px * sin_pa) * q;
+                        const double py = -down;
+                        const double pz = std::sqrt(std::max(0.0, a * a - tu * tu - tv * tv));
+                        const double t = -(Nx * px + Ny * py + Nz * pz) / NL;
+                        if (t > 0.0) {
+                            const double hx = px + t * Lx, hy = py, hz = pz + t * Lz;
+                            const double f = std::sqrt(hx * hx + hy * hy + hz * hz) / ring.outer;
+                            if (f < 1.0)
+                                P *= 1.0 - ring.opacity[std::min(static_cast<size_t>(f * ring_steps),
+                                                                 ring.opacity.size() - 1)];
+                        }
+                    }
                     if (backlight > P)
                         P = backlight;
                     if (limit < P)

@@ -308,7 +308,8 @@ static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
         G += 360.0;
     if (G > 360.0)
         G -= 360.0;
-    const double penumbra = std::max(1.0, 0.02 * g.sr);
+    // The penumbra grows with the planet (the shadow radius of an untilted ring is no size).
+    const double penumbra = std::max(1.0, 0.03 * g.half_eq);
     const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
     const double gamma = (G - 40.0) * k;
     const double across =
@@ -591,12 +592,12 @@ static bool ring_geometry(const RingSetup& ring, const FrameTarget& target, Ring
     BoxSpan rows = clip_span(ring.cy - g.hh, box_h, target.height);
     if (pr == 0.0 && g.draw_half != RING_BOTH_HALVES) {
         // Untilted, a pixel's half is the sign of its row's dy alone: visit only this half's
-        // rows (dy >= 0 is row <= hh).
-        const long long hh = g.hh;
-        if (g.draw_half == RING_UPPER_HALF && rows.end > hh + 1)
-            rows.end = rows.first > hh + 1 ? rows.first : hh + 1;
-        if (g.draw_half == RING_LOWER_HALF && rows.first < hh + 1)
-            rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
+        // rows (dy >= 0 is row <= hh, or row < hh for an object placed half a sample back).
+        const long long split = g.hh + (g.shift < 0.0 ? 0 : 1);   // the lower half's first row
+        if (g.draw_half == RING_UPPER_HALF && rows.end > split)
+            rows.end = rows.first > split ? rows.first : split;
+        if (g.draw_half == RING_LOWER_HALF && rows.first < split)
+            rows.first = rows.end < split ? rows.end : split;
     }
     g.rows = rows;
     g.cols = clip_span(ring.cx - g.hw, wb, target.width);
