@@ -318,3 +318,30 @@ TEST_F(Supersampling, RingShadeFallsOnTheLitGlobeOnly)
     EXPECT_EQ(darker_below, darker);
     T(T_HIGH_QUALITY) = 0;
 }
+
+// A ring locked to an upright planet is drawn in two passes, split at its middle row; placed half
+// a sample back (even K) the split moves with it, so no row between the passes is left undrawn.
+TEST_F(Supersampling, LockedRingHalvesMeetAtEvenK)
+{
+    add_planet();
+    I(I_RING_NUMBER) = 300;   // a plain band: clear inside half its radius, opaque outside
+    I(I_RING_LOCK) = 1;       // the planet in slot 0
+    I(I_RING_WIDTH) = 227;
+    R(R_RING_LIGHTING_LIMIT) = 1.0, R(R_RING_BACKLIGHT) = 0.2, R(R_REF_DISTANCE) = 100.0;
+    T(T_PLANET_SHADOW) = 0;
+    params.frame_ranges[MENU_RING] = {0, 99};
+    insert_object(KIND_RING);
+    // The band's colour: the last of the plain colours.
+    defaults_map_palette[255][0] = defaults_map_palette[255][1] = defaults_map_palette[255][2] = 200;
+    const std::vector<uint8_t> plain = frame_with(1);
+    for (int k : {2, 4}) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> frame = frame_with(k);
+        // Along the ring's middle row, left of the planet, within the band: drawn as without
+        // supersampling (a row of samples left out would darken it by 1 / K).
+        for (int x = PLANET_X - 105; x < PLANET_X - 75; ++x) {
+            ASSERT_FALSE(pixel_of(plain, x, PLANET_Y) == (Rgb{0, 0, 0})) << x;
+            ASSERT_NEAR(pixel_of(frame, x, PLANET_Y).g, pixel_of(plain, x, PLANET_Y).g, 12) << x;
+        }
+    }
+}
