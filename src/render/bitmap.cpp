@@ -8,6 +8,7 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "platform/frame_target.h"
 #include "render/box.h"
 
@@ -46,12 +47,14 @@ static void place_bitmap(BitmapSetup& p)
     }
 
     // One row of accumulators holds 1024 columns: a wider picture is squeezed into them (the
-    // height keeps its scale).
+    // height keeps its scale).  Supersampled, the frame's 1024 columns are K times as many
+    // samples, which the filtered renderer of high quality draws (render/bitmap_fine.h).
     p.sh = p.ys * p.bh;
     p.sw = p.xs * p.bw;
-    if (p.sw >= BITMAP_MAX_COLUMNS + 1.0 && p.bw > 0) {
-        p.sw = BITMAP_MAX_COLUMNS;
-        p.xs = static_cast<double>(BITMAP_MAX_COLUMNS) / p.bw;
+    const int widest = BITMAP_MAX_COLUMNS * pixel_scale();
+    if (p.sw >= widest + 1.0 && p.bw > 0) {
+        p.sw = widest;
+        p.xs = static_cast<double>(widest) / p.bw;
     }
     p.sw_int = truncate_to_int(p.sw);
     p.sh_int = truncate_to_int(p.sh);

@@ -21,6 +21,8 @@ struct CometSetup {
     Rgb mid, edge;       // MID COLOUR and EDGE COLOUR, from the colour table
     int travelled;       // 1 when placed by its travel: `placement` is where its head went
     ViewPlacement placement;
+    double shift;        // how far the exact centre lies from (cx, cy): -0.5 while the frame is
+                         // supersampled with an even K, else 0 (model/pixel_fields.h)
 };
 
 // The comet of the parameter set for THIS FRAME: placed in the view and lit; changes nothing.

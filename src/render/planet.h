@@ -23,6 +23,9 @@ struct PlanetSetup {
     int zero_sub;         // palette index drawn in place of map index 0
     int night_index;      // palette index of a face map's dark side
     int map_missing;      // 1 when its map entry could not be loaded: not drawn
+    int map_entry;        // the map entry in the store, or -1 (a plain colour, no map file)
+    double shift;         // how far the exact centre lies from (xc, yc): -0.5 while the frame is
+                          // supersampled with an even K, else 0 (model/pixel_fields.h)
     int plot_width;       // width of the planet's box on the screen (PREVIEW DEBUG)
     int plot_height;      // (its height)
     double aspect;        // ASPECT RATIO: a frame pixel's width over its height

@@ -36,6 +36,9 @@ struct RingSetup {
     double lighting_limit;   // LIGHTING LIMIT: how much the image's brightness hides behind it
     int shadow_on;           // PLANET SHADOW: the planet's shadow falls on the ring
     int subpixel;            // SUBPIXELLATION: a pixel averages the cells to its far corner
+    double shift;            // how far the exact centre lies from (cx, cy): -0.5 while the frame
+                             // is supersampled with an even K, else 0 (model/pixel_fields.h)
+    int fine;                // HIGH QUALITY: the image read bilinearly, the planet's shadow soft
     MapView image;           // the ring's image (the map store's cells: drawn before the next load)
     MapPalette palette;      // the image's colours
     int travelled;           // 1 when a free ring was placed by its travel: `placement` is where
