@@ -89,12 +89,15 @@ static const char* file_part(const char* name)
     return part;
 }
 
-static int refuse_picture(const char* what, const char* file, const char* reason)
+// A picture the reader refuses: its four-line box (what, the file, why, the formats read), with
+// the file's outcome as the box's subject.  1, the readers' refusal.
+static int refuse_picture(const char* what, const char* file, const char* reason,
+                          FileStatus status = FileStatus::damaged)
 {
     char named[64];
     std::snprintf(named, sizeof named, "%.60s:", file);
     const char* lines[4] = {what, named, reason ? reason : "damaged.", PICTURE_FORMATS_READ};
-    error_box_lines(4, lines);
+    file_problem_box(FileOutcome{status, FileRole::picture_file, file}, 4, lines);
     return 1;
 }
 
@@ -462,7 +465,8 @@ int read_bmp_header(const char* name)
 {
     FILE* f = open_file(name, "rb");
     if (!f)
-        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.");
+        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.",
+                              FileStatus::missing);
     BinaryReader r;
     reader_open_file(r, f, name);
     reader_seek(r, 18);
