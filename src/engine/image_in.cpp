@@ -76,9 +76,6 @@ int find_numbered_file(const char* name)
 
 // ---------------------------------------------------------------- refusals
 
-// A refused picture's box: what went wrong (the first line, as it always was), the file as the
-// user named it, the reason, and the kinds of picture that are read, each on a line of its own
-// so that a long name and a long reason both fit the box.  Its result is 1.
 // The file part of a picture's full name (BITMAP PATH and folders left out), as boxes name it.
 static const char* file_part(const char* name)
 {
@@ -89,8 +86,10 @@ static const char* file_part(const char* name)
     return part;
 }
 
-// A picture the reader refuses: its four-line box (what, the file, why, the formats read), with
-// the file's outcome as the box's subject.  1, the readers' refusal.
+// A refused picture's box: what went wrong (the first line, as it always was), the file as the
+// user named it, the reason, and the kinds of picture that are read, each on a line of its own
+// so that a long name and a long reason both fit the box; the file's outcome (missing or damaged)
+// is the box's subject.  Its result is 1.
 static int refuse_picture(const char* what, const char* file, const char* reason,
                           FileStatus status = FileStatus::damaged)
 {
