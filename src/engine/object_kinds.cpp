@@ -127,7 +127,7 @@ void ring_debug_line(const KindStep&, const char* name, char* line, int size, in
 
 StepResult prepare_comet_step(KindStep& step)
 {
-    step.comet = prepare_comet();
+    step.comet = set_up_comet();
     return STEP_DRAW;
 }
 
@@ -155,7 +155,7 @@ StepResult prepare_bitmap_step(KindStep& step)
         return step.mode == DRAW_EDITED_OBJECT ? STEP_SKIP : STEP_ABORT;
     if (!picture)
         return STEP_SKIP;   // no picture has ever been loaded
-    step.bitmap = prepare_bitmap(loaded_picture_view());
+    step.bitmap = set_up_bitmap(loaded_picture_view());
     return STEP_DRAW;
 }
 

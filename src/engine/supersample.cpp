@@ -241,16 +241,13 @@ void FrameSamples::show()
 {
     if (!preview_sink || frame_exceeds_preview())
         return;
-    const bool in_colour = T(T_PREVIEW_RGB) != 0;
+    const FrameTarget frame =
+        frame_image_target(width_, height_, RENDER_TO_DISPLAY, T(T_PREVIEW_RGB) != 0);
     std::vector<int> colours(static_cast<size_t>(width_));
     for (int y = 0; y < height_; ++y) {
-        const uint8_t* p = frame_image->line[y];
-        for (int x = 0; x < width_; ++x, p += 3) {
-            const int b = p[0], g = p[1], r = p[2];
-            const int v = (r + g + b) / 3;
-            colours[static_cast<size_t>(x)] = in_colour ? (r + g + b == 0 ? 0 : makecol(r, g, b))
-                                                        : makecol(v, v, v);
-        }
+        for (int x = 0; x < width_; ++x)
+            frame.preview_colour(PreviewRule::BLACK_AS_ZERO, frame.get(x, y),
+                                 &colours[static_cast<size_t>(x)]);
         preview_sink->plot_run(0, y, colours.data(), width_);
     }
 }

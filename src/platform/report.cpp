@@ -71,8 +71,10 @@ std::string file_problem_text(const FileOutcome& outcome)
             format = "Cannot find %s file!";
         break;
     case FileStatus::damaged:
-        if (outcome.role == FileRole::map_file)
-            format = "Error loading %s\n", size = 96;
+        if (outcome.role == FileRole::map_file) {
+            format = "Error loading %s\n";
+            size = 96;
+        }
         break;
     case FileStatus::unwritable:
         format = "Error writing %s file!";

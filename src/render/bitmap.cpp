@@ -36,6 +36,8 @@ static void place_bitmap(BitmapSetup& p)
                                        object_start_frame, object_end_frame);
         ViewPlacement v = place_in_view(cx, cy, R(R_BITMAP_DISTANCE), s, R(R_TRAVEL_ANGLE),
                                         R(R_VERTICAL_ANGLE), -0.01);
+        p.travelled = 1;
+        p.placement = v;
         p.pos_x = v.pos_x;
         p.pos_y = v.pos_y;
         p.centre_x = v.centre_x;
@@ -79,6 +81,14 @@ BitmapSetup prepare_bitmap(const PictureView& picture)
     const int fade = I(I_BITMAP_FADE_FUNCTION);
     p.light = faded_light(R(R_BITMAP_LIGHTING), fade, object_start_frame, object_end_frame);
     p.fade_floor = fade == FADE_IN || fade == FADE_OUT ? 1.0 - p.light : 0.0;
+    return p;
+}
+
+BitmapSetup set_up_bitmap(const PictureView& picture)
+{
+    const BitmapSetup p = prepare_bitmap(picture);
+    if (p.travelled)
+        last_placement = p.placement;
     return p;
 }
 

@@ -84,6 +84,8 @@ static void place_comet(CometSetup& p)
         const int head_x = clamp_to_int(static_cast<int64_t>(p.cx) - head_offset(type, p.wi, p.hi));
         ViewPlacement v = place_in_view(head_x, p.cy, R(R_REF_DISTANCE), s, R(R_TRAVEL_ANGLE),
                                         R(R_VERTICAL_ANGLE), -0.1);
+        p.travelled = 1;
+        p.placement = v;
         p.hc = v.scale * diameter;
         p.wc = p.hc * aspect;
         p.wi = truncate_to_int(p.wc);
@@ -127,6 +129,14 @@ CometSetup prepare_comet()
     p.mid = table_colour(I(I_COMET_MID_COLOUR));
     p.edge = table_colour(I(I_COMET_EDGE_COLOUR));
     p.shift = placement_shift();
+    return p;
+}
+
+CometSetup set_up_comet()
+{
+    const CometSetup p = prepare_comet();
+    if (p.travelled)
+        last_placement = p.placement;
     return p;
 }
 

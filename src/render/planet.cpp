@@ -122,6 +122,8 @@ static void place_planet(PlanetSetup& p)
         p.xc = v.centre_x;
         p.yc = v.centre_y;
         diam = R(R_PLANET_DIAMETER) * v.scale;
+        p.travelled = 1;
+        p.placement = v;
     }
     // Never below 2 pixels (a NaN diameter also ends up at 2).
     if (!(diam >= 2.0))
@@ -211,6 +213,8 @@ PlanetSetup prepare_planet(int number, int map_missing, ScreenColour colour)
 void leave_planet_palette(const PlanetSetup& planet)
 {
     std::memcpy(surface_map.palette, planet.palette, sizeof surface_map.palette);
+    if (planet.travelled)
+        last_placement = planet.placement;
 }
 
 PlanetSetup set_up_planet(int number, ScreenColour colour)

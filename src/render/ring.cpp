@@ -132,6 +132,8 @@ static void place_free_ring(RingSetup& r)
                                         -0.1);
         r.cx = p.centre_x;
         r.cy = p.centre_y;
+        r.travelled = 1;
+        r.placement = p;
         r.width = p.scale * I(I_RING_WIDTH);
         r.height = p.scale * I(I_RING_HEIGHT);
         r.box_height = truncate_to_int(r.height);
@@ -209,7 +211,10 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type)
 
 RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet)
 {
-    return prepare_ring(pass, planet, load_ring_image());
+    const RingSetup r = prepare_ring(pass, planet, load_ring_image());
+    if (r.travelled)
+        last_placement = r.placement;
+    return r;
 }
 
 // Which image cells a ring pixel reads, kept while the ring stands still.

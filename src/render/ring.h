@@ -41,6 +41,8 @@ struct RingSetup {
     int fine;                // HIGH QUALITY: the image read bilinearly, the planet's shadow soft
     MapView image;           // the ring's image (the map store's cells: drawn before the next load)
     MapPalette palette;      // the image's colours
+    int travelled;           // 1 when a free ring was placed by its travel: `placement` is where
+    ViewPlacement placement;
 };
 
 // The two steps of a ring's set-up, which set_up_ring takes in turn:
@@ -53,6 +55,7 @@ struct RingSetup {
 //   shadow radius keeps the shadow off).
 int load_ring_image();
 RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type);
+// set_up_ring also leaves a travelling free ring's placement in last_placement.
 RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet);
 
 // Draws a ring set up just before (its image must still be in the store): blended into the
