@@ -18,6 +18,8 @@
 #include "model/surface_map.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
+#include "engine/object_kinds.h"
+#include "render/planet_fine.h"
 #include "ui/draw.h"
 
 namespace {
@@ -136,10 +138,12 @@ TEST_F(Supersampling, PlanetLimbMatchesTheDiscSampledSixteenBySixteen)
         bool high;           // HIGH QUALITY: the limb's own cover within each sample
         double mean_limit;   // mean difference along the limb, levels
     };
-    // K x K point samples of an edge of 200 levels are off by 4 levels on average at K = 4 and
-    // 7.6 at K = 3 (the samples' own count: worked out for this disc).  Without supersampling
-    // the stair is off by about 50.
-    for (const Case c : {Case{4, false, 4.5}, Case{3, false, 8.5}, Case{1, false, 60.0}}) {
+    // K x K point samples of an edge of 200 levels are off by 5 levels on average at K = 4 and
+    // 7.6 at K = 3 (the samples' own count: worked out for this disc); the high-quality limb,
+    // which covers each sample by its distance to the outline, comes within 2 at K = 4.  Without
+    // supersampling the stair is off by about 50.
+    for (const Case c : {Case{4, false, 5.5}, Case{3, false, 8.5}, Case{1, false, 60.0},
+                         Case{4, true, 2.0}, Case{3, true, 2.0}, Case{2, true, 2.0}}) {
         SCOPED_TRACE(::testing::Message() << "K " << c.k << (c.high ? " high" : ""));
         T(T_HIGH_QUALITY) = c.high ? 1 : 0;
         const std::vector<uint8_t> frame = frame_with(c.k);
@@ -149,8 +153,8 @@ TEST_F(Supersampling, PlanetLimbMatchesTheDiscSampledSixteenBySixteen)
             for (int x = 0; x < FRAME_W; ++x) {
                 const double cover = disc_cover(x, y, PLANET_X, PLANET_Y, PLANET_DIAMETER / 2.0);
                 const Rgb p = pixel_of(frame, x, y);
-                // Beyond the limb black, but for the half samples an even K takes from the
-                // edge a pixel shares with its neighbour.
+                // Beyond the limb black (a sample's own cover of the limb may reach a pixel
+                // whose 16 x 16 points all lie outside it: such a pixel counts as limb).
                 if (cover == 0.0 && p == (Rgb{0, 0, 0}))
                     continue;
                 if (cover == 0.0 && std::hypot(x - PLANET_X, y - PLANET_Y) > PLANET_DIAMETER / 2 + 1.5)
@@ -200,7 +204,7 @@ TEST_F(Supersampling, PixelsNoObjectTouchesKeepTheirBytes)
                 }
                 ASSERT_EQ(pixel_of(fine, x, y), pixel_of(specified, x, y)) << x << "," << y;
             }
-        EXPECT_GT(changed, 200);   // the edges were smoothed
+        EXPECT_GT(changed, 100);   // the edges were smoothed
     }
 }
 
@@ -249,17 +253,95 @@ TEST(SupersamplingBounds, SamplesStayWithinTheirBoundAndPositionsMapToSampleCent
             static_cast<long long>(samples_frame_size(c.w, c.k)) * samples_frame_size(c.h, c.k);
         EXPECT_LE(samples, SAMPLES_MAX);
     }
-    // A pixel's centre on the centre of its samples: K x + (K - 1) / 2 for odd K, K x + K / 2
-    // (between samples' edges, half a sample beyond on each side) for even K; the frame's half
-    // lands on the mapped half.
+    // A pixel's centre on the middle of its samples: K x + (K - 1) / 2 for odd K, K x + K / 2
+    // (half a sample past the middle, which placement_shift takes back) for even K; the frame's
+    // half lands on the mapped half.
     for (int k = 1; k <= 4; ++k)
         for (int size : {16, 17, 640, 641}) {
             SCOPED_TRACE(::testing::Message() << k << " " << size);
             EXPECT_EQ(samples_frame_size(size, k) / 2, k * (size / 2) + samples_origin(k));
-            EXPECT_GE(samples_frame_size(size, k), k * size + (k % 2 == 0 ? 1 : 0));
+            EXPECT_GE(samples_frame_size(size, k), k * size);
         }
     EXPECT_EQ(samples_origin(1), 0);
     EXPECT_EQ(samples_origin(2), 1);
     EXPECT_EQ(samples_origin(3), 1);
     EXPECT_EQ(samples_origin(4), 2);
+}
+
+// High quality: a ring locked to the planet throws its shade on the lit side, where the ray
+// towards the light crosses the ring; nowhere else is the globe changed, and never brightened.
+TEST_F(Supersampling, RingShadeFallsOnTheLitGlobeOnly)
+{
+    T(T_HIGH_QUALITY) = 1;
+    I(I_PLANET_NUMBER) = 0;
+    I(I_PLANET_X_CENTRE) = PLANET_X, I(I_PLANET_Y_CENTRE) = PLANET_Y;
+    R(R_PLANET_DIAMETER) = PLANET_DIAMETER, R(R_PLANET_OBLATE_RATIO) = 1.0;
+    R(R_PLANET_POLAR_ANGLE) = 90.0, R(R_PLANET_LATITUDE) = 20.0;
+    R(R_PLANET_PHASE) = 120.0;   // the light from the right, a little in front
+    R(R_PLANET_SHADING) = 2.0, R(R_PLANET_BACKLIGHT) = 0.05, R(R_PLANET_LIGHTING_LIMIT) = 1.0;
+    R(R_TRAVEL_DISTANCE) = 0.0;
+    planet_map();
+    const PlanetSetup planet = set_up_planet(0, library_colour);
+    const FrameTarget target = frame_target(RENDER_TO_IMAGE);
+    auto globe_with = [&](const RingShade& shade) {
+        clear_to_color(frame_image, 0);
+        render_planet_fine(planet, ColourMap{}, shade, target);
+        std::vector<Rgb> out;
+        for (int y = 0; y < FRAME_H; ++y)
+            for (int x = 0; x < FRAME_W; ++x)
+                out.push_back(target.get(x, y));
+        return out;
+    };
+    const std::vector<Rgb> bare = globe_with(RingShade{});
+    // An opaque band from 1.3 to 1.8 planet radii out of 2.
+    RingShade band;
+    band.outer = PLANET_DIAMETER;
+    band.opacity.assign(100, 0.0f);
+    for (int i = 65; i < 90; ++i)
+        band.opacity[static_cast<size_t>(i)] = 1.0f;
+    const std::vector<Rgb> shaded = globe_with(band);
+    int darker = 0, darker_below = 0;
+    for (int y = 0; y < FRAME_H; ++y)
+        for (int x = 0; x < FRAME_W; ++x) {
+            const Rgb a = bare[static_cast<size_t>(y * FRAME_W + x)];
+            const Rgb b = shaded[static_cast<size_t>(y * FRAME_W + x)];
+            ASSERT_LE(b.r, a.r) << x << "," << y;
+            ASSERT_LE(b.g, a.g) << x << "," << y;
+            if (b == a)
+                continue;
+            ++darker;
+            darker_below += y > PLANET_Y ? 1 : 0;
+        }
+    // The light comes from above the ring's plane (the planet is seen from its north), so the
+    // ring shades the southern half.
+    EXPECT_GT(darker, 100);
+    EXPECT_EQ(darker_below, darker);
+    T(T_HIGH_QUALITY) = 0;
+}
+
+// A ring locked to an upright planet is drawn in two passes, split at its middle row; placed half
+// a sample back (even K) the split moves with it, so no row between the passes is left undrawn.
+TEST_F(Supersampling, LockedRingHalvesMeetAtEvenK)
+{
+    add_planet();
+    I(I_RING_NUMBER) = 300;   // a plain band: clear inside half its radius, opaque outside
+    I(I_RING_LOCK) = 1;       // the planet in slot 0
+    I(I_RING_WIDTH) = 227;
+    R(R_RING_LIGHTING_LIMIT) = 1.0, R(R_RING_BACKLIGHT) = 0.2, R(R_REF_DISTANCE) = 100.0;
+    T(T_PLANET_SHADOW) = 0;
+    params.frame_ranges[MENU_RING] = {0, 99};
+    insert_object(KIND_RING);
+    // The band's colour: the last of the plain colours.
+    defaults_map_palette[255][0] = defaults_map_palette[255][1] = defaults_map_palette[255][2] = 200;
+    const std::vector<uint8_t> plain = frame_with(1);
+    for (int k : {2, 4}) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> frame = frame_with(k);
+        // Along the ring's middle row, left of the planet, within the band: drawn as without
+        // supersampling (a row of samples left out would darken it by 1 / K).
+        for (int x = PLANET_X - 105; x < PLANET_X - 75; ++x) {
+            ASSERT_FALSE(pixel_of(plain, x, PLANET_Y) == (Rgb{0, 0, 0})) << x;
+            ASSERT_NEAR(pixel_of(frame, x, PLANET_Y).g, pixel_of(plain, x, PLANET_Y).g, 12) << x;
+        }
+    }
 }

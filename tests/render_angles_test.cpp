@@ -79,7 +79,6 @@ TEST(Angles, PlaceInViewStraightAheadIsUnscaled)
     EXPECT_NEAR(v.pos_x, 320.0, 1e-6);
     EXPECT_NEAR(v.pos_y, 240.0, 1e-9);
     EXPECT_EQ(v.centre_y, 240);
-    EXPECT_EQ(last_placement.distance, 50.0);
 
     // Travelling straight away (angle 0) doubles the distance and halves the scale; with
     // perspective on the off-centre object keeps its angle as it recedes along the view axis.

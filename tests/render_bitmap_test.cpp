@@ -16,6 +16,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "render/bitmap.h"
+#include "render/bitmap_fine.h"
 #include "support/frame_pixels.h"
 #include "support/headless.h"
 #include "ui/draw.h"
@@ -576,3 +577,59 @@ TEST(SamplePictures, FirstFrameOfANewUserFindsThem)
 }
 
 }  // namespace
+
+// High quality: a picture scaled up (1.6 times, as the demo's station) is filtered between its
+// pixels, and its black background never darkens its edge: every pixel it touches lies between
+// the frame's colour and the picture's.  The specified renderer leaves a dark fringe there.
+TEST_F(BitmapTest, HighQualityScalingUpLeavesNoDarkFringe)
+{
+    const Rgb panel{230, 220, 200};
+    std::vector<Rgb> pixels(36, {0, 0, 0});   // a 6x6 picture: black round a 4x4 panel
+    for (int y = 1; y < 5; ++y)
+        for (int x = 1; x < 5; ++x)
+            pixels[y * 6 + x] = panel;
+    true_picture(24, 6, 6, pixels);
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 1.6;
+    I(I_BITMAP_X_CENTRE) = 100;
+    I(I_BITMAP_Y_CENTRE) = 101;   // edges between pixels
+    auto darkest_under = [&](bool fine) {
+        fill_frame(BACK);
+        last = prepare_bitmap(loaded_picture_view());
+        if (fine)
+            render_bitmap_fine(last, frame_target(RENDER_TO_IMAGE));
+        else
+            render_bitmap(last, frame_target(RENDER_TO_IMAGE));
+        int darkest = 255, changed = 0;
+        for (int y = 90; y < 112; ++y)
+            for (int x = 90; x < 112; ++x) {
+                const Rgb p = frame_at(x, y);
+                if (p == BACK)
+                    continue;
+                ++changed;
+                // Below both the frame's and the panel's channel: the fringe.
+                darkest = std::min({darkest, p.r - std::min(BACK.r, panel.r),
+                                    p.g - std::min(BACK.g, panel.g), p.b - std::min(BACK.b, panel.b)});
+            }
+        EXPECT_GT(changed, 30);
+        return darkest;
+    };
+    EXPECT_LT(darkest_under(false), -20);   // the specified picture's dark fringe
+    EXPECT_GE(darkest_under(true), 0);
+    // Inside, the panel's own colour; outside the picture's black, the frame untouched.
+    EXPECT_EQ(frame_at(100, 101), panel);
+    EXPECT_EQ(frame_at(93, 101), BACK);
+    EXPECT_EQ(frame_at(100, 94), BACK);
+    // Between pixels of differing colour the filter blends: no step from one to the next.
+    std::vector<Rgb> stripes(16, {0, 0, 0});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            stripes[y * 4 + x] = x < 2 ? Rgb{200, 40, 40} : Rgb{40, 40, 200};
+    true_picture(24, 4, 4, stripes);
+    R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 4.0;
+    fill_frame(BACK);
+    last = prepare_bitmap(loaded_picture_view());
+    render_bitmap_fine(last, frame_target(RENDER_TO_IMAGE));
+    const Rgb middle = frame_at(100, 100);   // on the boundary between the two columns
+    EXPECT_GT(middle.r, 60);
+    EXPECT_LT(middle.r, 180);
+}

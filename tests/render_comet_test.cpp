@@ -164,7 +164,7 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     I(I_COMET_Y_CENTRE) = 240;
     R(R_TRAVEL_DISTANCE) = 5.0;  // TRAVEL DISTANCE
     T(T_X_PERSPECTIVE) = 0;
-    comet_place = prepare_comet();
+    comet_place = set_up_comet();
     EXPECT_EQ(comet_place.wi, 320);
     EXPECT_EQ(comet_place.hi, 160);
     EXPECT_DOUBLE_EQ(comet_place.wc, 320.0);
@@ -177,7 +177,7 @@ TEST_F(CometTest, PlacementScalesAndCapsOnlyWhenTravelling)
     // and comes back to its box centre.
     R(R_COMET_DIAMETER) = 40.0;
     I(I_COMET_TYPE) = COMET_TAIL_RHS;
-    comet_place = prepare_comet();
+    comet_place = set_up_comet();
     EXPECT_EQ(comet_place.wi, 80);
     EXPECT_EQ(comet_place.hi, 40);
     EXPECT_NEAR(last_placement.centre_x, 300, 1);   // the head, 20 pixels left of the centre

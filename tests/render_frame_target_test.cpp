@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/image_in.h"
@@ -325,6 +327,48 @@ TEST_F(Targets, ASetUpMakesItsRecordWithoutChangingWhatItReads)
     EXPECT_EQ(comet.mid, (Rgb{250, 230, 180}));
     EXPECT_EQ(bitmap.valid, 1);
     EXPECT_EQ(bitmap.picture.width, 40);
+
+    // Travelling, each record says where it went; only its set-up step leaves that in the last
+    // placement, which PREVIEW DEBUG shows.
+    R(R_TRAVEL_DISTANCE) = 3.0;
+    struct Placed { const char* kind; std::function<std::pair<int, ViewPlacement>(bool)> make; };
+    const Placed kinds[] = {
+        {"planet", [](bool step) {
+             if (step) {
+                 const PlanetSetup p = set_up_planet(0, library_colour);
+                 return std::pair{p.travelled, p.placement};
+             }
+             const PlanetSetup p = prepare_planet(0, 0, library_colour);
+             return std::pair{p.travelled, p.placement};
+         }},
+        {"free ring", [](bool step) {
+             const RingSetup r = step ? set_up_ring(RING_FREE, PlanetSetup{})
+                                      : prepare_ring(RING_FREE, PlanetSetup{}, MAP_RING_PROFILE);
+             return std::pair{r.travelled, r.placement};
+         }},
+        {"comet", [](bool step) {
+             const CometSetup c = step ? set_up_comet() : prepare_comet();
+             return std::pair{c.travelled, c.placement};
+         }},
+        {"bitmap", [](bool step) {
+             const BitmapSetup b = step ? set_up_bitmap(loaded_picture_view())
+                                        : prepare_bitmap(loaded_picture_view());
+             return std::pair{b.travelled, b.placement};
+         }},
+    };
+    for (const Placed& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        last_placement = ViewPlacement{};
+        last_placement.pos_x = -12345.0;
+        const auto [travelled, placement] = k.make(false);
+        EXPECT_EQ(travelled, 1);
+        EXPECT_EQ(last_placement.pos_x, -12345.0);   // a record made, nothing recorded
+        const auto [travelled_again, placed] = k.make(true);
+        EXPECT_EQ(travelled_again, 1);
+        EXPECT_EQ(placed.pos_x, placement.pos_x);
+        EXPECT_EQ(last_placement.pos_x, placed.pos_x);
+        EXPECT_EQ(last_placement.scale, placed.scale);
+    }
 }
 
 }  // namespace

@@ -35,8 +35,9 @@
 //     kind table (engine/object_kinds.cpp) in frames, PREVIEW and F2.  Read by a free ring: its
 //     shadow test takes that planet's light direction and latitude (phase_rad, lat_rad), which
 //     can darken only the ring's centre pixel (its shadow radius is 0.1).
-//  7. The last placement (`last_placement`, in scene.carried as well).  Written by every place_in_view.
-//     Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
+//  7. The last placement (`last_placement`, in scene.carried as well).  Written by the set-up
+//     of every object placed by its travel (set_up_planet, set_up_ring, set_up_comet,
+//     set_up_bitmap).  Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
 //     travel shows an earlier object's placement).
 //
 // Not carried, because each is rebuilt before it is read: the FrameImage (cleared by every

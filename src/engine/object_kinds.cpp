@@ -10,12 +10,17 @@
 #include "engine/image_in.h"
 #include "engine/stars.h"
 #include "model/angles.h"
+#include "model/mapfile.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
+#include "model/quality.h"
 #include "model/scene.h"
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
+#include "render/bitmap_fine.h"
 #include "render/comet.h"
 #include "render/planet.h"
+#include "render/planet_fine.h"
 #include "render/ring.h"
 
 int32_t (&locked_ring_slots)[OBJECT_SLOTS] = scene.frame.locked_ring_slots;   // its set-up
@@ -51,18 +56,36 @@ StepResult prepare_planet_step(KindStep& step)
     return STEP_DRAW;
 }
 
+// The globe of the picture's quality: the specified one, or the high-quality one, on which a
+// locked ring's shade falls.
+void draw_globe(const PlanetSetup& planet, const FrameTarget& target, const RingShade& ring = {})
+{
+    if (picture_quality().high) {
+        // Its entry's true-colour map, when the colour map file beside the map file has one.
+        const ColourMap big = planet.map_entry >= 0
+                                  ? colour_map_of_entry(planet.map_entry,
+                                                        map_directory_name(planet.map_entry))
+                                  : ColourMap{};
+        render_planet_fine(planet, big, ring, target);
+    } else
+        render_planet(planet, target);
+}
+
 // The rings' far halves, the planet, then their near halves, all with the ring values the
 // parameter set holds at this moment; the ring's image load means the planet is prepared again.
 void render_planet_step(KindStep& step)
 {
     const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        render_ring(set_up_ring(RING_LOCKED_BEHIND, last_planet), target);
+        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, last_planet);
+        // Its shade is taken while its image is still in the map store.
+        const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
+        render_ring(behind, target);
         last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
-        render_planet(last_planet, target);
+        draw_globe(last_planet, target, shade);
         render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
     } else {
-        render_planet(last_planet, target);
+        draw_globe(last_planet, target);
     }
 }
 
@@ -104,7 +127,7 @@ void ring_debug_line(const KindStep&, const char* name, char* line, int size, in
 
 StepResult prepare_comet_step(KindStep& step)
 {
-    step.comet = prepare_comet();
+    step.comet = set_up_comet();
     return STEP_DRAW;
 }
 
@@ -132,13 +155,17 @@ StepResult prepare_bitmap_step(KindStep& step)
         return step.mode == DRAW_EDITED_OBJECT ? STEP_SKIP : STEP_ABORT;
     if (!picture)
         return STEP_SKIP;   // no picture has ever been loaded
-    step.bitmap = prepare_bitmap(loaded_picture_view());
+    step.bitmap = set_up_bitmap(loaded_picture_view());
     return STEP_DRAW;
 }
 
 void render_bitmap_step(KindStep& step)
 {
-    render_bitmap(step.bitmap, frame_target(step.flags));
+    // A supersampled picture wider than the specified renderer's 1024 columns is filtered too.
+    if (picture_quality().high || (pixel_scale() > 1 && step.bitmap.sw > BITMAP_MAX_COLUMNS))
+        render_bitmap_fine(step.bitmap, frame_target(step.flags));
+    else
+        render_bitmap(step.bitmap, frame_target(step.flags));
 }
 
 void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)

@@ -123,16 +123,13 @@ void show_frame_scaled()
         return;
     const std::vector<uint8_t> shown =
         area_average(frame_image->line, w, h, size.width, size.height);
-    const bool in_colour = T(T_PREVIEW_RGB) != 0;
+    const FrameTarget frame = frame_image_target(w, h, RENDER_TO_DISPLAY, T(T_PREVIEW_RGB) != 0);
     std::vector<int> colours(static_cast<size_t>(size.width));
     for (int y = 0; y < size.height; ++y) {
         const uint8_t* p = &shown[static_cast<size_t>(y) * 3 * static_cast<size_t>(size.width)];
-        for (int x = 0; x < size.width; ++x, p += 3) {
-            // The FrameImage's bytes are blue, green, red.
-            const int b = p[0], g = p[1], r = p[2];
-            const int v = (r + g + b) / 3;
-            colours[static_cast<size_t>(x)] = in_colour ? makecol(r, g, b) : makecol(v, v, v);
-        }
+        for (int x = 0; x < size.width; ++x, p += 3)   // blue, green, red, as the FrameImage's
+            frame.preview_colour(PreviewRule::AS_IS, {p[2], p[1], p[0]},
+                                 &colours[static_cast<size_t>(x)]);
         preview_sink->plot_run(0, y, colours.data(), size.width);
     }
 }

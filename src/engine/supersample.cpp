@@ -83,6 +83,7 @@ FrameSamples::~FrameSamples()
     if (drawn_kind_ != 0 && drawn_kind_ != KIND_STAR_FIELD) {
         params = saved_->params;
         frame_image = saved_->frame;
+        end_pixel_scaling();
     }
     delete saved_;
 }
@@ -127,6 +128,7 @@ void FrameSamples::after(int kind)
     }
     params = saved_->params;
     frame_image = saved_->frame;
+    end_pixel_scaling();
     if ((flags_ & RENDER_TO_DISPLAY) && preview_sink) {
         average_down();
         show();
@@ -149,12 +151,18 @@ void FrameSamples::repeat_all()
         std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
     const int k = k_, w = width_, h = height_;
     BITMAP* s = kept_samples;
-    for_row_blocks(0, s->h, [=](long long first, long long end) {
-        for (long long sy = first; sy < end; ++sy) {
-            const uint8_t* from = &background[row * static_cast<size_t>(std::min<long long>(sy / k, h - 1))];
-            uint8_t* to = s->line[sy];
+    const size_t sample_row = static_cast<size_t>(s->w) * 3;
+    // Each frame row once into its first sample row, then that row copied into the others.
+    for_row_blocks(0, h, [=](long long first, long long end) {
+        for (long long y = first; y < end; ++y) {
+            const uint8_t* from = &background[row * static_cast<size_t>(y)];
+            const long long sy0 = y * k;
+            const long long sy_end = y == h - 1 ? s->h : sy0 + k;
+            uint8_t* to = s->line[sy0];
             for (int sx = 0; sx < s->w; ++sx)
                 std::memcpy(to + 3 * sx, from + 3 * std::min(sx / k, w - 1), 3);
+            for (long long sy = sy0 + 1; sy < sy_end; ++sy)
+                std::memcpy(s->line[sy], to, sample_row);
         }
     });
 }
@@ -181,48 +189,44 @@ void FrameSamples::repeat_changed()
     }
 }
 
-// Each pixel the mean of its samples: K x K of them for odd K; for even K the K + 1 a side about
-// its centre, the outer ones counting half.  A pixel whose samples all still hold the background
+// Each pixel the mean of its K x K samples.  A pixel whose samples all still hold the background
 // they were filled with keeps that background's bytes.
 void FrameSamples::average_down()
 {
     const int k = k_, w = width_, h = height_;
-    const bool even = k % 2 == 0;
-    const int span = even ? k + 1 : k;        // samples a side that a pixel takes
-    // Weights a side, doubled so that the half weights are whole: 1 2 2 .. 2 1, or 2 2 .. 2.
-    int weight[ANTIALIAS_MAX + 1];
-    for (int i = 0; i < span; ++i)
-        weight[i] = even && (i == 0 || i == span - 1) ? 1 : 2;
-    const int total = 4 * k * k;   // (2 K) squared: the doubled weights a side sum to 2 K
+    const int total = k * k;
     const size_t row = static_cast<size_t>(w) * 3;
+    const size_t block = static_cast<size_t>(k) * 3;   // a pixel's samples along a sample row
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
-    for_row_blocks(0, h, [=, &weight](long long first, long long end) {
+    for_row_blocks(0, h, [=](long long first, long long end) {
+        // The background repeated as the samples were filled: one row of K samples a pixel.
+        std::vector<uint8_t> expected(block * static_cast<size_t>(w));
         for (long long y = first; y < end; ++y) {
+            const uint8_t* bg = &background[row * static_cast<size_t>(y)];
+            for (int x = 0; x < w; ++x)
+                for (int i = 0; i < k; ++i)
+                    std::memcpy(&expected[block * static_cast<size_t>(x) + 3 * static_cast<size_t>(i)],
+                                bg + 3 * x, 3);
             uint8_t* to = out->line[y];
             for (int x = 0; x < w; ++x) {
+                const size_t at = block * static_cast<size_t>(x);
                 bool untouched = true;
-                int sum[3] = {0, 0, 0};
-                for (int j = 0; j < span; ++j) {
-                    const long long sy = y * k + j;
-                    const uint8_t* samples_row = s->line[sy];
-                    const uint8_t* bg_row =
-                        &background[row * static_cast<size_t>(std::min<long long>(sy / k, h - 1))];
-                    for (int i = 0; i < span; ++i) {
-                        const int sx = x * k + i;
-                        const uint8_t* p = samples_row + 3 * sx;
-                        const uint8_t* b = bg_row + 3 * std::min(sx / k, w - 1);
-                        untouched = untouched && p[0] == b[0] && p[1] == b[1] && p[2] == b[2];
-                        const int wt = weight[i] * weight[j];
-                        sum[0] += wt * p[0];
-                        sum[1] += wt * p[1];
-                        sum[2] += wt * p[2];
-                    }
-                }
+                for (int j = 0; j < k && untouched; ++j)
+                    untouched = std::memcmp(s->line[y * k + j] + at, &expected[at], block) == 0;
                 uint8_t* q = to + 3 * x;
                 if (untouched) {
-                    std::memcpy(q, &background[row * static_cast<size_t>(y) + 3 * static_cast<size_t>(x)], 3);
+                    std::memcpy(q, bg + 3 * x, 3);
                     continue;
+                }
+                int sum[3] = {0, 0, 0};
+                for (int j = 0; j < k; ++j) {
+                    const uint8_t* p = s->line[y * k + j] + at;
+                    for (int i = 0; i < k; ++i, p += 3) {
+                        sum[0] += p[0];
+                        sum[1] += p[1];
+                        sum[2] += p[2];
+                    }
                 }
                 for (int c = 0; c < 3; ++c)
                     q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
@@ -237,16 +241,13 @@ void FrameSamples::show()
 {
     if (!preview_sink || frame_exceeds_preview())
         return;
-    const bool in_colour = T(T_PREVIEW_RGB) != 0;
+    const FrameTarget frame =
+        frame_image_target(width_, height_, RENDER_TO_DISPLAY, T(T_PREVIEW_RGB) != 0);
     std::vector<int> colours(static_cast<size_t>(width_));
     for (int y = 0; y < height_; ++y) {
-        const uint8_t* p = frame_image->line[y];
-        for (int x = 0; x < width_; ++x, p += 3) {
-            const int b = p[0], g = p[1], r = p[2];
-            const int v = (r + g + b) / 3;
-            colours[static_cast<size_t>(x)] = in_colour ? (r + g + b == 0 ? 0 : makecol(r, g, b))
-                                                        : makecol(v, v, v);
-        }
+        for (int x = 0; x < width_; ++x)
+            frame.preview_colour(PreviewRule::BLACK_AS_ZERO, frame.get(x, y),
+                                 &colours[static_cast<size_t>(x)]);
         preview_sink->plot_run(0, y, colours.data(), width_);
     }
 }

@@ -5,9 +5,8 @@
 // The background (the backdrop, and each star field's fade and stars) is drawn into the
 // FrameImage as always; its pixels are repeated into the samples before an object is drawn over
 // them.  Planets, rings, comets and bitmaps are drawn into the samples with every pixel value of
-// theirs scaled (model/pixel_fields.h).  A pixel is then the mean of its samples (for even K the
-// K + 1 samples a side whose outer ones lie half inside it count half); a pixel none of whose
-// samples an object changed keeps its exact background bytes.
+// theirs scaled (model/pixel_fields.h).  A pixel is then the mean of its K x K samples; a pixel
+// none of whose samples an object changed keeps its exact background bytes.
 //
 // A star field drawn after (nearer than) objects is drawn into the FrameImage over the picture so
 // far, and the pixels it changes are repeated into the samples again.

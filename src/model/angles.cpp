@@ -137,6 +137,5 @@ ViewPlacement place_in_view(double cx, double cy, double reference_distance, dou
     v.centre_y = truncate_to_int(v.pos_y);
     v.distance = distance;
     v.scale = reference_distance / distance;
-    last_placement = v;
     return v;
 }

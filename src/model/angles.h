@@ -49,9 +49,10 @@ void sphere_rotate(const SphereView& view, double v, double u, double* lon, doub
 double travel_offset(double distance, int type, int start, int end);
 // A light factor at THIS FRAME under a fade (LightFade) over the object's frame range
 // start..end: FADE_IN rises from 0 at start, FADE_OUT falls to 0 at end, anything else leaves it
-// whole.  A range
-// of no length counts as one frame.
+// whole.  A range of no length counts as one frame.
 double faded_light(double light, int fade, int start, int end);
-// Also records the result in last_placement.
+// Where an object at (cx, cy) at reference_distance stands in the view once it has travelled
+// `travelled` along travel_angle (and vertical_angle): its centre, distance and scale.  Records
+// nothing: the set-ups that place an object leave the result in last_placement themselves.
 ViewPlacement place_in_view(double cx, double cy, double reference_distance, double travelled,
                             double travel_angle, double vertical_angle, double distance_if_zero);

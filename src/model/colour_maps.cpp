@@ -137,9 +137,16 @@ Between between(double p, int n, bool wrap)
         return {0, 0, 0.0};
     double x = p - 0.5;
     if (wrap) {
-        x = std::fmod(x, static_cast<double>(n));
-        if (x < 0.0)
+        // Nearly every point lies within a turn of the map: no division for those.
+        if (x < 0.0 && x >= -n)
             x += n;
+        else if (x >= n && x < 2.0 * n)
+            x -= n;
+        else if (!(x >= 0.0 && x < n)) {
+            x = std::fmod(x, static_cast<double>(n));
+            if (x < 0.0)
+                x += n;
+        }
         // fmod's result lies in (-n, n); after the shift it is in [0, n], n itself only by rounding.
         int i = static_cast<int>(std::floor(x));
         double f = x - i;

@@ -8,7 +8,7 @@
 
 #include "model/choice_values.h"
 #include "model/key_codes.h"
-#include "platform/frame_image.h"
+#include "platform/frame_size.h"
 
 
 // ---- the eight menus -----------------------------------------------------------------------
@@ -314,12 +314,12 @@ void widen_position_limits(int largest)
 
 int frame_layout_width()
 {
-    return frame_image ? std::clamp<int>(I(I_WIDTH), 0, frame_image->w) : 0;
+    return std::clamp<int>(I(I_WIDTH), 0, frame_image_width());
 }
 
 int frame_layout_height()
 {
-    return frame_image ? std::clamp<int>(I(I_HEIGHT), 0, frame_image->h) : 0;
+    return std::clamp<int>(I(I_HEIGHT), 0, frame_image_height());
 }
 
 int frame_width()

@@ -49,7 +49,26 @@ int32_t scaled_int(int32_t v, int k, int origin)
     return static_cast<int32_t>(s < INT32_MIN ? INT32_MIN : s > INT32_MAX ? INT32_MAX : s);
 }
 
+double shift = 0.0;   // placement_shift of the object being drawn
+int scale = 1;        // pixel_scale of the object being drawn
+
 }  // namespace
+
+double placement_shift()
+{
+    return shift;
+}
+
+void end_pixel_scaling()
+{
+    shift = 0.0;
+    scale = 1;
+}
+
+int pixel_scale()
+{
+    return scale;
+}
 
 int samples_origin(int k)
 {
@@ -68,6 +87,8 @@ void scale_pixel_fields(int kind, int k)
     if (k <= 1)
         return;
     const int origin = samples_origin(k);
+    shift = k % 2 == 0 ? -0.5 : 0.0;
+    scale = k;
     I(I_WIDTH) = samples_frame_size(I(I_WIDTH), k);
     I(I_HEIGHT) = samples_frame_size(I(I_HEIGHT), k);
     R(R_PIXELS_PER_DEGREE) *= k;

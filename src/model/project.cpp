@@ -17,7 +17,7 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "platform/files.h"
-#include "platform/frame_image.h"
+#include "platform/frame_size.h"
 #include "platform/report.h"
 #include "platform/whole_file.h"
 

@@ -2,35 +2,31 @@
 // into and sampled from.
 #include "surface_map.h"
 
-#include <allegro.h>
-
+#include "platform/cell_image.h"
 
 int create_map_store()
 {
     if (surface_map.store)
         return 0;
-    surface_map.store = create_bitmap_ex(8, MAP_STORE_WIDTH, MAP_STORE_HEIGHT);
-    if (!surface_map.store)
-        return -1;
-    clear_to_color(surface_map.store, 0);
-    return 0;
+    surface_map.store = create_cell_image(MAP_STORE_WIDTH, MAP_STORE_HEIGHT);
+    return surface_map.store ? 0 : -1;
 }
 
 int map_cell(int x, int y)
 {
-    return surface_map.store->line[y][x];
+    const CellImageView v = cell_image_view(surface_map.store);
+    return v.cells[y * v.stride + x];
 }
 
 uint8_t* map_store_row(int y)
 {
-    return surface_map.store->line[y];
+    const CellImageView v = cell_image_view(surface_map.store);
+    return v.cells + y * v.stride;
 }
 
 void fill_map_store(int first_row, int colour_index)
 {
-    if (surface_map.store)
-        rectfill(surface_map.store, 0, first_row, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1,
-                 colour_index);
+    fill_cell_rows(surface_map.store, first_row, colour_index);
 }
 
 int map_width_in_store()
@@ -52,10 +48,11 @@ int map_height_in_store()
 MapView map_in_store()
 {
     MapView v;
-    if (!surface_map.store)
+    const CellImageView store = cell_image_view(surface_map.store);
+    if (!store.cells)
         return v;
-    v.cells = surface_map.store->line[0];
-    v.stride = surface_map.store->line[1] - surface_map.store->line[0];
+    v.cells = store.cells;
+    v.stride = store.stride;
     v.width = map_width_in_store();
     v.height = map_height_in_store();
     return v;
@@ -64,11 +61,12 @@ MapView map_in_store()
 int check_surface_map_state()
 {
     int broken = 0;
-    if (!surface_map.store)
+    const CellImageView store = cell_image_view(surface_map.store);
+    if (!store.cells)
         return 1;
-    if (bitmap_color_depth(surface_map.store) != 8)
+    if (store.depth != 8)
         ++broken;
-    if (surface_map.store->w != MAP_STORE_WIDTH || surface_map.store->h != MAP_STORE_HEIGHT)
+    if (store.width != MAP_STORE_WIDTH || store.height != MAP_STORE_HEIGHT)
         ++broken;
     if (surface_map.width < 0 || surface_map.width > MAP_STORE_WIDTH)
         ++broken;

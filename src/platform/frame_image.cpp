@@ -44,6 +44,16 @@ void clear_frame_image()
         std::memset(frame_image->line[y] + 3 * frame_image->cl, 0, bytes);
 }
 
+int frame_image_width()
+{
+    return frame_image ? frame_image->w : 0;
+}
+
+int frame_image_height()
+{
+    return frame_image ? frame_image->h : 0;
+}
+
 int library_colour(int r, int g, int b)
 {
     return makecol(r, g, b);

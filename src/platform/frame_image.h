@@ -10,16 +10,13 @@
 #include <allegro.h>
 #include <cstdint>
 
+#include "platform/frame_size.h"
 #include "platform/frame_target.h"
 
 enum RenderFlags : int {
     RENDER_TO_IMAGE = 1,    // write pixels into the FrameImage
     RENDER_TO_DISPLAY = 2,  // also show each pixel on the preview at the same position
 };
-
-// The largest frame on either side, whatever the screen: 8K video (7680x4320) and square
-// frames up to 8192 fit, and an 8192x8192 frame is 192 MiB.
-constexpr int FRAME_SIDE_MAX = 8192;
 
 // The 24-bit image (blue, green, red per pixel) every frame is drawn into, sized to the frame:
 // a frame uses its top-left WIDTH x HEIGHT pixels.

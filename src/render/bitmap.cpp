@@ -8,6 +8,7 @@
 #include "model/angles.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "platform/frame_target.h"
 #include "render/box.h"
 
@@ -35,6 +36,8 @@ static void place_bitmap(BitmapSetup& p)
                                        object_start_frame, object_end_frame);
         ViewPlacement v = place_in_view(cx, cy, R(R_BITMAP_DISTANCE), s, R(R_TRAVEL_ANGLE),
                                         R(R_VERTICAL_ANGLE), -0.01);
+        p.travelled = 1;
+        p.placement = v;
         p.pos_x = v.pos_x;
         p.pos_y = v.pos_y;
         p.centre_x = v.centre_x;
@@ -44,12 +47,14 @@ static void place_bitmap(BitmapSetup& p)
     }
 
     // One row of accumulators holds 1024 columns: a wider picture is squeezed into them (the
-    // height keeps its scale).
+    // height keeps its scale).  Supersampled, the frame's 1024 columns are K times as many
+    // samples, which the filtered renderer of high quality draws (render/bitmap_fine.h).
     p.sh = p.ys * p.bh;
     p.sw = p.xs * p.bw;
-    if (p.sw >= BITMAP_MAX_COLUMNS + 1.0 && p.bw > 0) {
-        p.sw = BITMAP_MAX_COLUMNS;
-        p.xs = static_cast<double>(BITMAP_MAX_COLUMNS) / p.bw;
+    const int widest = BITMAP_MAX_COLUMNS * pixel_scale();
+    if (p.sw >= widest + 1.0 && p.bw > 0) {
+        p.sw = widest;
+        p.xs = static_cast<double>(widest) / p.bw;
     }
     p.sw_int = truncate_to_int(p.sw);
     p.sh_int = truncate_to_int(p.sh);
@@ -76,6 +81,14 @@ BitmapSetup prepare_bitmap(const PictureView& picture)
     const int fade = I(I_BITMAP_FADE_FUNCTION);
     p.light = faded_light(R(R_BITMAP_LIGHTING), fade, object_start_frame, object_end_frame);
     p.fade_floor = fade == FADE_IN || fade == FADE_OUT ? 1.0 - p.light : 0.0;
+    return p;
+}
+
+BitmapSetup set_up_bitmap(const PictureView& picture)
+{
+    const BitmapSetup p = prepare_bitmap(picture);
+    if (p.travelled)
+        last_placement = p.placement;
     return p;
 }
 

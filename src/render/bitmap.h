@@ -4,6 +4,7 @@
 
 #include "model/choice_values.h"
 
+#include "model/angles.h"
 #include "model/picture_view.h"
 #include "platform/frame_target.h"
 
@@ -28,11 +29,15 @@ struct BitmapSetup {
     double light;             // LIGHTING, faded over the bitmap's frame range
     double fade_floor;        // the transparency a fade sets (0 without a fade)
     PictureView picture;      // the picture (rows owned by its reader: drawn before the next load)
+    int travelled;            // 1 when placed by its travel: `placement` is where it went
+    ViewPlacement placement;
 };
 
 // The bitmap of the parameter set for THIS FRAME with `picture` (no rows for none): placed in the
-// view and lit; changes nothing but the last placement (model/angles.h) when it travels.
+// view and lit; changes nothing.  set_up_bitmap also leaves a travelling bitmap's placement in
+// last_placement (model/angles.h).
 BitmapSetup prepare_bitmap(const PictureView& picture);
+BitmapSetup set_up_bitmap(const PictureView& picture);
 
 // Draws the picture: into the target's image when its to_image says so, and on its preview.
 // Returns 0; 1 when nothing could be drawn (no picture, no usable placement, no image).

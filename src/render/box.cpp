@@ -36,7 +36,7 @@ int turned_box(double half_w, double half_h, double turn_deg, double asp, double
     return 0;
 }
 
-PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg)
+PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg, double shift)
 {
     PlainTurn t;
     t.sin_t = std::sin(turn_deg * DEG_TO_RAD);
@@ -46,7 +46,8 @@ PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg)
     t.dx_cos.resize(count);
     t.dx_sin.resize(count);
     for (long long i = 0; i < count; ++i) {
-        t.dx[i] = static_cast<double>(cols.first + i - hw) / asp;
+        // A shift of 0 leaves every offset the very double it was.
+        t.dx[i] = (static_cast<double>(cols.first + i - hw) - shift) / asp;
         t.dx_cos[i] = t.dx[i] * t.cos_t;
         t.dx_sin[i] = t.dx[i] * t.sin_t;
     }

@@ -61,9 +61,10 @@ struct PlainTurn {
     std::vector<double> dx_sin;   // dx times its sine
 };
 
-// The plain turn by turn_deg of the columns `cols` of a box whose centre column is hw, with
-// pixels asp wide: the same expressions as a pixel would evaluate, so the same doubles.
-PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg);
+// The plain turn by turn_deg of the columns `cols` of a box whose centre column is hw (moved by
+// `shift` columns: an object placed between samples, model/pixel_fields.h), with pixels asp
+// wide: the same expressions as a pixel would evaluate, so the same doubles.
+PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg, double shift = 0.0);
 
 // Whether the plain turn's error bound holds for this turn and outline.
 inline bool plain_turn_applies(double turn_deg, double q, double a)

@@ -11,6 +11,7 @@
 #include "model/defaults.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "platform/frame_target.h"
 #include "render/box.h"
 
@@ -83,13 +84,17 @@ static void place_comet(CometSetup& p)
         const int head_x = clamp_to_int(static_cast<int64_t>(p.cx) - head_offset(type, p.wi, p.hi));
         ViewPlacement v = place_in_view(head_x, p.cy, R(R_REF_DISTANCE), s, R(R_TRAVEL_ANGLE),
                                         R(R_VERTICAL_ANGLE), -0.1);
+        p.travelled = 1;
+        p.placement = v;
         p.hc = v.scale * diameter;
         p.wc = p.hc * aspect;
         p.wi = truncate_to_int(p.wc);
-        if (p.wi > TRAVEL_WIDTH_CAP) {
-            p.wi = TRAVEL_WIDTH_CAP;
-            p.hc = TRAVEL_WIDTH_CAP / aspect;
-            p.wc = TRAVEL_WIDTH_CAP;
+        // The cap is in frame pixels: K samples each while supersampled.
+        const int cap = TRAVEL_WIDTH_CAP * pixel_scale();
+        if (p.wi > cap) {
+            p.wi = cap;
+            p.hc = cap / aspect;
+            p.wc = cap;
         }
         p.hi = truncate_to_int(p.hc);
         p.cx = clamp_to_int(static_cast<int64_t>(v.centre_x) + head_offset(type, p.wi, p.hi));
@@ -123,6 +128,15 @@ CometSetup prepare_comet()
                           object_end_frame);
     p.mid = table_colour(I(I_COMET_MID_COLOUR));
     p.edge = table_colour(I(I_COMET_EDGE_COLOUR));
+    p.shift = placement_shift();
+    return p;
+}
+
+CometSetup set_up_comet()
+{
+    const CometSetup p = prepare_comet();
+    if (p.travelled)
+        last_placement = p.placement;
     return p;
 }
 
@@ -232,10 +246,10 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
 
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = static_cast<int>(top + row);
-        const double dy = static_cast<double>(hb / 2 - row);   // positive upward
+        const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
         for (long long col = cols.first; col < cols.end; ++col) {
             const int x = static_cast<int>(left + col);
-            const double dx = static_cast<double>(col - wb / 2) / asp;
+            const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
             if (quick && dx != 0.0 &&
                 comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
                     1.0 + outside_margin)

@@ -3,6 +3,7 @@
 
 #include "model/choice_values.h"
 
+#include "model/angles.h"
 #include "platform/frame_target.h"
 
 
@@ -18,11 +19,16 @@ struct CometSetup {
     double tail_angle;   // TAIL ANGLE, degrees
     double light;        // ILLUMINATION, faded over the comet's frame range
     Rgb mid, edge;       // MID COLOUR and EDGE COLOUR, from the colour table
+    int travelled;       // 1 when placed by its travel: `placement` is where its head went
+    ViewPlacement placement;
+    double shift;        // how far the exact centre lies from (cx, cy): -0.5 while the frame is
+                         // supersampled with an even K, else 0 (model/pixel_fields.h)
 };
 
-// The comet of the parameter set for THIS FRAME: placed in the view and lit; changes nothing
-// but the last placement (model/angles.h) when it travels.
+// The comet of the parameter set for THIS FRAME: placed in the view and lit; changes nothing.
+// set_up_comet also leaves a travelling comet's placement in last_placement (model/angles.h).
 CometSetup prepare_comet();
+CometSetup set_up_comet();
 
 // Draws the comet into the target's image (whatever its to_image says) and on its preview.
 // Returns 0; 1 when nothing could be drawn (no valid size, aspect or angle, or no image).

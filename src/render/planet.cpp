@@ -2,6 +2,7 @@
 // store, and the entry selection every map load of a planet or ring goes through.
 #include "planet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
@@ -120,6 +122,8 @@ static void place_planet(PlanetSetup& p)
         p.xc = v.centre_x;
         p.yc = v.centre_y;
         diam = R(R_PLANET_DIAMETER) * v.scale;
+        p.travelled = 1;
+        p.placement = v;
     }
     // Never below 2 pixels (a NaN diameter also ends up at 2).
     if (!(diam >= 2.0))
@@ -183,6 +187,11 @@ PlanetSetup prepare_planet(int number, int map_missing, ScreenColour colour)
 {
     PlanetSetup p{};
     p.map_missing = map_missing;
+    // The entry the selection loads: NUMBER held inside the directory (none for a plain colour).
+    p.map_entry = map_directory_present() && number >= 0 && number < map_listed_planet_count()
+                      ? std::min(number, map_entry_limit() - 1)
+                      : -1;
+    p.shift = placement_shift();
     p.full_globe = surface_map.full_globe;
     p.map = map_in_store();
     place_planet(p);
@@ -204,6 +213,8 @@ PlanetSetup prepare_planet(int number, int map_missing, ScreenColour colour)
 void leave_planet_palette(const PlanetSetup& planet)
 {
     std::memcpy(surface_map.palette, planet.palette, sizeof surface_map.palette);
+    if (planet.travelled)
+        last_placement = planet.placement;
 }
 
 PlanetSetup set_up_planet(int number, ScreenColour colour)
@@ -301,6 +312,7 @@ struct GlobeGeometry {
     long long MW, MH;      // map columns round the globe, and rows
     long long full;        // 1 for a full globe, 0 for a face map
     long long hw, hh;      // the box's centre column and row
+    double shift;          // the exact centre's offset from the box's centre (supersampling)
     BoxSpan rows, cols;    // the box's rows and columns inside the frame
 };
 
@@ -316,7 +328,7 @@ struct GlobeRow {
 static GlobeRow globe_row(const GlobeGeometry& g, const PlainTurn& turn, long long row)
 {
     GlobeRow r;
-    r.dy = static_cast<double>(row - g.hh);
+    r.dy = static_cast<double>(row - g.hh) - g.shift;   // a shift of 0 keeps the double
     r.dy_cos = r.dy * turn.cos_t;
     r.dy_sin = r.dy * turn.sin_t;
     r.dy_abs = std::fabs(r.dy);
@@ -493,6 +505,7 @@ static bool globe_geometry(const PlanetSetup& planet, const FrameTarget& target,
     g.full = full ? 1 : 0;
     g.hw = box_w / 2;
     g.hh = box_h / 2;
+    g.shift = planet.shift;
     g.rows = clip_span(planet.yc - g.hh, box_h, target.height);
     g.cols = clip_span(planet.xc - g.hw, box_w, target.width);
     // Nothing of the globe on the frame (or a frame of no pixels, walked past).
@@ -512,7 +525,7 @@ int render_planet(const PlanetSetup& planet, const FrameTarget& target)
     const bool quick_reject = plain_turn_applies(g.pa, g.q, g.a);
     const long long col_count = cols.end - cols.first;
     // The columns' offsets and their turns come once a frame.
-    const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pa);
+    const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pa, g.shift);
     GlobeTables tables;
     const GlobeShading shading = shade_globe(tables, planet, g);
 

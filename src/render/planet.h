@@ -23,6 +23,9 @@ struct PlanetSetup {
     int zero_sub;         // palette index drawn in place of map index 0
     int night_index;      // palette index of a face map's dark side
     int map_missing;      // 1 when its map entry could not be loaded: not drawn
+    int map_entry;        // the map entry in the store, or -1 (a plain colour, no map file)
+    double shift;         // how far the exact centre lies from (xc, yc): -0.5 while the frame is
+                          // supersampled with an even K, else 0 (model/pixel_fields.h)
     int plot_width;       // width of the planet's box on the screen (PREVIEW DEBUG)
     int plot_height;      // (its height)
     double aspect;        // ASPECT RATIO: a frame pixel's width over its height
@@ -32,6 +35,8 @@ struct PlanetSetup {
     MapView map;          // the planet's map (the map store's cells: drawn before the next load)
     MapPalette palette;   // the map's colours as this planet draws them: the night index in the
                           // night grey, the zero substitute in entry 0's colour, entry 0 black
+    int travelled;        // 1 when placed by its travel: `placement` is where it went
+    ViewPlacement placement;
 };
 
 // Loads map entry n (clamped into the directory) by its type; returns the type, 0 when there is
@@ -48,7 +53,8 @@ void make_plain_map(int colour_index);
 //   `colour` gives the screen colour values that stand in for a night index and zero substitute
 //   of a NUMBER outside the map table;
 // - leave_planet_palette leaves the record's palette in the map store, as drawing a planet
-//   leaves it for a later map that brings no palette of its own.
+//   leaves it for a later map that brings no palette of its own, and a travelling planet's
+//   placement in last_placement.
 int load_planet_map(int number);
 PlanetSetup prepare_planet(int number, int map_missing, ScreenColour colour);
 void leave_planet_palette(const PlanetSetup& planet);

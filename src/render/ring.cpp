@@ -2,6 +2,7 @@
 // just prepared, blending its image into the frame by the image's own brightness.
 #include "ring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "model/map_entries.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model/colour_maps.h"
+#include "model/quality.h"
+#include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/row_threads.h"
 #include "render/box.h"
@@ -40,6 +44,7 @@ struct Sums {
 struct RingImage {
     const MapView* map;
     const MapPalette* palette;
+    const uint8_t* const* rows;   // the map's rows, for the bilinear reading of high quality
 };
 
 static void add_cell(Sums& s, const RingImage& image, int col, int row)
@@ -127,6 +132,8 @@ static void place_free_ring(RingSetup& r)
                                         -0.1);
         r.cx = p.centre_x;
         r.cy = p.centre_y;
+        r.travelled = 1;
+        r.placement = p;
         r.width = p.scale * I(I_RING_WIDTH);
         r.height = p.scale * I(I_RING_HEIGHT);
         r.box_height = truncate_to_int(r.height);
@@ -189,6 +196,8 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type)
     r.lighting_limit = R(R_RING_LIGHTING_LIMIT);
     r.shadow_on = T(T_PLANET_SHADOW) != 0;
     r.subpixel = T(T_SUBPIXELLATION) != 0;
+    r.shift = placement_shift();
+    r.fine = picture_quality().high ? 1 : 0;
 
     // The light direction and view latitude of the planet: its shadow falls by them.
     r.phase_rad = planet.phase_rad;
@@ -202,7 +211,10 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type)
 
 RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet)
 {
-    return prepare_ring(pass, planet, load_ring_image());
+    const RingSetup r = prepare_ring(pass, planet, load_ring_image());
+    if (r.travelled)
+        last_placement = r.placement;
+    return r;
 }
 
 // Which image cells a ring pixel reads, kept while the ring stands still.
@@ -214,11 +226,15 @@ struct RingCell {
         PROFILE_CELL,     // the one cell (c1, m1) of a radial profile
         PROFILE_WINDOW,   // that cell and the window to (c2, m2), averaged
         PROFILE_CLEAR,    // that cell, cleared: the far corner is off the ring
+        FACE_ON_SMOOTH,   // high quality: a face-on image read bilinearly at (c1, m1) / 256
+        PROFILE_SMOOTH,   // high quality: a radial profile read bilinearly at (c1, m1) / 256
     };
+    static constexpr int FIXED = 256;   // the smooth readings' positions, in 1/256 of a cell
     int32_t c1 = 0, m1 = 0;        // the first sample's column and row
     int32_t c2 = 0, m2 = 0;        // the second sample's (the far corner), where read
     uint8_t reading = NOT_DRAWN;   // a Reading
-    uint8_t in_shadow = 0;         // 1 where the planet's shadow falls
+    uint8_t in_shadow = 0;         // 1 where the planet's shadow falls; high quality: its share,
+                                   // 0 to 255 (the shadow's edge soft)
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
 
@@ -251,7 +267,9 @@ struct RingGeometry {
     long long type;        // how the image is read (MapEntryType)
     long long draw_half;   // RingHalf
     long long shadow_on, subpixel;
+    long long fine;        // HIGH QUALITY
     long long hw, hh;      // the box's centre column and row
+    double shift;          // the exact centre's offset from the box's centre (supersampling)
     BoxSpan rows, cols;    // the box's rows and columns inside the frame (of the half drawn)
 };
 
@@ -280,6 +298,58 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
         return hypot_below(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq, g.sr);
     }
     return 0;
+}
+
+// The planet's shadow of ring_shadow with a soft edge: the share of it at a pixel, 0 to 255, from
+// the pixel's distance inside the shadow's edges (round the ring and across it) over a penumbra
+// that grows with the shadow.
+static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
+{
+    const double k = DEG_TO_RAD;
+    double G = 225.0 - (g.phase_deg + az);
+    if (g.lat_rad < 0.0)
+        G = 360.0 - G;
+    if (G < 0.0)
+        G += 360.0;
+    if (G > 360.0)
+        G -= 360.0;
+    // The penumbra grows with the planet (the shadow radius of an untilted ring is no size).
+    const double penumbra = std::max(1.0, 0.03 * g.half_eq);
+    const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
+    const double gamma = (G - 40.0) * k;
+    const double across =
+        g.sr - std::hypot(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq);
+    const double inside = std::min(round, across);
+    const double share = std::clamp(0.5 + inside / penumbra, 0.0, 1.0);
+    return static_cast<uint8_t>(share * 255.0 + 0.5);
+}
+
+// The image position under a pixel at azimuth az (turned) and radius R_, for the bilinear
+// reading of high quality, in 1/256 of a cell.
+static void ring_smooth_reading(const RingGeometry& g, RingCell& cell, double az, double R_)
+{
+    const double k = DEG_TO_RAD;
+    const double MW = static_cast<double>(g.MW), MH = static_cast<double>(g.MH);
+    double u, v;
+    if (g.type == MAP_RING_FACE_ON) {
+        u = (g.a + std::cos(az * k) * R_) * MW / g.RW;
+        v = (g.a - std::sin(az * k) * R_) * MH / g.RW;
+        cell.reading = RingCell::FACE_ON_SMOOTH;
+    } else if (g.type == MAP_RING_PROFILE) {
+        u = std::fmod(g.ppd * az, MW);
+        if (u < 0.0)
+            u += MW;
+        v = MH - R_ * g.kr;
+        cell.reading = RingCell::PROFILE_SMOOTH;
+    } else {
+        cell.reading = RingCell::NO_READING;
+        return;
+    }
+    // Inside the image (and so inside the fixed-point range): the reading holds the edge cells.
+    u = std::isfinite(u) ? std::clamp(u, 0.0, MW) : 0.0;
+    v = std::isfinite(v) ? std::clamp(v, 0.0, MH) : 0.0;
+    cell.c1 = static_cast<int32_t>(u * RingCell::FIXED);
+    cell.m1 = static_cast<int32_t>(v * RingCell::FIXED);
 }
 
 // The image cells under a pixel at azimuth az (turned) and radius R_, and, with SUBPIXELLATION,
@@ -400,6 +470,11 @@ static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool qui
     // Azimuth in the ring's plane, the planet's shadow, then the image turned.
     double az;
     angle_deg(u, v * g.q, &az);
+    if (g.fine) {
+        cell.in_shadow = g.shadow_on ? ring_shadow_soft(g, az, R_) : 0;
+        ring_smooth_reading(g, cell, az + g.rho, R_);
+        return cell;
+    }
     cell.in_shadow = g.shadow_on ? ring_shadow(g, az, R_) : 0;
     az += g.rho;
     ring_reading(g, cell, az, R_, us, vs);
@@ -432,6 +507,16 @@ static Sums ring_sample(const RingImage& image, const RingCell& cell)
     case RingCell::PROFILE_CLEAR:
         s = Sums{0, 0, 0, 1};
         break;
+    case RingCell::FACE_ON_SMOOTH:
+    case RingCell::PROFILE_SMOOTH: {
+        double c[3];
+        sample_indexed_map(image.rows, image.map->width, image.map->height, *image.palette,
+                           static_cast<double>(cell.c1) / RingCell::FIXED,
+                           static_cast<double>(cell.m1) / RingCell::FIXED,
+                           cell.reading == RingCell::PROFILE_SMOOTH, c);
+        s = Sums{static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]), 1};
+        break;
+    }
     default:
         break;
     }
@@ -441,7 +526,7 @@ static Sums ring_sample(const RingImage& image, const RingCell& cell)
 // The ring's colour over the frame pixel (x, y): the brightest channel is the opacity, and the
 // frame keeps kept_weight of it.  The sums are averages of palette bytes and the weight lies in
 // 0..1, so every product is 0..255: a plain truncation.
-static Rgb ring_blend(const FrameTarget& target, int x, int y, const Sums& s, bool in_shadow,
+static Rgb ring_blend(const FrameTarget& target, int x, int y, const Sums& s, double in_shadow,
                       const double (&kept_weight)[256])
 {
     int mx = s.r > s.g ? s.r : s.g;
@@ -451,10 +536,17 @@ static Rgb ring_blend(const FrameTarget& target, int x, int y, const Sums& s, bo
     const double t = kept_weight[mx];
     Rgb own = {static_cast<int>((1.0 - t) * s.r), static_cast<int>((1.0 - t) * s.g),
                static_cast<int>((1.0 - t) * s.b)};
-    if (in_shadow) {
+    if (in_shadow >= 1.0) {
         own.r = own.r > 10 ? 10 : own.r;
         own.g = own.g > 10 ? 10 : own.g;
         own.b = own.b > 10 ? 10 : own.b;
+    } else if (in_shadow > 0.0) {
+        // A soft edge (high quality): towards the shadow's colour by its share.
+        auto toward = [in_shadow](int c) {
+            const int dark = c > 10 ? 10 : c;
+            return static_cast<int>(c + (dark - c) * in_shadow);
+        };
+        own = {toward(own.r), toward(own.g), toward(own.b)};
     }
     return target.over(x, y, own, t);
 }
@@ -498,17 +590,19 @@ static bool ring_geometry(const RingSetup& ring, const FrameTarget& target, Ring
     g.draw_half = ring.half;
     g.shadow_on = ring.shadow_on != 0;
     g.subpixel = ring.subpixel != 0;
+    g.fine = ring.fine != 0;
     g.hw = wb / 2;
     g.hh = box_h / 2;
+    g.shift = ring.shift;
     BoxSpan rows = clip_span(ring.cy - g.hh, box_h, target.height);
     if (pr == 0.0 && g.draw_half != RING_BOTH_HALVES) {
         // Untilted, a pixel's half is the sign of its row's dy alone: visit only this half's
-        // rows (dy >= 0 is row <= hh).
-        const long long hh = g.hh;
-        if (g.draw_half == RING_UPPER_HALF && rows.end > hh + 1)
-            rows.end = rows.first > hh + 1 ? rows.first : hh + 1;
-        if (g.draw_half == RING_LOWER_HALF && rows.first < hh + 1)
-            rows.first = rows.end < hh + 1 ? rows.end : hh + 1;
+        // rows (dy >= 0 is row <= hh, or row < hh for an object placed half a sample back).
+        const long long split = g.hh + (g.shift < 0.0 ? 0 : 1);   // the lower half's first row
+        if (g.draw_half == RING_UPPER_HALF && rows.end > split)
+            rows.end = rows.first > split ? rows.first : split;
+        if (g.draw_half == RING_LOWER_HALF && rows.first < split)
+            rows.first = rows.end < split ? rows.end : split;
     }
     g.rows = rows;
     g.cols = clip_span(ring.cx - g.hw, wb, target.width);
@@ -529,8 +623,11 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     const bool quick_reject = g.pr != 0.0 && plain_turn_applies(g.pr, g.q, g.a);
     const long long col_count = cols.end - cols.first;
     // The columns' offsets and their turns come once a frame.
-    const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pr);
-    const RingImage image{&ring.image, &ring.palette};
+    const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pr, g.shift);
+    std::vector<const uint8_t*> image_rows(static_cast<size_t>(std::max(0, ring.image.height)));
+    for (int j = 0; j < ring.image.height; ++j)
+        image_rows[static_cast<size_t>(j)] = ring.image.cells + j * ring.image.stride;
+    const RingImage image{&ring.image, &ring.palette, image_rows.data()};
 
     // The weight the frame keeps under a ring pixel whose brightest channel is mx.
     double kept_weight[256];
@@ -560,7 +657,7 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
         for (long long row = row_first; row < row_end; ++row) {
             const int y = static_cast<int>(top + row);
             RingRow r;
-            r.dy = static_cast<double>(g.hh - row);
+            r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
             r.dys = r.dy - 0.95;
             r.dy_cos = r.dy * turn.cos_t;
             r.dy_sin = r.dy * turn.sin_t;
@@ -574,9 +671,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                 if (cell.reading == RingCell::NOT_DRAWN)
                     continue;
                 const int x = static_cast<int>(left + cols.first + i);
-                const Rgb out =
-                    ring_blend(target, x, y, ring_sample(image, cell), cell.in_shadow != 0,
-                               kept_weight);
+                const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+                const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
                 target.put(x, y, out);
                 preview.put(x, y, out);
             }

@@ -36,8 +36,13 @@ struct RingSetup {
     double lighting_limit;   // LIGHTING LIMIT: how much the image's brightness hides behind it
     int shadow_on;           // PLANET SHADOW: the planet's shadow falls on the ring
     int subpixel;            // SUBPIXELLATION: a pixel averages the cells to its far corner
+    double shift;            // how far the exact centre lies from (cx, cy): -0.5 while the frame
+                             // is supersampled with an even K, else 0 (model/pixel_fields.h)
+    int fine;                // HIGH QUALITY: the image read bilinearly, the planet's shadow soft
     MapView image;           // the ring's image (the map store's cells: drawn before the next load)
     MapPalette palette;      // the image's colours
+    int travelled;           // 1 when a free ring was placed by its travel: `placement` is where
+    ViewPlacement placement;
 };
 
 // The two steps of a ring's set-up, which set_up_ring takes in turn:
@@ -50,6 +55,7 @@ struct RingSetup {
 //   shadow radius keeps the shadow off).
 int load_ring_image();
 RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type);
+// set_up_ring also leaves a travelling free ring's placement in last_placement.
 RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet);
 
 // Draws a ring set up just before (its image must still be in the store): blended into the
