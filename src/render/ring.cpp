@@ -664,6 +664,16 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
     auto rows_of = [&](long long row_first, long long row_end) {
+        // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
+        // any of the captured values, which would then be read again at every pixel.
+        const FrameTarget out = target;
+        const MapView map = ring.image;
+        const RingImage own_image{&map, image.palette, image.rows};
+        const bool from_kept = cached, fine = g.fine != 0;
+        const bool note_spans = fill_spans, visit_spans = use_spans;
+        RingCell* const kept = cells;
+        DrawnSpan* const kept_spans = spans;
+        const long long count = col_count, first_x = left + cols.first, first_row = rows.first;
         for (long long row = row_first; row < row_end; ++row) {
             const int y = static_cast<int>(top + row);
             RingRow r;
@@ -672,27 +682,27 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
             r.dy_cos = r.dy * turn.cos_t;
             r.dy_sin = r.dy * turn.sin_t;
             r.dy_abs = std::fabs(r.dy);
-            RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
+            RingCell* const row_cells = kept ? kept + (row - first_row) * count : nullptr;
             DrawnSpan drawn;
             const DrawnSpan visit =
-                use_spans ? spans[row - rows.first] : DrawnSpan{0, col_count};
+                visit_spans ? kept_spans[row - first_row] : DrawnSpan{0, count};
             for (long long i = visit.first; i < visit.end; ++i) {
                 const RingCell cell =
-                    cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
-                if (row_cells && !cached)
+                    from_kept ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
+                if (row_cells && !from_kept)
                     row_cells[i] = cell;
                 if (cell.reading == RingCell::NOT_DRAWN)
                     continue;
-                if (fill_spans)
+                if (note_spans)
                     drawn.take(i);
-                const int x = static_cast<int>(left + cols.first + i);
-                const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
-                const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
-                target.put(x, y, out);
-                preview.put(x, y, out);
+                const int x = static_cast<int>(first_x + i);
+                const double shadow = fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+                const Rgb c = ring_blend(out, x, y, ring_sample(own_image, cell), shadow, kept_weight);
+                out.put(x, y, c);
+                preview.put(x, y, c);
             }
-            if (fill_spans)
-                spans[row - rows.first] = drawn;
+            if (note_spans)
+                kept_spans[row - first_row] = drawn;
         }
     };
     for_row_blocks(rows.first, rows.end, rows_of);
