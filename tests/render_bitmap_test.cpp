@@ -113,9 +113,9 @@ TEST_F(BitmapTest, ScaleOneCopiesEverySourceDepth)
         if (depth == 8) {
             BITMAP* bmp = create_bitmap_ex(8, 4, 4);
             for (int i = 0; i < 16; ++i) {
-                load_palette[i + 1] = RGB{(unsigned char)(pixels[i].r / 4),
-                                          (unsigned char)(pixels[i].g / 4),
-                                          (unsigned char)(pixels[i].b / 4), 0};
+                load_palette[i + 1] = Rgb6{static_cast<uint8_t>(pixels[i].r / 4),
+                                           static_cast<uint8_t>(pixels[i].g / 4),
+                                           static_cast<uint8_t>(pixels[i].b / 4)};
                 putpixel(bmp, i % 4, i / 4, i + 1);
             }
             set_picture(bmp);
