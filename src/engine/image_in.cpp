@@ -355,8 +355,11 @@ static BITMAP* load_checked_picture(const char* name, const char** reason, PALET
         }
         BITMAP* loaded = kind->load(f, palette);   // a kind: the check passed
         pack_fclose(f);
+        // The check passed the very bytes the library reads, from memory that cannot fail: what
+        // is left to fail is the picture's bitmap, which the memory could not hold (a memory
+        // limit), as for the pictures the program decodes itself.
         if (!loaded)
-            *reason = "damaged.";
+            *reason = "too large for the memory.";
         return loaded;
     }
     if (!kind || !kind->decode)
