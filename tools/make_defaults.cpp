@@ -60,7 +60,9 @@ static void read_table(const char* path, Table& t)
                 fail(where + ": bad or repeated integer parameter line");
             if (lo > hi || v < lo || v > hi)
                 fail(where + ": first value outside its limits");
-            t.int_value[n] = (int32_t)v; t.int_min[n] = (int32_t)lo; t.int_max[n] = (int32_t)hi;
+            t.int_value[n] = static_cast<int32_t>(v);
+            t.int_min[n] = static_cast<int32_t>(lo);
+            t.int_max[n] = static_cast<int32_t>(hi);
             t.seen_i[n] = true;
         } else if (kind == "T") {
             int v;
@@ -97,7 +99,7 @@ static std::string ppm_token(std::FILE* f)
             if (!tok.empty()) break;
             continue;
         }
-        tok += (char)c;
+        tok += static_cast<char>(c);
     }
     return tok;
 }
@@ -115,7 +117,7 @@ static Ppm read_ppm(const char* path)
     int maxval = std::atoi(ppm_token(f).c_str());
     if (p.width <= 0 || p.height <= 0 || maxval != 255)
         fail(std::string(path) + ": unsupported PPM size or depth");
-    p.rgb.resize((size_t)p.width * p.height * 3);
+    p.rgb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
     if (std::fread(p.rgb.data(), 1, p.rgb.size(), f) != p.rgb.size())
         fail(std::string(path) + ": short PPM");
     std::fclose(f);
@@ -124,14 +126,14 @@ static Ppm read_ppm(const char* path)
 
 static void put16(std::vector<uint8_t>& out, int v)
 {
-    out.push_back((uint8_t)(v & 0xff));
-    out.push_back((uint8_t)((v >> 8) & 0xff));
+    out.push_back(static_cast<uint8_t>(v & 0xff));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
 }
 
 static void put32(std::vector<uint8_t>& out, int32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        out.push_back((uint8_t)(((uint32_t)v >> (8 * i)) & 0xff));
+        out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
 }
 
 static void put_double(std::vector<uint8_t>& out, double v)
@@ -139,13 +141,20 @@ static void put_double(std::vector<uint8_t>& out, double v)
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
     for (int i = 0; i < 8; ++i)
-        out.push_back((uint8_t)((bits >> (8 * i)) & 0xff));
+        out.push_back(static_cast<uint8_t>((bits >> (8 * i)) & 0xff));
 }
 
 // The colour table of the colour-index parameters: the same layout as the interface palette
 // (sixteen named colours, a grey ramp, a 5x5x5 colour cube, a fine grey ramp, brown to green,
 // purple to blue, white), so a colour index shows the same colour before and after the first menu
 // rebuilds the table from the interface palette.  Components are 0..63, written times four.
+// Index of cell (x, y) of a picture `width` cells wide, rows one after another (in size_t, so that
+// the product cannot overflow an int).
+static size_t cell_index(int x, int y, int width)
+{
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
 static void colour_table(uint8_t out[256][3])
 {
     static const uint8_t base[16][3] = {
@@ -155,7 +164,12 @@ static void colour_table(uint8_t out[256][3])
     };
     static const uint8_t cube[5] = {4, 18, 32, 46, 60};
     uint8_t pal[256][3] = {};
-    auto set = [&](int i, int r, int g, int b) { pal[i][0] = r; pal[i][1] = g; pal[i][2] = b; };
+    // Every component is a 6-bit palette value (0..63), so the narrowing keeps it.
+    auto set = [&](int i, int r, int g, int b) {
+        pal[i][0] = static_cast<uint8_t>(r);
+        pal[i][1] = static_cast<uint8_t>(g);
+        pal[i][2] = static_cast<uint8_t>(b);
+    };
     for (int i = 0; i < 16; ++i) set(i, base[i][0], base[i][1], base[i][2]);
     for (int k = 0; k < 16; ++k) set(16 + k, 4 * k + 3, 4 * k + 3, 4 * k + 3);
     for (int a = 0; a < 5; ++a)
@@ -166,7 +180,7 @@ static void colour_table(uint8_t out[256][3])
     for (int k = 0; k < 35; ++k) set(220 + k, 53 - k, 3 + k, 27 + k);
     set(255, 63, 63, 63);
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) out[i][c] = (uint8_t)(pal[i][c] * 4);
+        for (int c = 0; c < 3; ++c) out[i][c] = static_cast<uint8_t>(pal[i][c] * 4);
 }
 
 int main(int argc, char** argv)
@@ -189,23 +203,24 @@ int main(int argc, char** argv)
     std::vector<uint32_t> colours{0};
     index_of[0] = 0;
     auto pixel_index = [&](int x, int y) {
-        const uint8_t* p = &maps.rgb[((size_t)y * maps.width + x) * 3];
-        uint32_t key = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+        const uint8_t* p = &maps.rgb[cell_index(x, y, maps.width) * 3];
+        uint32_t key =
+                (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
         auto it = index_of.find(key);
         if (it != index_of.end())
             return it->second;
         if (colours.size() >= 256)
             fail("the map picture has more than 256 colours; quantise it first");
-        int n = (int)colours.size();
+        int n = static_cast<int>(colours.size());
         colours.push_back(key);
         index_of[key] = n;
         return n;
     };
     std::vector<uint8_t> rows0, rows1;
     for (int y = 0; y < h0; ++y)
-        for (int x = 0; x < w0; ++x) rows0.push_back((uint8_t)pixel_index(x, y));
+        for (int x = 0; x < w0; ++x) rows0.push_back(static_cast<uint8_t>(pixel_index(x, y)));
     for (int y = 0; y < h1; ++y)
-        for (int x = 0; x < w1; ++x) rows1.push_back((uint8_t)pixel_index(x, h0 + y));
+        for (int x = 0; x < w1; ++x) rows1.push_back(static_cast<uint8_t>(pixel_index(x, h0 + y)));
 
     std::vector<uint8_t> out;
     for (double v : t.real_value) put_double(out, v);
@@ -219,10 +234,10 @@ int main(int argc, char** argv)
     put16(out, h0);
     out.insert(out.end(), rows0.begin(), rows0.end());
     for (int i = 0; i < 256; ++i) {
-        uint32_t c = i < (int)colours.size() ? colours[i] : 0;
-        out.push_back((uint8_t)(c >> 16));
-        out.push_back((uint8_t)(c >> 8));
-        out.push_back((uint8_t)c);
+        uint32_t c = i < static_cast<int>(colours.size()) ? colours[static_cast<size_t>(i)] : 0;
+        out.push_back(static_cast<uint8_t>(c >> 16));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+        out.push_back(static_cast<uint8_t>(c));
     }
     put16(out, w1);
     put16(out, h1);
@@ -231,7 +246,8 @@ int main(int argc, char** argv)
     colour_table(table);
     out.insert(out.end(), &table[0][0], &table[0][0] + 768);
 
-    const size_t expected = 1524 + (size_t)h0 * w0 + 772 + (size_t)h1 * w1 + 768;
+    const size_t expected = 1524 + static_cast<size_t>(h0) * static_cast<size_t>(w0) + 772 +
+            static_cast<size_t>(h1) * static_cast<size_t>(w1) + 768;
     if (out.size() != expected)
         fail("internal: file length does not match its layout");
     std::FILE* f = std::fopen(argv[7], "wb");

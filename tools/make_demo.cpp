@@ -332,7 +332,7 @@ int main(int argc, char** argv)
                 fprintf(stderr, "make_demo: --frames takes a number from 100 to 1000\n");
                 return 2;
             }
-            frame_count = (int)n;
+            frame_count = static_cast<int>(n);
         } else if (argv[i][0] == '-') {
             fprintf(stderr, "make_demo: unknown option %s (see --help)\n", argv[i]);
             return 2;

@@ -40,16 +40,16 @@ struct Glyph {
 
 static void put_be32(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
 }
 
 static void put_be16(std::vector<uint8_t>& out, int v)
 {
-    out.push_back(uint8_t((v >> 8) & 255));
-    out.push_back(uint8_t(v & 255));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 255));
+    out.push_back(static_cast<uint8_t>(v & 255));
 }
 
 static void put_id(std::vector<uint8_t>& out, const char* id)
@@ -86,16 +86,16 @@ static int read_list(const char* name, std::vector<FontLine>& lines)
         }
         lines.push_back(line);
     }
-    for (int i = 0; i < (int)lines.size(); i++) {
-        if (lines[i].position != i) {
+    for (int i = 0; i < static_cast<int>(lines.size()); i++) {
+        if (lines[static_cast<size_t>(i)].position != i) {
             std::fprintf(stderr, "make_fonts: %s: positions must run 0..%d in order\n", name,
                          FONT_COUNT - 1);
             return 1;
         }
     }
-    if ((int)lines.size() != FONT_COUNT) {
+    if (static_cast<int>(lines.size()) != FONT_COUNT) {
         std::fprintf(stderr, "make_fonts: %s: %d fonts listed, %d needed\n", name,
-                     (int)lines.size(), FONT_COUNT);
+                     static_cast<int>(lines.size()), FONT_COUNT);
         return 1;
     }
     return 0;
@@ -112,7 +112,7 @@ static int size_face(FT_Face face, const FontLine& line)
         std::fprintf(stderr, "make_fonts: %s has no %d-pixel strike\n", line.file.c_str(), line.pixels);
         return 1;
     }
-    return FT_Set_Pixel_Sizes(face, 0, line.pixels) ? 1 : 0;
+    return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(line.pixels)) ? 1 : 0;
 }
 
 // Renders the characters FIRST_CHAR..LAST_CHAR of one font into glyph boxes of equal height.
@@ -128,8 +128,8 @@ static int render_font(FT_Library library, const FontLine& line, std::vector<Gly
         FT_Done_Face(face);
         return 1;
     }
-    int ascent = (int)(face->size->metrics.ascender >> 6) - line.trim;
-    int descent = (int)(-face->size->metrics.descender >> 6);
+    int ascent = static_cast<int>(face->size->metrics.ascender >> 6) - line.trim;
+    int descent = static_cast<int>(-face->size->metrics.descender >> 6);
     int height = ascent + descent;
     if (height <= 0 || height > 128) {
         std::fprintf(stderr, "make_fonts: %s: odd line height %d\n", line.file.c_str(), height);
@@ -140,31 +140,33 @@ static int render_font(FT_Library library, const FontLine& line, std::vector<Gly
     for (int c = FIRST_CHAR; c <= LAST_CHAR; c++) {
         Glyph g{};
         g.height = height;
-        bool drawn = !FT_Load_Char(face, (FT_ULong)c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        bool drawn =
+                !FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
         FT_GlyphSlot slot = face->glyph;
-        int advance = drawn ? (int)((slot->advance.x + 32) >> 6) : height / 2;
+        int advance = drawn ? static_cast<int>((slot->advance.x + 32) >> 6) : height / 2;
         int left = drawn ? slot->bitmap_left : 0;
         if (left < 0)
             left = 0;
-        int ink_w = drawn ? (int)slot->bitmap.width : 0;
+        int ink_w = drawn ? static_cast<int>(slot->bitmap.width) : 0;
         g.width = advance > left + ink_w ? advance : left + ink_w;
         if (g.width < 1)
             g.width = 1;
         int stride = (g.width + 7) / 8;
-        g.rows.assign((size_t)stride * height, 0);
+        g.rows.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
         if (drawn && slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
             int top = ascent - slot->bitmap_top;
-            for (int y = 0; y < (int)slot->bitmap.rows; y++) {
+            for (int y = 0; y < static_cast<int>(slot->bitmap.rows); y++) {
                 int row = top + y;
                 if (row < 0 || row >= height)
                     continue;                       // ink outside the line box is cut
                 const uint8_t* src = slot->bitmap.buffer + y * slot->bitmap.pitch;
-                uint8_t* dst = g.rows.data() + (size_t)row * stride;
+                uint8_t* dst =
+                        g.rows.data() + static_cast<size_t>(row) * static_cast<size_t>(stride);
                 for (int x = 0; x < ink_w; x++) {
                     if (!(src[x >> 3] & (0x80 >> (x & 7))))
                         continue;
                     int col = left + x;
-                    dst[col >> 3] |= uint8_t(0x80 >> (col & 7));
+                    dst[col >> 3] |= static_cast<uint8_t>(0x80 >> (col & 7));
                 }
             }
         }
@@ -199,13 +201,16 @@ static int show(FT_Library library, const FontLine& line, const char* text)
     for (int y = 0; y < height; y++) {
         std::string row;
         for (const char* p = text; *p; p++) {
-            int c = (unsigned char)*p;
+            int c = static_cast<unsigned char>(*p);
             if (c < FIRST_CHAR || c > LAST_CHAR)
                 continue;
-            const Glyph& g = glyphs[c - FIRST_CHAR];
+            const Glyph& g = glyphs[static_cast<size_t>(c - FIRST_CHAR)];
             int stride = (g.width + 7) / 8;
-            for (int x = 0; x < g.width; x++)
-                row += (g.rows[(size_t)y * stride + (x >> 3)] & (0x80 >> (x & 7))) ? '#' : '.';
+            for (int x = 0; x < g.width; x++) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(stride) +
+                                  static_cast<size_t>(x >> 3);
+                row += (g.rows[at] & (0x80 >> (x & 7))) ? '#' : '.';
+            }
         }
         std::printf("%2d %s\n", y, row.c_str());
     }
@@ -231,7 +236,7 @@ int main(int argc, char** argv)
         int position = std::atoi(argv[3]);
         if (position < 0 || position >= FONT_COUNT)
             return 2;
-        return show(library, lines[position], argv[4]);
+        return show(library, lines[static_cast<size_t>(position)], argv[4]);
     }
 
     std::vector<uint8_t> out;
@@ -246,13 +251,13 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof name, "FONT%02d", line.position);
         put_id(out, "prop");
         put_id(out, "NAME");
-        put_be32(out, (uint32_t)std::strlen(name));
+        put_be32(out, static_cast<uint32_t>(std::strlen(name)));
         out.insert(out.end(), name, name + std::strlen(name));
         std::vector<uint8_t> data;
         font_object(glyphs, data);
         put_id(out, "FONT");
-        put_be32(out, (uint32_t)data.size());
-        put_be32(out, (uint32_t)data.size());
+        put_be32(out, static_cast<uint32_t>(data.size()));
+        put_be32(out, static_cast<uint32_t>(data.size()));
         out.insert(out.end(), data.begin(), data.end());
     }
     FT_Done_FreeType(library);

@@ -211,10 +211,10 @@ std::vector<int> unreachable_help_topics(const HelpSource& source)
     while (!todo.empty()) {
         int t = todo.back();
         todo.pop_back();
-        for (const std::string& link : source.topics[t].links) {
+        for (const std::string& link : source.topics[static_cast<size_t>(t)].links) {
             int n = link.empty() ? -1 : help_topic_number(source, link);
-            if (n > 0 && !seen[n]) {
-                seen[n] = 1;
+            if (n > 0 && !seen[static_cast<size_t>(n)]) {
+                seen[static_cast<size_t>(n)] = 1;
                 todo.push_back(n);
             }
         }
@@ -300,13 +300,13 @@ int compile_help(const HelpSource& source, std::vector<uint8_t>& file_bytes, std
                     std::to_string(c.slot) + " names no topic ('" + c.topic + "')";
             return -1;
         }
-        if (context_line[n]) {
+        if (context_line[static_cast<size_t>(n)]) {
             error = where(c.file, c.line) + "context entry " + MENU_NAMES[c.menu] + " " +
                     std::to_string(c.slot) + " is given twice";
             return -1;
         }
-        context[n] = found->second;
-        context_line[n] = c.line;
+        context[static_cast<size_t>(n)] = found->second;
+        context_line[static_cast<size_t>(n)] = c.line;
         if (n > highest_context)
             highest_context = n;
     }
@@ -346,14 +346,18 @@ int compile_help(const HelpSource& source, std::vector<uint8_t>& file_bytes, std
     put_i32(file_bytes, static_cast<int32_t>(titles.size()));
     put_i32(file_bytes, static_cast<int32_t>(text.size()));
     for (int c = 0; c < n; ++c)
-        put_i16(file_bytes, context[c]);
+        put_i16(file_bytes, context[static_cast<size_t>(c)]);
     for (int t = 0; t < n; ++t) {
         bool real = t < static_cast<int>(topics.size());
-        put_i16(file_bytes, real ? title_at[t] : 0);
-        put_i16(file_bytes, real ? static_cast<int>(topics[t].lines.size()) : 0);
-        put_i32(file_bytes, real ? text_at[t] : 0);
+        put_i16(file_bytes, real ? title_at[static_cast<size_t>(t)] : 0);
+        put_i16(file_bytes,
+                real ? static_cast<int>(topics[static_cast<size_t>(t)].lines.size()) : 0);
+        put_i32(file_bytes, real ? text_at[static_cast<size_t>(t)] : 0);
         for (int k = 0; k < HELP_LINKS; ++k)
-            put_i16(file_bytes, real && !topics[t].links[k].empty() ? numbers[topics[t].links[k]] : 0);
+            put_i16(file_bytes,
+                    real && !topics[static_cast<size_t>(t)].links[k].empty()
+                            ? numbers[topics[static_cast<size_t>(t)].links[k]]
+                            : 0);
         put_i16(file_bytes, 0);   // back link, written by the viewer
     }
     file_bytes.insert(file_bytes.end(), titles.begin(), titles.end());
@@ -389,7 +393,9 @@ int make_help_main(int argc, char** argv)
     }
     for (int t : unreachable_help_topics(source))
         std::fprintf(stderr, "make_help: warning: %s:%d: topic %s cannot be reached from topic 1\n",
-                     source.topics[t].file.c_str(), source.topics[t].line, source.topics[t].name.c_str());
+                     source.topics[static_cast<size_t>(t)].file.c_str(),
+                     source.topics[static_cast<size_t>(t)].line,
+                     source.topics[static_cast<size_t>(t)].name.c_str());
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "make_help: cannot write %s\n", argv[1]);

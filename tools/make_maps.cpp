@@ -89,10 +89,20 @@ const char* const HELP_TEXT =
     "  ring Saturn profile edge=136775\n"
     "  image rings.jpg 88000 136775\n";
 
+// Index of cell (x, y) of a picture `width` cells wide, rows one after another (in size_t, so that
+// the product cannot overflow an int).
+size_t cell_index(int x, int y, int width)
+{
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
 struct Image {
     int w = 0, h = 0;             // size in pixels
     std::vector<float> rgb;       // w x h x 3, 0..255, top row first
-    float at(int x, int y, int c) const { return rgb[(size_t)(y * w + x) * 3 + c]; }
+    float at(int x, int y, int c) const
+    {
+        return rgb[static_cast<size_t>(y * w + x) * 3 + static_cast<size_t>(c)];
+    }
 };
 
 struct Layer {
@@ -146,7 +156,7 @@ std::vector<std::string> split_words(const std::string& line, int line_no)
             in_word = true;
         } else if (!quoted && ch == '#') {
             break;
-        } else if (!quoted && std::isspace((unsigned char)ch)) {
+        } else if (!quoted && std::isspace(static_cast<unsigned char>(ch))) {
             if (in_word)
                 words.push_back(word);
             word.clear();
@@ -219,12 +229,12 @@ bool load_pcx(const std::string& name, Image& img)
     const int w = u16(8) - u16(4) + 1, h = u16(10) - u16(6) + 1;
     if (bpp != 8 || (planes != 1 && planes != 3) || w <= 0 || h <= 0 || line < w)
         return false;
-    const size_t row_bytes = (size_t)line * planes;
+    const size_t row_bytes = static_cast<size_t>(line) * static_cast<size_t>(planes);
     std::vector<uint8_t> raw;
     // A run of 2 bytes gives at most 63: a header cannot ask for more room than its file can fill.
-    raw.reserve(std::min(row_bytes * h, 32 * d.size()));
+    raw.reserve(std::min(row_bytes * static_cast<size_t>(h), 32 * d.size()));
     size_t p = 128;
-    while (raw.size() < row_bytes * h && p < d.size()) {
+    while (raw.size() < row_bytes * static_cast<size_t>(h) && p < d.size()) {
         uint8_t b = d[p++];
         if ((b & 0xC0) == 0xC0) {
             if (p >= d.size())
@@ -234,7 +244,7 @@ bool load_pcx(const std::string& name, Image& img)
             raw.push_back(b);
         }
     }
-    if (raw.size() < row_bytes * h)
+    if (raw.size() < row_bytes * static_cast<size_t>(h))
         return false;
     const uint8_t* pal = nullptr;
     if (planes == 1) {
@@ -244,12 +254,12 @@ bool load_pcx(const std::string& name, Image& img)
     }
     img.w = w;
     img.h = h;
-    img.rgb.assign((size_t)w * h * 3, 0);
+    img.rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
-                const uint8_t* row = &raw[row_bytes * y];
-                img.rgb[((size_t)y * w + x) * 3 + c] =
+                const uint8_t* row = &raw[row_bytes * static_cast<size_t>(y)];
+                img.rgb[cell_index(x, y, w) * 3 + static_cast<size_t>(c)] =
                     planes == 1 ? pal[row[x] * 3 + c] : row[c * line + x];
             }
     return true;
@@ -269,7 +279,7 @@ Image load_picture(const std::string& name, int line_no)
         }
         img.w = w;
         img.h = h;
-        img.rgb.assign(px, px + (size_t)w * h * 3);
+        img.rgb.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
         stbi_image_free(px);
         return img;
     }
@@ -282,8 +292,8 @@ Image load_picture(const std::string& name, int line_no)
 void average_area(const Image& img, double x0, double x1, double y0, double y1, float out[3])
 {
     double sum[3] = {0, 0, 0}, weight = 0;
-    int ix0 = (int)std::floor(x0), ix1 = (int)std::ceil(x1);
-    int iy0 = (int)std::floor(y0), iy1 = (int)std::ceil(y1);
+    int ix0 = static_cast<int>(std::floor(x0)), ix1 = static_cast<int>(std::ceil(x1));
+    int iy0 = static_cast<int>(std::floor(y0)), iy1 = static_cast<int>(std::ceil(y1));
     if (ix1 <= ix0)
         ix1 = ix0 + 1;
     if (iy1 <= iy0)
@@ -309,7 +319,7 @@ void average_area(const Image& img, double x0, double x1, double y0, double y1, 
         }
     }
     for (int c = 0; c < 3; ++c)
-        out[c] = weight > 0 ? (float)(sum[c] / weight) : 0.0f;
+        out[c] = weight > 0 ? static_cast<float>(sum[c] / weight) : 0.0f;
 }
 
 // ---- colours
@@ -317,13 +327,14 @@ void average_area(const Image& img, double x0, double x1, double y0, double y1, 
 void quantise(Entry& e, const std::vector<float>& rgb, bool keep_black)
 {
     const int count = e.w * e.h;
-    std::vector<uint8_t> rgba((size_t)count * 4);
+    std::vector<uint8_t> rgba(static_cast<size_t>(count) * 4);
     for (int i = 0; i < count; ++i) {
         for (int c = 0; c < 3; ++c) {
-            float v = rgb[(size_t)i * 3 + c];
-            rgba[(size_t)i * 4 + c] = (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
+            float v = rgb[static_cast<size_t>(i) * 3 + static_cast<size_t>(c)];
+            rgba[static_cast<size_t>(i) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
         }
-        rgba[(size_t)i * 4 + 3] = 255;
+        rgba[static_cast<size_t>(i) * 4 + 3] = 255;
     }
     liq_attr* attr = liq_attr_create();
     liq_set_max_colors(attr, MAP_COLOURS);
@@ -335,7 +346,7 @@ void quantise(Entry& e, const std::vector<float>& rgb, bool keep_black)
     if (!image || liq_image_quantize(image, attr, &result) != LIQ_OK)
         fail("cannot quantise " + e.name);
     liq_set_dithering_level(result, 1.0f);
-    e.cells.assign(count, 0);
+    e.cells.assign(static_cast<size_t>(count), 0);
     liq_write_remapped_image(result, image, e.cells.data(), e.cells.size());
     const liq_palette* pal = liq_get_palette(result);
     std::memset(e.palette, 0, sizeof e.palette);
@@ -353,16 +364,16 @@ void quantise(Entry& e, const std::vector<float>& rgb, bool keep_black)
 void remap_to_palette(Entry& e, const std::vector<float>& rgb, const uint8_t pal[256][3])
 {
     std::vector<float> work = rgb;
-    e.cells.assign((size_t)e.w * e.h, 0);
+    e.cells.assign(static_cast<size_t>(e.w) * static_cast<size_t>(e.h), 0);
     auto spread = [&](int x, int y, const float err[3], float f) {
         if (x < 0 || x >= e.w || y >= e.h)
             return;
         for (int c = 0; c < 3; ++c)
-            work[((size_t)y * e.w + x) * 3 + c] += err[c] * f;
+            work[cell_index(x, y, e.w) * 3 + static_cast<size_t>(c)] += err[c] * f;
     };
     for (int y = 0; y < e.h; ++y)
         for (int x = 0; x < e.w; ++x) {
-            float* p = &work[((size_t)y * e.w + x) * 3];
+            float* p = &work[cell_index(x, y, e.w) * 3];
             int best = 0;
             float best_d = 1e30f;
             for (int i = 0; i < MAP_COLOURS; ++i) {
@@ -376,7 +387,7 @@ void remap_to_palette(Entry& e, const std::vector<float>& rgb, const uint8_t pal
                     best = i;
                 }
             }
-            e.cells[(size_t)y * e.w + x] = (uint8_t)best;
+            e.cells[cell_index(x, y, e.w)] = static_cast<uint8_t>(best);
             float err[3];
             for (int c = 0; c < 3; ++c)
                 err[c] = p[c] - pal[best][c];
@@ -392,15 +403,15 @@ void remap_to_palette(Entry& e, const std::vector<float>& rgb, const uint8_t pal
 
 std::vector<float> planet_pixels(const Entry& e, const Image& img)
 {
-    std::vector<float> out((size_t)e.w * e.h * 3);
+    std::vector<float> out(static_cast<size_t>(e.w) * static_cast<size_t>(e.h) * 3);
     // Picture columns of the longitudes cut out; rows run pole to pole.
     const double x_w = (e.lon_w + 180.0) / 360.0 * img.w;
     const double x_e = (e.lon_e + 180.0) / 360.0 * img.w;
-    const double sx = (x_e - x_w) / e.w, sy = (double)img.h / e.h;
+    const double sx = (x_e - x_w) / e.w, sy = static_cast<double>(img.h) / e.h;
     for (int y = 0; y < e.h; ++y)
         for (int x = 0; x < e.w; ++x)
             average_area(img, x_w + x * sx, x_w + (x + 1) * sx, y * sy, (y + 1) * sy,
-                         &out[((size_t)y * e.w + x) * 3]);
+                         &out[cell_index(x, y, e.w) * 3]);
     return out;
 }
 
@@ -415,17 +426,17 @@ void make_big_map(Entry& e, const Image& img)
     if (!(w > e.w || h > e.h))
         return;
     const double fit = std::fmin(1.0, std::fmin(COLOUR_MAP_MAX_WIDTH / w, COLOUR_MAP_MAX_HEIGHT / h));
-    e.big_w = std::max(1, (int)std::lround(w * fit));
-    e.big_h = std::max(1, (int)std::lround(h * fit));
-    e.big_rgb.assign((size_t)e.big_w * e.big_h * 3, 0);
+    e.big_w = std::max(1, static_cast<int>(std::lround(w * fit)));
+    e.big_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+    e.big_rgb.assign(static_cast<size_t>(e.big_w) * static_cast<size_t>(e.big_h) * 3, 0);
     const double sx = w / e.big_w, sy = h / e.big_h;
     for (int y = 0; y < e.big_h; ++y)
         for (int x = 0; x < e.big_w; ++x) {
             float c[3];
             average_area(img, x_w + x * sx, x_w + (x + 1) * sx, y * sy, (y + 1) * sy, c);
             for (int k = 0; k < 3; ++k)
-                e.big_rgb[((size_t)y * e.big_w + x) * 3 + k] =
-                    (uint8_t)(c[k] < 0 ? 0 : c[k] > 255 ? 255 : std::lround(c[k]));
+                e.big_rgb[cell_index(x, y, e.big_w) * 3 + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(c[k] < 0 ? 0 : c[k] > 255 ? 255 : std::lround(c[k]));
         }
 }
 
@@ -464,14 +475,14 @@ std::vector<float> ring_pixels(const Entry& e)
     for (size_t i = 0; i < e.layers.size(); ++i)
         if (e.layers[i].is_image)
             pictures[i] = load_picture(e.layers[i].picture, e.line);
-    std::vector<float> out((size_t)e.w * e.h * 3, 0.0f);
+    std::vector<float> out(static_cast<size_t>(e.w) * static_cast<size_t>(e.h) * 3, 0.0f);
     for (int y = 0; y < e.h; ++y)
         for (int x = 0; x < e.w; ++x) {
-            float* p = &out[((size_t)y * e.w + x) * 3];
+            float* p = &out[cell_index(x, y, e.w) * 3];
             if (!e.face_on) {
                 // Row 0 is the outer edge, the last row reaches the centre.
-                double r_hi = e.edge * (1.0 - (double)y / e.h);
-                double r_lo = e.edge * (1.0 - (double)(y + 1) / e.h);
+                double r_hi = e.edge * (1.0 - static_cast<double>(y) / e.h);
+                double r_lo = e.edge * (1.0 - static_cast<double>(y + 1) / e.h);
                 ring_colour(e, pictures, r_lo, r_hi, (x + 0.5) / e.w, p);
             } else {
                 // x to the right and y up in the ring's plane, the edge touching the borders.
@@ -513,7 +524,7 @@ std::vector<Entry> read_list(const std::string& name)
             if (w.size() < 3)
                 fail(where + w[0] + " needs a name and a kind");
             e.name = w[1];
-            if (e.name.empty() || e.name.size() >= (size_t)NAME_BYTES)
+            if (e.name.empty() || e.name.size() >= static_cast<size_t>(NAME_BYTES))
                 fail(where + "name \"" + e.name + "\" must have 1 to 11 characters");
             size_t opt = 3;
             if (!e.ring) {
@@ -601,10 +612,10 @@ std::vector<Entry> read_list(const std::string& name)
                 l.inner = number_of(w[1], line_no);
                 l.outer = number_of(w[2], line_no);
                 for (int c = 0; c < 3; ++c) {
-                    double v = number_of(w[3 + c], line_no);
+                    double v = number_of(w[static_cast<size_t>(3 + c)], line_no);
                     if (v < 0 || v > 255)
                         fail(where + "colours run from 0 to 255");
-                    l.colour[c] = (float)v;
+                    l.colour[c] = static_cast<float>(v);
                 }
             }
             if (!(l.outer > l.inner) || l.inner < 0)
@@ -616,7 +627,7 @@ std::vector<Entry> read_list(const std::string& name)
     }
     if (entries.empty())
         fail(name + " lists no entry");
-    if (entries.size() > (size_t)MAX_ENTRIES)
+    if (entries.size() > static_cast<size_t>(MAX_ENTRIES))
         fail("a map file holds at most 48 entries");
     bool rings_started = false;
     for (const Entry& e : entries) {
@@ -634,65 +645,68 @@ std::vector<Entry> read_list(const std::string& name)
 
 void put16(std::vector<uint8_t>& out, size_t at, int v)
 {
-    out[at] = (uint8_t)(v & 255);
-    out[at + 1] = (uint8_t)((v >> 8) & 255);
+    out[at] = static_cast<uint8_t>(v & 255);
+    out[at + 1] = static_cast<uint8_t>((v >> 8) & 255);
 }
 
 void put32(std::vector<uint8_t>& out, size_t at, long v)
 {
     for (int i = 0; i < 4; ++i)
-        out[at + i] = (uint8_t)((v >> (8 * i)) & 255);
+        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((v >> (8 * i)) & 255);
 }
 
 void append16(std::vector<uint8_t>& out, int v)
 {
-    out.push_back((uint8_t)(v & 255));
-    out.push_back((uint8_t)((v >> 8) & 255));
+    out.push_back(static_cast<uint8_t>(v & 255));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 255));
 }
 
 std::vector<uint8_t> build_file(std::vector<Entry>& entries)
 {
-    const int count = (int)entries.size();
+    const int count = static_cast<int>(entries.size());
     int planets = 0;
     for (const Entry& e : entries)
         planets += e.ring ? 0 : 1;
 
     // The header's count is the entry limit, one past the highest entry a planet or ring may
     // select, so it counts the rings too; the "AM" extension's count is the planets listed.
-    std::vector<uint8_t> out(DIRECTORY_BYTES + 16 * count, 0);
+    std::vector<uint8_t> out(static_cast<size_t>(DIRECTORY_BYTES + 16 * count), 0);
     put16(out, 0, count);
     put16(out, 2, count);
     for (int i = 0; i < count; ++i) {
-        const Entry& e = entries[i];
-        put16(out, 4 + 2 * i, e.w);
-        put16(out, 100 + 2 * i, e.h);
-        uint8_t* d = &out[DIRECTORY_BYTES + 16 * i];
+        const Entry& e = entries[static_cast<size_t>(i)];
+        put16(out, static_cast<size_t>(4 + 2 * i), e.w);
+        put16(out, static_cast<size_t>(100 + 2 * i), e.h);
+        uint8_t* d = &out[static_cast<size_t>(DIRECTORY_BYTES + 16 * i)];
         std::memcpy(d, e.name.c_str(), e.name.size());
-        d[12] = (uint8_t)e.palette_entry;
-        d[13] = (uint8_t)(e.ring ? (e.face_on ? 15 : 14) : (e.palette_entry ? 1 : 2));
+        d[12] = static_cast<uint8_t>(e.palette_entry);
+        d[13] = static_cast<uint8_t>(e.ring ? (e.face_on ? 15 : 14) : (e.palette_entry ? 1 : 2));
         d[14] = ZERO_SUB_INDEX;
         d[15] = NIGHT_INDEX;
     }
     // The "AM" extension: full flags, listed planet count, ring count and ring table.
     out.push_back('A');
     out.push_back('M');
-    for (int i = 0; i < MAX_ENTRIES; ++i)
-        out.push_back(i < count && !entries[i].ring && entries[i].full ? 1 : 0);
+    for (int i = 0; i < MAX_ENTRIES; ++i) {
+        const bool full_planet = i < count && !entries[static_cast<size_t>(i)].ring &&
+                                 entries[static_cast<size_t>(i)].full;
+        out.push_back(full_planet ? 1 : 0);
+    }
     append16(out, planets);
     append16(out, count - planets);
     for (int r = 0; r < MAX_ENTRIES; ++r)
         append16(out, r < count - planets ? planets + r : 0);
 
     for (int i = 0; i < count; ++i) {
-        const Entry& e = entries[i];
+        const Entry& e = entries[static_cast<size_t>(i)];
         const size_t start = out.size();
         append16(out, e.w);
         append16(out, e.h);
         out.insert(out.end(), e.cells.begin(), e.cells.end());
         if (!e.palette_entry)
             out.insert(out.end(), &e.palette[0][0], &e.palette[0][0] + 768);
-        put32(out, 196 + 4 * i, (long)start);
-        put32(out, 388 + 4 * i, (long)(out.size() - start));
+        put32(out, static_cast<size_t>(196 + 4 * i), static_cast<long>(start));
+        put32(out, static_cast<size_t>(388 + 4 * i), static_cast<long>(out.size() - start));
     }
     return out;
 }
@@ -700,7 +714,7 @@ std::vector<uint8_t> build_file(std::vector<Entry>& entries)
 void append32(std::vector<uint8_t>& out, uint64_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        out.push_back((uint8_t)((v >> (8 * i)) & 255));
+        out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 255));
 }
 
 // The colour map file: "NVTC", the version (16 bits), the entry count (16 bits), then per entry
@@ -711,14 +725,14 @@ std::vector<uint8_t> build_colour_file(const std::vector<Entry>& entries)
 {
     std::vector<uint8_t> out = {'N', 'V', 'T', 'C'};
     append16(out, COLOUR_FILE_VERSION);
-    append16(out, (int)entries.size());
-    uint64_t at = COLOUR_HEAD_BYTES + (uint64_t)COLOUR_ENTRY_BYTES * entries.size();
+    append16(out, static_cast<int>(entries.size()));
+    uint64_t at = COLOUR_HEAD_BYTES + static_cast<uint64_t>(COLOUR_ENTRY_BYTES) * entries.size();
     for (const Entry& e : entries) {
         char name[NAME_BYTES] = {};
         std::memcpy(name, e.name.c_str(), e.name.size());
         out.insert(out.end(), name, name + NAME_BYTES);
-        append32(out, (uint64_t)e.big_w, 4);
-        append32(out, (uint64_t)e.big_h, 4);
+        append32(out, static_cast<uint64_t>(e.big_w), 4);
+        append32(out, static_cast<uint64_t>(e.big_h), 4);
         append32(out, e.big_rgb.empty() ? 0 : at, 8);
         at += e.big_rgb.size();
     }
@@ -807,7 +821,7 @@ int main(int argc, char** argv)
             if (owner == 0)
                 fail("line " + std::to_string(e.line) +
                      ": the first entry's palette cannot be borrowed (entry 0 means none)");
-            e.palette_entry = (int)owner;
+            e.palette_entry = static_cast<int>(owner);
             const Image img = load_picture(e.picture, e.line);
             make_big_map(e, img);
             remap_to_palette(e, planet_pixels(e, img), entries[owner].palette);
@@ -832,8 +846,8 @@ int main(int argc, char** argv)
     if (!colour_maps_only) {
         std::vector<uint8_t> file = build_file(entries);
         write_whole(output, file);
-        std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(),
-                    output.c_str(), planets, (int)entries.size() - planets, file.size());
+        std::printf("%s: %s: %d planets, %d rings, %zu bytes\n", tool_name.c_str(), output.c_str(),
+                    planets, static_cast<int>(entries.size()) - planets, file.size());
     }
     std::printf("%s: %s: %d true-colour maps, %zu bytes\n", tool_name.c_str(),
                 colour_output.c_str(), big, colours.size());

@@ -26,14 +26,15 @@ static double next_random()
 // Value noise on an integer lattice, smoothly interpolated.
 static double lattice(int x, int y, uint32_t seed)
 {
-    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+            seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 }
 
 static double value_noise(double x, double y, uint32_t seed)
 {
-    int ix = (int)std::floor(x), iy = (int)std::floor(y);
+    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
     double fx = x - ix, fy = y - iy;
     double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     double a = lattice(ix, iy, seed), b = lattice(ix + 1, iy, seed);
@@ -46,7 +47,7 @@ static double fbm(double x, double y, uint32_t seed)
 {
     double sum = 0, amp = 0.5, norm = 0;
     for (int o = 0; o < 6; ++o) {
-        sum += amp * value_noise(x, y, seed + o * 17);
+        sum += amp * value_noise(x, y, seed + static_cast<unsigned>(o * 17));
         norm += amp;
         x *= 2.03;
         y *= 2.03;
@@ -60,6 +61,13 @@ static double smooth(double e0, double e1, double v)
     double t = (v - e0) / (e1 - e0);
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     return t * t * (3 - 2 * t);
+}
+
+// Index of cell (x, y) of a picture `width` cells wide, rows one after another (in size_t, so that
+// the product cannot overflow an int).
+static size_t cell_index(int x, int y, int width)
+{
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
 }
 
 static double mix(double a, double b, double t) { return a + (b - a) * t; }
@@ -77,7 +85,7 @@ static int parse_size(const char* text)
 {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && v >= 1 && v <= 4096 ? (int)v : 0;
+    return end != text && *end == '\0' && v >= 1 && v <= 4096 ? static_cast<int>(v) : 0;
 }
 
 int main(int argc, char** argv)
@@ -110,7 +118,7 @@ int main(int argc, char** argv)
                      args[1], args[2]);
         return 2;
     }
-    std::vector<double> rgb((size_t)w * h * 3, 0.0);
+    std::vector<double> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0.0);
     const double scale = 3.2 / w;   // noise cells across the picture
 
     // Gas: a warped cloud glowing red and magenta, bluer at its thin edges, with a bright core,
@@ -133,7 +141,7 @@ int main(int argc, char** argv)
             g = mix(g, 190, core * 0.7);
             b = mix(b, 200, core * 0.6);
             double shade = 1.0 - 0.75 * dust;
-            double* p = &rgb[((size_t)y * w + x) * 3];
+            double* p = &rgb[cell_index(x, y, w) * 3];
             p[0] = r * shade + 3;
             p[1] = g * shade + 3;
             p[2] = b * shade + 8;
@@ -143,7 +151,7 @@ int main(int argc, char** argv)
     // Stars: many faint points and a few bright ones with a soft glow.
     const int stars = w * h / 200;
     for (int i = 0; i < stars; ++i) {
-        int sx = (int)(next_random() * w), sy = (int)(next_random() * h);
+        int sx = static_cast<int>(next_random() * w), sy = static_cast<int>(next_random() * h);
         double bright = std::pow(next_random(), 6.0);
         double level = 60 + 195 * bright;
         double warm = next_random();
@@ -155,7 +163,7 @@ int main(int argc, char** argv)
                 if (tx < 0 || ty < 0 || tx >= w || ty >= h)
                     continue;
                 double f = radius ? std::exp(-(ox * ox + oy * oy) / (0.35 * radius * radius + 0.3)) : 1;
-                double* p = &rgb[((size_t)ty * w + tx) * 3];
+                double* p = &rgb[cell_index(tx, ty, w) * 3];
                 p[0] += cr * f;
                 p[1] += cg * f;
                 p[2] += cb * f;
@@ -173,16 +181,17 @@ int main(int argc, char** argv)
         return 1;
     }
     uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                          (uint8_t)(w & 255), (uint8_t)(w >> 8), (uint8_t)(h & 255),
-                          (uint8_t)(h >> 8), 24, 32};
+                          static_cast<uint8_t>(w & 255), static_cast<uint8_t>(w >> 8),
+                          static_cast<uint8_t>(h & 255), static_cast<uint8_t>(h >> 8), 24, 32};
     std::fwrite(header, 1, sizeof header, out);
-    std::vector<uint8_t> row((size_t)w * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const double* p = &rgb[((size_t)y * w + x) * 3];
+            const double* p = &rgb[cell_index(x, y, w) * 3];
             for (int c = 0; c < 3; ++c) {
                 double v = p[2 - c];
-                row[(size_t)x * 3 + c] = (uint8_t)(v > 255 ? 255 : v < 0 ? 0 : v);
+                row[static_cast<size_t>(x) * 3 + static_cast<size_t>(c)] =
+                        static_cast<uint8_t>(v > 255 ? 255 : v < 0 ? 0 : v);
             }
         }
         std::fwrite(row.data(), 1, row.size(), out);

@@ -19,7 +19,8 @@ struct Star {
 
 static void put_u32(FILE* f, uint32_t v)
 {
-    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
     fwrite(b, 1, 4, f);
 }
 
@@ -57,10 +58,12 @@ int main(int argc, char** argv)
             std::fclose(in);
             return 1;
         }
-        stars.push_back({(float)lon, (float)lat, {(uint8_t)r, (uint8_t)g, (uint8_t)b}});
+        const uint8_t rgb[3] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                static_cast<uint8_t>(b)};
+        stars.push_back({static_cast<float>(lon), static_cast<float>(lat), {rgb[0], rgb[1], rgb[2]}});
     }
     std::fclose(in);
-    if ((int)stars.size() != STAR_COUNT) {
+    if (static_cast<int>(stars.size()) != STAR_COUNT) {
         std::fprintf(stderr, "make_stars: %s holds %zu stars, the catalogue needs %d\n", argv[1],
                      stars.size(), STAR_COUNT);
         return 1;
@@ -71,7 +74,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_stars: cannot write %s\n", argv[2]);
         return 1;
     }
-    const uint8_t count[2] = {(uint8_t)(STAR_COUNT & 0xff), (uint8_t)(STAR_COUNT >> 8)};
+    const uint8_t count[2] = {static_cast<uint8_t>(STAR_COUNT & 0xff),
+                              static_cast<uint8_t>(STAR_COUNT >> 8)};
     std::fwrite(count, 1, 2, out);
     for (const Star& s : stars) {
         put_f32(out, s.lon);

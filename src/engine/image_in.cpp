@@ -76,9 +76,6 @@ int find_numbered_file(const char* name)
 
 // ---------------------------------------------------------------- refusals
 
-// A refused picture's box: what went wrong (the first line, as it always was), the file as the
-// user named it, the reason, and the kinds of picture that are read, each on a line of its own
-// so that a long name and a long reason both fit the box.  Its result is 1.
 // The file part of a picture's full name (BITMAP PATH and folders left out), as boxes name it.
 static const char* file_part(const char* name)
 {
@@ -89,12 +86,17 @@ static const char* file_part(const char* name)
     return part;
 }
 
-static int refuse_picture(const char* what, const char* file, const char* reason)
+// A refused picture's box: what went wrong (the first line, as it always was), the file as the
+// user named it, the reason, and the kinds of picture that are read, each on a line of its own
+// so that a long name and a long reason both fit the box; the file's outcome (missing or damaged)
+// is the box's subject.  Its result is 1.
+static int refuse_picture(const char* what, const char* file, const char* reason,
+                          FileStatus status = FileStatus::damaged)
 {
     char named[64];
     std::snprintf(named, sizeof named, "%.60s:", file);
     const char* lines[4] = {what, named, reason ? reason : "damaged.", PICTURE_FORMATS_READ};
-    error_box_lines(4, lines);
+    file_problem_box(FileOutcome{status, FileRole::picture_file, file}, 4, lines);
     return 1;
 }
 
@@ -351,8 +353,11 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
         }
         BITMAP* loaded = kind->load(f, load_palette);   // a kind: the check passed
         pack_fclose(f);
+        // The check passed the very bytes the library reads, from memory that cannot fail: what
+        // is left to fail is the picture's bitmap, which the memory could not hold (a memory
+        // limit), as for the pictures the program decodes itself.
         if (!loaded)
-            *reason = "damaged.";
+            *reason = "too large for the memory.";
         return loaded;
     }
     if (!kind || !kind->decode)
@@ -462,7 +467,8 @@ int read_bmp_header(const char* name)
 {
     FILE* f = open_file(name, "rb");
     if (!f)
-        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.");
+        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.",
+                              FileStatus::missing);
     BinaryReader r;
     reader_open_file(r, f, name);
     reader_seek(r, 18);

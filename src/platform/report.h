@@ -59,3 +59,6 @@ std::string file_problem_text(const FileOutcome& outcome);
 // Shows an outcome that is not ok in its error box; true when the answer is to go on (Y), false
 // for anything else (the frame, or the run, stops at the file).
 bool file_problem_box(const FileOutcome& outcome);
+// The same with lines of the caller's own that say more than file_problem_text (a picture
+// reader's what, file and reason).
+bool file_problem_box(const FileOutcome& outcome, int n, const char* const* lines);
