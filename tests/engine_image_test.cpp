@@ -15,6 +15,7 @@
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
+#include "engine/library_palette.h"
 #include "model/params.h"
 #include "model/surface_map.h"
 #include "platform/file_cache.h"
@@ -571,15 +572,15 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
 
 TEST_F(Images, PaletteConversions)
 {
-    PALETTE pal;
+    Palette6 pal;
     for (int i = 0; i < 256; ++i)
-        pal[i] = {static_cast<unsigned char>(i & 63), static_cast<unsigned char>(63 - (i & 63)),
-                  static_cast<unsigned char>(i >> 2), 0};
+        pal[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(63 - (i & 63)),
+                  static_cast<uint8_t>(i >> 2)};
     uint8_t rgb[256][3];
     palette_6_to_8(pal, rgb);
     EXPECT_EQ(rgb[63][0], 252);
     EXPECT_EQ(rgb[63][1], 0);
-    PALETTE back;
+    Palette6 back;
     palette_8_to_6(rgb, back);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(back[i].r, pal[i].r) << i;
@@ -627,7 +628,9 @@ TEST_F(Images, TgaFrameFileIsByteForByteTheLibrarysTga)
         ASSERT_EQ(write_frame_tga("frame.tga"), 0);
         BITMAP* frame = create_sub_bitmap(frame_image, 0, 0, size.w, size.h);
         ASSERT_NE(frame, nullptr);
-        ASSERT_EQ(save_tga("library.tga", frame, startup_palette), 0);
+        PALETTE palette;
+        to_library_palette(startup_palette, palette);
+        ASSERT_EQ(save_tga("library.tga", frame, palette), 0);
         destroy_bitmap(frame);
         const Bytes ours = read_file("frame.tga");
         const Bytes library = read_file("library.tga");

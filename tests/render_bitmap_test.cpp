@@ -115,9 +115,9 @@ TEST_F(BitmapTest, ScaleOneCopiesEverySourceDepth)
             BITMAP* bmp = create_bitmap_ex(8, 4, 4);
             for (int i = 0; i < 16; ++i) {
                 load_palette[i + 1] =
-                        RGB{static_cast<unsigned char>(pixels[static_cast<size_t>(i)].r / 4),
-                            static_cast<unsigned char>(pixels[static_cast<size_t>(i)].g / 4),
-                            static_cast<unsigned char>(pixels[static_cast<size_t>(i)].b / 4), 0};
+                        Rgb6{static_cast<uint8_t>(pixels[static_cast<size_t>(i)].r / 4),
+                             static_cast<uint8_t>(pixels[static_cast<size_t>(i)].g / 4),
+                             static_cast<uint8_t>(pixels[static_cast<size_t>(i)].b / 4)};
                 putpixel(bmp, i % 4, i / 4, i + 1);
             }
             set_picture(bmp);

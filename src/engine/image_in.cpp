@@ -17,6 +17,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "engine/library_palette.h"
 #include "engine/picture_decode.h"
 #include "model/binary_reader.h"
 #include "model/params.h"
@@ -76,9 +77,6 @@ int find_numbered_file(const char* name)
 
 // ---------------------------------------------------------------- refusals
 
-// A refused picture's box: what went wrong (the first line, as it always was), the file as the
-// user named it, the reason, and the kinds of picture that are read, each on a line of its own
-// so that a long name and a long reason both fit the box.  Its result is 1.
 // The file part of a picture's full name (BITMAP PATH and folders left out), as boxes name it.
 static const char* file_part(const char* name)
 {
@@ -89,12 +87,17 @@ static const char* file_part(const char* name)
     return part;
 }
 
-static int refuse_picture(const char* what, const char* file, const char* reason)
+// A refused picture's box: what went wrong (the first line, as it always was), the file as the
+// user named it, the reason, and the kinds of picture that are read, each on a line of its own
+// so that a long name and a long reason both fit the box; the file's outcome (missing or damaged)
+// is the box's subject.  Its result is 1.
+static int refuse_picture(const char* what, const char* file, const char* reason,
+                          FileStatus status = FileStatus::damaged)
 {
     char named[64];
     std::snprintf(named, sizeof named, "%.60s:", file);
     const char* lines[4] = {what, named, reason ? reason : "damaged.", PICTURE_FORMATS_READ};
-    error_box_lines(4, lines);
+    file_problem_box(FileOutcome{status, FileRole::picture_file, file}, 4, lines);
     return 1;
 }
 
@@ -323,7 +326,8 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
 // take; null when both refuse it, with the reason in `reason`.  The file is read whole once, and
 // the check and the decoder take the very same bytes, so a file changed between the two cannot
 // reach the decoder unchecked.  The bytes go with the call: the decoded picture is what is kept.
-static BITMAP* load_checked_picture(const char* name, const char** reason)
+// An 8-bit load fills `palette`; a load of another depth leaves what it does not fill.
+static BITMAP* load_checked_picture(const char* name, const char** reason, PALETTE palette)
 {
     const std::string path = resolve_path(name);
     const PictureKind* kind = picture_kind(name);
@@ -335,7 +339,7 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = "changing while it was read.";
             return nullptr;
         }
-        BITMAP* loaded = load_bitmap(path.c_str(), load_palette);
+        BITMAP* loaded = load_bitmap(path.c_str(), palette);
         *reason = loaded ? nullptr : "damaged.";
         return loaded;
     }
@@ -349,10 +353,13 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = "too large for the memory.";
             return nullptr;
         }
-        BITMAP* loaded = kind->load(f, load_palette);   // a kind: the check passed
+        BITMAP* loaded = kind->load(f, palette);   // a kind: the check passed
         pack_fclose(f);
+        // The check passed the very bytes the library reads, from memory that cannot fail: what
+        // is left to fail is the picture's bitmap, which the memory could not hold (a memory
+        // limit), as for the pictures the program decodes itself.
         if (!loaded)
-            *reason = "damaged.";
+            *reason = "too large for the memory.";
         return loaded;
     }
     if (!kind || !kind->decode)
@@ -365,10 +372,21 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = refused;   // else the library's check says best what is wrong
         return nullptr;
     }
-    BITMAP* made = decoded_bitmap(decoded, load_palette);
+    BITMAP* made = decoded_bitmap(decoded, palette);
     if (!made)
         *reason = "too large for the memory.";
     return made;
+}
+
+// The same, with the palette of the last 8-bit load as the library fills it: whatever entries the
+// load does not write keep their values.
+static BITMAP* load_checked_picture(const char* name, const char** reason)
+{
+    PALETTE palette;
+    to_library_palette(load_palette, palette);
+    BITMAP* loaded = load_checked_picture(name, reason, palette);
+    from_library_palette(palette, load_palette);
+    return loaded;
 }
 
 // Where the picture came from when the bitmap object loaded it: the next frame that asks for the
@@ -377,7 +395,7 @@ static struct {
     std::string path;       // the file read; "" = the picture is not the bitmap object's load
     FileStamp stamp;        // the file's stamp then
     int layout[3];          // the library's 24-bit channel shifts the pixels were made with
-    PALETTE palette;        // load_palette as the load left it
+    Palette6 palette;       // load_palette as the load left it
 } picture_source;
 
 static bool picture_source_holds(const std::string& path)
@@ -462,7 +480,8 @@ int read_bmp_header(const char* name)
 {
     FILE* f = open_file(name, "rb");
     if (!f)
-        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.");
+        return refuse_picture("Can't find BMP image file!", file_part(name), "does not open.",
+                              FileStatus::missing);
     BinaryReader r;
     reader_open_file(r, f, name);
     reader_seek(r, 18);

@@ -42,11 +42,6 @@ int error_box(const char* text)
     return show(BOX_ERROR, 1, &text);
 }
 
-int error_box_lines(int n, const char* const* lines)
-{
-    return show(BOX_ERROR, n, lines);
-}
-
 int topic_box(BoxTopic topic, MessageBoxKind kind, int n, const char* const* lines)
 {
     subject_shown.topic = topic;
@@ -91,7 +86,12 @@ bool file_problem_box(const FileOutcome& outcome)
 {
     const std::string text = file_problem_text(outcome);
     const char* line = text.c_str();
+    return file_problem_box(outcome, 1, &line);
+}
+
+bool file_problem_box(const FileOutcome& outcome, int n, const char* const* lines)
+{
     subject_shown.outcome = &outcome;
-    const int answer = topic_box(BoxTopic::file_problem, BOX_ERROR, 1, &line);
+    const int answer = topic_box(BoxTopic::file_problem, BOX_ERROR, n, lines);
     return answer == 'Y' || answer == 'y';
 }

@@ -30,8 +30,6 @@ int ok_box(int n, const char* const* lines);  // returns the KeyCode that closed
 int yes_no_box(const char* question);         // upper-case letter code; 89 = yes
 int notice_box(const char* text);             // adds "Press any key to continue."
 int error_box(const char* text);
-// An error box of several lines: the first says what went wrong, the others the details.
-int error_box_lines(int n, const char* const* lines);
 
 // What a box is about, beside its kind and text, so that whoever shows it can tell boxes apart
 // without reading their words.
@@ -59,3 +57,6 @@ std::string file_problem_text(const FileOutcome& outcome);
 // Shows an outcome that is not ok in its error box; true when the answer is to go on (Y), false
 // for anything else (the frame, or the run, stops at the file).
 bool file_problem_box(const FileOutcome& outcome);
+// The same with lines of the caller's own that say more than file_problem_text (a picture
+// reader's what, file and reason).
+bool file_problem_box(const FileOutcome& outcome, int n, const char* const* lines);

@@ -109,8 +109,9 @@ for limit in 12000 16000 20000 25000 30000 40000 60000 100000; do
        for f in NOVAN000.tga NOVAN001.tga; do
          cmp -s "memref/$f" "mem$limit/$f" || fail "ulimit -v $limit: $f differs from the reference"
        done ;;
-    1) # the line says it: memory ran out, or the frame image could not be had
-       grep -qE "^novanim-render: (out of memory: the run stops here|cannot create the frame image)" <<< "$out" ||
+    1) # the line says it: memory ran out, the frame image could not be had, or a picture
+       # could not be held
+       grep -qE "^novanim-render: (out of memory: the run stops here|cannot create the frame image|frame [0-9]+: Image loading error! .*: too large for the memory\.)" <<< "$out" ||
          fail "ulimit -v $limit: exit 1 without a line saying memory ran out: $out"
        ran_out=$((ran_out + 1)) ;;
     127) ;;   # the system's loader could not even map the program's libraries

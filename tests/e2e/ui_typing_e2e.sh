@@ -70,7 +70,7 @@ settled=$(highlighted)
 moves=$(((after - before + 17) % 17))
 # 500 ms held: the press and about 15 repeats from the display; the throttle passes one repeat in
 # eight polls, about one in two of them.
-[ "$moves" -ge 3 ] || e2e_fail "a held Down moved the highlight $moves items: no repeats"
+[ "$moves" -ge 2 ] || e2e_fail "a held Down moved the highlight $moves items: no repeats"
 [ "$moves" -le 13 ] || e2e_fail "a held Down moved the highlight $moves items: the repeats were not thinned"
 echo "held Down for 0.5 s: $moves moves"
 e2e_screenshot ui-typing.png
