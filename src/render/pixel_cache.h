@@ -58,7 +58,8 @@ public:
     bool operator==(const PixelKey& other) const
     {
         return usable() && other.usable() && count_ == other.count_ &&
-               std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+                std::memcmp(words_, other.words_, sizeof(uint64_t) * static_cast<size_t>(count_)) ==
+                0;
     }
 
 private:
