@@ -24,7 +24,7 @@ static BITMAP* copy_picture(const BITMAP* from)
     BITMAP* to = create_bitmap_ex(depth, from->w, from->h);
     if (!to)
         return nullptr;
-    const size_t row_bytes = static_cast<size_t>(from->w) * (static_cast<size_t>((depth + 7) / 8));
+    const size_t row_bytes = static_cast<size_t>(from->w) * static_cast<size_t>((depth + 7) / 8);
     for (int y = 0; y < from->h; ++y)
         std::memcpy(to->line[y], from->line[y], row_bytes);
     return to;
