@@ -17,6 +17,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "engine/library_palette.h"
 #include "engine/picture_decode.h"
 #include "model/binary_reader.h"
 #include "model/params.h"
@@ -325,7 +326,8 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
 // take; null when both refuse it, with the reason in `reason`.  The file is read whole once, and
 // the check and the decoder take the very same bytes, so a file changed between the two cannot
 // reach the decoder unchecked.  The bytes go with the call: the decoded picture is what is kept.
-static BITMAP* load_checked_picture(const char* name, const char** reason)
+// An 8-bit load fills `palette`; a load of another depth leaves what it does not fill.
+static BITMAP* load_checked_picture(const char* name, const char** reason, PALETTE palette)
 {
     const std::string path = resolve_path(name);
     const PictureKind* kind = picture_kind(name);
@@ -337,7 +339,7 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = "changing while it was read.";
             return nullptr;
         }
-        BITMAP* loaded = load_bitmap(path.c_str(), load_palette);
+        BITMAP* loaded = load_bitmap(path.c_str(), palette);
         *reason = loaded ? nullptr : "damaged.";
         return loaded;
     }
@@ -351,7 +353,7 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = "too large for the memory.";
             return nullptr;
         }
-        BITMAP* loaded = kind->load(f, load_palette);   // a kind: the check passed
+        BITMAP* loaded = kind->load(f, palette);   // a kind: the check passed
         pack_fclose(f);
         // The check passed the very bytes the library reads, from memory that cannot fail: what
         // is left to fail is the picture's bitmap, which the memory could not hold (a memory
@@ -370,10 +372,21 @@ static BITMAP* load_checked_picture(const char* name, const char** reason)
             *reason = refused;   // else the library's check says best what is wrong
         return nullptr;
     }
-    BITMAP* made = decoded_bitmap(decoded, load_palette);
+    BITMAP* made = decoded_bitmap(decoded, palette);
     if (!made)
         *reason = "too large for the memory.";
     return made;
+}
+
+// The same, with the palette of the last 8-bit load as the library fills it: whatever entries the
+// load does not write keep their values.
+static BITMAP* load_checked_picture(const char* name, const char** reason)
+{
+    PALETTE palette;
+    to_library_palette(load_palette, palette);
+    BITMAP* loaded = load_checked_picture(name, reason, palette);
+    from_library_palette(palette, load_palette);
+    return loaded;
 }
 
 // Where the picture came from when the bitmap object loaded it: the next frame that asks for the
@@ -382,7 +395,7 @@ static struct {
     std::string path;       // the file read; "" = the picture is not the bitmap object's load
     FileStamp stamp;        // the file's stamp then
     int layout[3];          // the library's 24-bit channel shifts the pixels were made with
-    PALETTE palette;        // load_palette as the load left it
+    Palette6 palette;       // load_palette as the load left it
 } picture_source;
 
 static bool picture_source_holds(const std::string& path)

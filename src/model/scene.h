@@ -39,7 +39,7 @@ struct SceneRun {
     char defaults_file_name[64] = "novanim3.dat";   // the defaults file (tests pin a path)
     uint8_t defaults_map_palette[256][3]{}; // the map palette the defaults file brought
     uint8_t ui_palette_rgb[256][3]{};       // 8-bit RGB of the engine's colour indexes
-    PALETTE startup_palette{};              // the screen palette saved at start-up
+    Palette6 startup_palette{};             // the screen palette saved at start-up (6-bit)
     bool save_as_png = false;               // also write each frame as PNG (the batch --format)
     void (*frame_progress)(int frame) = nullptr;   // told of each frame drawn; null = the progress text
 };
@@ -50,7 +50,7 @@ struct SceneCarried {
     BITMAP* picture = nullptr;    // the picture last loaded for a bitmap object; null before the first
     int picture_width = 0;        // its size as read
     int picture_height = 0;
-    PALETTE load_palette{};       // the palette of the last 8-bit load (6-bit components)
+    Palette6 load_palette{};      // the palette of the last 8-bit load (6-bit components)
     ViewPlacement last_placement{};   // the last placement made; PREVIEW DEBUG shows it
 };
 

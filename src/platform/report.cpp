@@ -42,11 +42,6 @@ int error_box(const char* text)
     return show(BOX_ERROR, 1, &text);
 }
 
-int error_box_lines(int n, const char* const* lines)
-{
-    return show(BOX_ERROR, n, lines);
-}
-
 int topic_box(BoxTopic topic, MessageBoxKind kind, int n, const char* const* lines)
 {
     subject_shown.topic = topic;

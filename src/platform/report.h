@@ -30,8 +30,6 @@ int ok_box(int n, const char* const* lines);  // returns the KeyCode that closed
 int yes_no_box(const char* question);         // upper-case letter code; 89 = yes
 int notice_box(const char* text);             // adds "Press any key to continue."
 int error_box(const char* text);
-// An error box of several lines: the first says what went wrong, the others the details.
-int error_box_lines(int n, const char* const* lines);
 
 // What a box is about, beside its kind and text, so that whoever shows it can tell boxes apart
 // without reading their words.
