@@ -42,6 +42,8 @@ struct SceneRun {
     Palette6 startup_palette{};             // the screen palette saved at start-up (6-bit)
     bool save_as_png = false;               // also write each frame as PNG (the batch --format)
     void (*frame_progress)(int frame) = nullptr;   // told of each frame drawn; null = the progress text
+    bool keep_cells_at_first_sight = false;   // kept cells made at an object's first sight, not its
+                                              // second; set for DOALL's and the batch renderer's runs
 };
 
 // The light direction and view latitude of a planet, in radians: what a free ring's shadow test
