@@ -230,7 +230,7 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     clear_to_color(picture, 0);
     picture_width = picture_height = 0;
     load_palette[4].g = 0;
-    last_planet = PlanetSetup{};
+    last_planet = PlanetLight{};
     last_placement = ViewPlacement{};
 
     restore_frame_carry(carry);

@@ -7,7 +7,7 @@
 #include "engine/image_in.h"
 #include "model/surface_map.h"
 
-PlanetSetup last_planet{};   // the last planet prepared; set by the planet's set-up (object_kinds)
+PlanetLight& last_planet = scene.carried.last_planet;
 
 void PictureDeleter::operator()(BITMAP* b) const
 {
@@ -54,7 +54,6 @@ void capture_frame_carry(FrameCarry& out)
     out.carried.picture = nullptr;   // the snapshot's own copy is `picture`
     out.picture.reset(copy_picture(scene.carried.picture));
 
-    out.last_planet = last_planet;
 }
 
 void restore_frame_carry(const FrameCarry& in)
@@ -81,6 +80,5 @@ void restore_frame_carry(const FrameCarry& in)
     std::memcpy(scene.carried.load_palette, in.carried.load_palette,
                 sizeof scene.carried.load_palette);
     scene.carried.last_placement = in.carried.last_placement;
-
-    last_planet = in.last_planet;
+    scene.carried.last_planet = in.carried.last_planet;
 }

@@ -49,12 +49,20 @@ void render_star_field(KindStep& step)
 
 // ---- planet, with the rings locked to it
 
+// The planet's set-up, whose light is left for a later free ring's shadow test.
+static PlanetSetup set_up_planet_leaving_light()
+{
+    const PlanetSetup planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+    last_planet = PlanetLight{planet.phase_rad, planet.lat_rad};
+    return planet;
+}
+
 StepResult prepare_planet_step(KindStep& step)
 {
     // F2 draws the planet alone.
     step.locked_rings =
         step.mode == DRAW_EDITED_OBJECT ? 0 : locked_rings(step.slot, locked_ring_slots);
-    last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+    step.planet = set_up_planet_leaving_light();
     return STEP_DRAW;
 }
 
@@ -79,23 +87,23 @@ void render_planet_step(KindStep& step)
 {
     const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, last_planet);
+        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, step.planet);
         // Its shade is taken while its image is still in the map store.
         const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
         render_ring(behind, target);
-        last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
-        draw_globe(last_planet, target, shade);
-        render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
+        step.planet = set_up_planet_leaving_light();
+        draw_globe(step.planet, target, shade);
+        render_ring(set_up_ring(RING_LOCKED_FRONT, step.planet), target);
     } else {
-        draw_globe(last_planet, target);
+        draw_globe(step.planet, target);
     }
 }
 
-void planet_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
+void planet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
     std::snprintf(line, static_cast<size_t>(size), "Planet  %s", name);
-    *w = last_planet.plot_width;
-    *h = last_planet.plot_height;
+    *w = step.planet.plot_width;
+    *h = step.planet.plot_height;
 }
 
 // ---- ring
@@ -114,7 +122,11 @@ void render_ring_step(KindStep& step)
     const int flags = step.mode == DRAW_PREVIEW && (step.flags & RENDER_TO_DISPLAY)
                           ? PREVIEW_RING_FLAGS
                           : step.flags;
-    render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
+    // A free ring reads only the light of the planet it is given.
+    PlanetSetup light_of_last_planet{};
+    light_of_last_planet.phase_rad = last_planet.phase_rad;
+    light_of_last_planet.lat_rad = last_planet.lat_rad;
+    render_ring(set_up_ring(RING_FREE, light_of_last_planet), frame_target(flags));
 }
 
 void ring_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
@@ -213,7 +225,7 @@ bool object_reach(int kind, const KindStep& step, long long reach[4])
     const double wide = std::max(1.0, R(R_ASPECT_RATIO));   // a pixel's width, at least 1
     switch (kind) {
     case KIND_PLANET: {
-        const PlanetSetup& p = last_planet;
+        const PlanetSetup& p = step.planet;
         double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
         if (step.locked_rings > 0) {
             // The locked ring round it, in percent of its equatorial diameter.

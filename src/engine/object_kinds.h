@@ -8,6 +8,7 @@
 #include "platform/frame_target.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
+#include "render/planet.h"
 
 // The frame as the renderers draw it with `flags` (RenderFlags): the FrameImage's WIDTH x HEIGHT
 // (none while a frame is walked), the preview sink, and PREVIEW RGB.
@@ -42,7 +43,8 @@ struct KindStep {
     int slot;           // its object slot; -1 for F2, which draws the menus' values
     int locked_rings;   // rings locked to the planet being drawn; set by the planet's set-up
     const char* note;   // F2: a line the screen shows about what was not drawn; set by the renderer
-    CometSetup comet{};     // a comet's set-up, from its prepare step to its render step
+    PlanetSetup planet{};   // a planet's set-up, from its prepare step to its render step
+    CometSetup comet{};     // a comet's
     BitmapSetup bitmap{};   // a bitmap's
 };
 
