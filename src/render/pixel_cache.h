@@ -58,8 +58,9 @@ public:
     bool usable() const { return count_ <= WORDS; }
     bool operator==(const PixelKey& other) const
     {
+        const size_t bytes = sizeof(uint64_t) * static_cast<size_t>(count_);
         return usable() && other.usable() && count_ == other.count_ &&
-               std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+               std::memcmp(words_, other.words_, bytes) == 0;
     }
 
 private:
