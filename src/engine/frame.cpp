@@ -184,6 +184,7 @@ static int draw_scene(int flags, bool preview)
             samples.after(kind);
             continue;
         }
+        samples.cover(kind, step);
         if (debug && k->debug_line)
             show_debug_info(step, kind, i);
         k->render(step);

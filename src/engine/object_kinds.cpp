@@ -2,6 +2,8 @@
 // field, a planet, a ring, a comet and a bitmap are set up, drawn and described.
 #include "object_kinds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -203,6 +205,59 @@ const ObjectKindInfo object_kinds[KIND_BITMAP + 1] = {
      bitmap_debug_line},
 };
 static_assert(std::size(object_kinds) == KIND_BITMAP + 1, "one row per object kind, after row 0");
+
+// A square of `radius` about (cx, cy), when it is a usable number of pixels.
+static bool square_reach(double cx, double cy, double radius, long long reach[4])
+{
+    constexpr double FAR = 1e9;   // beyond any target
+    if (!(std::fabs(cx) < FAR && std::fabs(cy) < FAR && radius >= 0.0 && radius < FAR))
+        return false;
+    reach[0] = static_cast<long long>(std::floor(cx - radius));
+    reach[1] = static_cast<long long>(std::floor(cy - radius));
+    reach[2] = static_cast<long long>(std::ceil(cx + radius)) + 1;
+    reach[3] = static_cast<long long>(std::ceil(cy + radius)) + 1;
+    return true;
+}
+
+bool object_reach(int kind, const KindStep& step, long long reach[4])
+{
+    constexpr double MARGIN = 6.0;   // pixels past the outline: a limb's cover, a half-sample shift
+    const double wide = std::max(1.0, R(R_ASPECT_RATIO));   // a pixel's width, at least 1
+    switch (kind) {
+    case KIND_PLANET: {
+        const PlanetSetup& p = last_planet;
+        double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
+        if (step.locked_rings > 0) {
+            // The locked ring round it, in percent of its equatorial diameter.
+            const double rw = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_WIDTH))) / 100.0;
+            const double rh = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_HEIGHT))) / 100.0;
+            radius = std::max(radius, 0.5 * std::max(rw, rh) * std::max(1.0, p.aspect));
+        }
+        return square_reach(p.xc, p.yc, radius + MARGIN, reach);
+    }
+    case KIND_RING:
+        if (R(R_TRAVEL_DISTANCE) != 0.0 || (step.mode != DRAW_EDITED_OBJECT && I(I_RING_LOCK) != 0))
+            return false;   // placed only as it is drawn (a locked ring is its planet's)
+        return square_reach(I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE),
+                            0.5 * std::max(std::fabs(static_cast<double>(I(I_RING_WIDTH))),
+                                           std::fabs(static_cast<double>(I(I_RING_HEIGHT)))) * wide +
+                                MARGIN,
+                            reach);
+    case KIND_COMET: {
+        const CometSetup& c = step.comet;
+        return square_reach(c.cx, c.cy, std::hypot(c.wc * std::max(1.0, c.aspect), c.hc) + MARGIN,
+                            reach);
+    }
+    case KIND_BITMAP: {
+        const BitmapSetup& b = step.bitmap;
+        if (!(std::fabs(b.sw) < 1e9 && std::fabs(b.sh) < 1e9))
+            return false;
+        return square_reach(b.pos_x, b.pos_y, 0.5 * std::max(b.sw, b.sh) + MARGIN, reach);
+    }
+    default:
+        return false;
+    }
+}
 
 const ObjectKindInfo* kind_info(int kind)
 {

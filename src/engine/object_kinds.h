@@ -48,6 +48,11 @@ struct KindStep {
     BitmapSetup bitmap{};   // a bitmap's
 };
 
+// The pixels of the target an object just prepared may touch, at least: columns reach[0] to
+// reach[2] and rows reach[1] to reach[3] (ends excluded), from its set-up and the parameter set.
+// False when that is not known before it is drawn (a travelling free ring): any pixel.
+bool object_reach(int kind, const KindStep& step, long long reach[4]);
+
 struct ObjectKindInfo {
     const char* name;                        // what the kind is called
     int menu;                                // the menu that edits it (MenuNumber)
