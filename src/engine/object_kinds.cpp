@@ -225,7 +225,7 @@ bool object_reach(int kind, const KindStep& step, long long reach[4])
     const double wide = std::max(1.0, R(R_ASPECT_RATIO));   // a pixel's width, at least 1
     switch (kind) {
     case KIND_PLANET: {
-        const PlanetSetup& p = last_planet;
+        const PlanetSetup& p = step.planet;
         double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
         if (step.locked_rings > 0) {
             // The locked ring round it, in percent of its equatorial diameter.
