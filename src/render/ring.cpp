@@ -237,10 +237,12 @@ struct RingCell {
                                    // 0 to 255 (the shadow's edge soft)
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
+static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
 
 void forget_kept_rings()
 {
     ring_cells.clear();
+    ring_spans.clear();
 }
 
 unsigned long long kept_rings_taken()
@@ -644,8 +646,16 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
     // out every frame.
     bool cached = false;
-    RingCell* const cells = ring_cells.find(
-        PixelKey::of(g), static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    const PixelKey key = PixelKey::of(g);
+    RingCell* const cells =
+        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
+    // visits only each row's drawn columns, which the frame that has the cells at hand notes.
+    bool spans_filled = false;
+    DrawnSpan* const spans =
+        ring_spans.find(key, static_cast<size_t>(rows.end - rows.first), &spans_filled);
+    const bool use_spans = cached && spans && spans_filled;
+    const bool fill_spans = cells && spans && !spans_filled;
 
     // Rows top to bottom, columns left to right, clipped to the frame first.  The rows are shared
     // out over the cores: a row blends into only its own pixels (and writes its own cells) and
@@ -663,24 +673,33 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
             r.dy_sin = r.dy * turn.sin_t;
             r.dy_abs = std::fabs(r.dy);
             RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
-            for (long long i = 0; i < col_count; ++i) {
+            DrawnSpan drawn;
+            const DrawnSpan visit =
+                use_spans ? spans[row - rows.first] : DrawnSpan{0, col_count};
+            for (long long i = visit.first; i < visit.end; ++i) {
                 const RingCell cell =
                     cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
                 if (row_cells && !cached)
                     row_cells[i] = cell;
                 if (cell.reading == RingCell::NOT_DRAWN)
                     continue;
+                if (fill_spans)
+                    drawn.take(i);
                 const int x = static_cast<int>(left + cols.first + i);
                 const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
                 const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
                 target.put(x, y, out);
                 preview.put(x, y, out);
             }
+            if (fill_spans)
+                spans[row - rows.first] = drawn;
         }
     };
     for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         ring_cells.mark_filled(cells);
+    if (fill_spans)
+        ring_spans.mark_filled(spans);
     preview.show(PreviewRule::DARK_AS_ZERO);
     return 0;
 }
