@@ -27,9 +27,9 @@ static void set_up_sky(int fade)
 
 static void frame_of_sky(benchmark::State& state)
 {
-    const int fade = (int)state.range(0);
+    const int fade = static_cast<int>(state.range(0));
     set_up_sky(fade);
-    T(T_STAR_CALC) = (int)state.range(1);
+    T(T_STAR_CALC) = static_cast<int>(state.range(1));
     int stars = 0;
     for (auto _ : state) {
         paint_background(RENDER_TO_IMAGE);

@@ -78,7 +78,7 @@ BENCHMARK(BM_Planet480)->Unit(benchmark::kMillisecond);
 void BM_LockedRing(benchmark::State& state)
 {
     set_up_scene();
-    T(T_SUBPIXELLATION) = (int)state.range(0);
+    T(T_SUBPIXELLATION) = static_cast<int>(state.range(0));
     const PlanetSetup p = set_up_planet(8, library_colour);
     for (auto _ : state) {
         render_ring(set_up_ring(RING_LOCKED_BEHIND, p), frame_target(RENDER_TO_IMAGE));

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ColourMap& m = table.maps[n];
         if (m.width == 0)
             continue;
-        if (m.rgb < data || m.rgb + static_cast<size_t>(m.width) * m.height * 3 > data + size)
+        if (m.rgb < data ||
+            m.rgb + static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 3 > data + size)
             std::abort();
         const double w = m.width, h = m.height;
         const double points[][2] = {{0, 0}, {w, h}, {w / 2, h / 2}, {0.25, h - 0.25},

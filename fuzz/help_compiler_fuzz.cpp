@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!help_loaded || check_help_state() != 0)
         std::abort();   // the compiler wrote a file its own program refuses
     // Context entries beyond the last topic get empty pages, so there may be more topics.
-    if (help_topic_count < (int)source.topics.size())
+    if (help_topic_count < static_cast<int>(source.topics.size()))
         std::abort();
     open_window(HELP_WINDOW);
     for (int t = 0; t < help_topic_count; ++t)

@@ -22,19 +22,19 @@ static void write_pcx(const char* name, int w, int h, int planes)
     d[1] = 5;
     d[2] = 1;
     d[3] = 8;
-    d[8] = (uint8_t)(w - 1);
-    d[10] = (uint8_t)(h - 1);
-    d[65] = (uint8_t)planes;
-    d[66] = (uint8_t)w;
+    d[8] = static_cast<uint8_t>(w - 1);
+    d[10] = static_cast<uint8_t>(h - 1);
+    d[65] = static_cast<uint8_t>(planes);
+    d[66] = static_cast<uint8_t>(w);
     for (int y = 0; y < h; ++y)
         for (int p = 0; p < planes; ++p)
             for (int x = 0; x < w; ++x)
-                d.push_back((uint8_t)((x * 37 + y * 11 + p * 50) % 0xC0));
+                d.push_back(static_cast<uint8_t>((x * 37 + y * 11 + p * 50) % 0xC0));
     if (planes == 1) {
         d.push_back(12);
         for (int i = 0; i < 256; ++i)
             for (int c = 0; c < 3; ++c)
-                d.push_back((uint8_t)i);
+                d.push_back(static_cast<uint8_t>(i));
     }
     fuzz_write(name, d.data(), d.size());
 }

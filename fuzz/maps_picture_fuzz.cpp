@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // first (a negative height in its header) a negative height, which the decoder takes as its
     // size: the sides are counted without their signs.
     int w = 0, h = 0, channels = 0;
-    if (stbi_info_from_memory(data, (int)size, &w, &h, &channels) &&
-        std::llabs((long long)w) * std::llabs((long long)h) > (1LL << 22))
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) &&
+        std::llabs(static_cast<long long>(w)) * std::llabs(static_cast<long long>(h)) > (1LL << 22))
         return 0;
     fuzz_write("in.pic", data, size);
     std::remove("picture.top");

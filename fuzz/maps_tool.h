@@ -54,7 +54,7 @@ inline long maps_list_cells(const char* list)
     try {
         long cells = 0;
         for (const Entry& e : read_list(list))
-            cells += (long)e.w * e.h;
+            cells += static_cast<long>(e.w) * e.h;
         return cells;
     } catch (const MapsToolExit&) {
         return -1;

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     char line[256];
     for (int c = 1; c < 256; ++c)
-        line[c - 1] = (char)c;
+        line[c - 1] = static_cast<char>(c);
     line[255] = 0;
     for (int i = 0; i < RESOURCE_FONT_COUNT; ++i) {
-        FONT* f = (FONT*)fonts[i].dat;
+        FONT* f = static_cast<FONT*>(fonts[i].dat);
         if (text_height(f) < 1 || text_length(f, line) < 0)
             std::abort();
         textout_ex(draw_target, f, line, -40, 10, 15, -1);

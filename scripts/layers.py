@@ -3,12 +3,18 @@
 # other, which of them point up the layers, and every include circle between files.
 #
 #   scripts/layers.py [SRC_DIR]           prints the table, the upward includes and the circles
-#   scripts/layers.py --check [SRC_DIR]   the same, and exits 1 when an include points up or a
-#                                         circle exists (the test suite runs this)
+#   scripts/layers.py --check [SRC_DIR]   the same, and exits 1 when an include points up, a
+#                                         circle exists or a file of a library-free layer reaches
+#                                         the graphics library (the test suite runs this)
 #
 # The layers, lowest first: a file may include its own layer and those below it.  Circles are
 # looked for between modules, a header and its .cpp counted as one (frame.cpp including draw.h
 # and draw.cpp including frame.h is a circle even though no header includes itself).
+#
+# The model and the renderers hold no graphics-library type: a file of theirs may not include the
+# library's headers (allegro.h, allegro/..., the platform headers such as xalleg.h), neither itself
+# nor through a project header it includes.  What the library needs is converted to and from the
+# model's own types by the engine, the interface and the platform layer.
 import os
 import re
 import sys
@@ -16,10 +22,14 @@ import sys
 ORDER = ["platform", "model", "render", "engine", "ui", "app"]
 RANK = {name: i for i, name in enumerate(ORDER)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^">]+)[">]', re.M)
+LIBRARY_FREE = ["model", "render"]
+LIBRARY_HEADER = re.compile(r"^(allegro\.h|allegro/.*|[a-z]*alleg[a-z]*\.h)$")
 
 
-def read_graph(src):
-    """Every file under src/ (as 'layer/name') and the project files it includes."""
+def read_graph(src, library=None):
+    """Every file under src/ (as 'layer/name') and the project files it includes; `library`, when
+    given, gets the graphics-library headers each file includes itself."""
     graph = {}
     for layer in ORDER:
         folder = os.path.join(src, layer)
@@ -38,6 +48,9 @@ def read_graph(src):
                 if os.path.isfile(os.path.join(src, target)):
                     targets.append(target)
             graph[me] = targets
+            if library is not None:
+                library[me] = [inc for inc in ANY_INCLUDE.findall(text)
+                               if LIBRARY_HEADER.match(inc)]
     return graph
 
 
@@ -87,11 +100,40 @@ def circles(graph):
     return sorted(found)
 
 
+def library_reached(graph, library):
+    """For each file of a library-free layer that reaches a graphics-library header, directly or
+    through project headers: the chain of includes to the first such header found."""
+    found = []
+    for me in sorted(graph):
+        if me.split("/")[0] not in LIBRARY_FREE:
+            continue
+        # Breadth first, so the chain shown is a shortest one.
+        seen, queue = {me: None}, [me]
+        chain = None
+        while queue and chain is None:
+            f = queue.pop(0)
+            if library.get(f):
+                chain = [library[f][0]]
+                while f is not None:
+                    chain.append(f)
+                    f = seen[f]
+                chain.reverse()
+                break
+            for t in graph.get(f, []):
+                if t not in seen:
+                    seen[t] = f
+                    queue.append(t)
+        if chain:
+            found.append(chain)
+    return found
+
+
 def main(argv):
     check = "--check" in argv
     rest = [a for a in argv if a != "--check"]
     src = rest[0] if rest else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-    graph = read_graph(src)
+    library = {}
+    graph = read_graph(src, library)
 
     counts = {}
     upward = []
@@ -121,7 +163,12 @@ def main(argv):
     print("include circles: %d" % len(found))
     for part in found:
         print("  %d modules: %s" % (len(part), " ".join(part)))
-    if check and (upward or found):
+    reached = library_reached(graph, library)
+    print("graphics-library includes in %s: %d" % (" and ".join(LIBRARY_FREE), len(reached)))
+    for chain in reached:
+        print("  %s includes the graphics library (%s): use the model's own types and convert in "
+              "engine, ui or platform" % (chain[0], " -> ".join(chain[1:])))
+    if check and (upward or found or reached):
         return 1
     return 0
 

@@ -51,7 +51,7 @@ TEST(CommandLine, TwoNumbersInAnyOrderEachAWidthOrADepth)
             argv.push_back(const_cast<char*>(a));
         argv.push_back(nullptr);
         int width = -1, depth = -1;
-        read_command_line((int)argv.size() - 1, argv.data(), &width, &depth);
+        read_command_line(static_cast<int>(argv.size()) - 1, argv.data(), &width, &depth);
         std::string what = "args:";
         for (const char* a : c.args)
             what += std::string(" ") + a;

@@ -240,11 +240,12 @@ TEST_F(BadInputs, ADamagedFontsDatafileIsRefusedBeforeTheLibraryReadsIt)
     for (size_t n = 1; n < good.size(); n += 61)
         cuts.push_back(n);
     for (size_t n : cuts) {
-        std::vector<uint8_t> cut(good.begin(), good.begin() + (long)n);
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
         EXPECT_FALSE(accepted(cut)) << "cut to " << n << " bytes";
     }
-    for (size_t n : {12, 100, 1000, 22534, 40562}) {
-        write_bytes("nvrs.dat", std::vector<uint8_t>(good.begin(), good.begin() + (long)n));
+    for (size_t n : {12u, 100u, 1000u, 22534u, 40562u}) {
+        write_bytes("nvrs.dat",
+                    std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
         EXPECT_EQ(load_resource_datafile(), nullptr) << "cut to " << n << " bytes";
     }
 
@@ -252,7 +253,7 @@ TEST_F(BadInputs, ADamagedFontsDatafileIsRefusedBeforeTheLibraryReadsIt)
     // 12, the FONT tag at 30, the two sizes at 34 and 38, the font from 42 on).
     auto be32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
-            b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
+            b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
     };
     ASSERT_EQ(std::string(good.begin() + 30, good.begin() + 34), "FONT");
     struct Change {
@@ -280,7 +281,7 @@ TEST_F(BadInputs, ADamagedFontsDatafileIsRefusedBeforeTheLibraryReadsIt)
     };
     for (const Change& c : changes) {
         std::vector<uint8_t> b = good;
-        std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + (long)c.at);
+        std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + static_cast<long>(c.at));
         EXPECT_FALSE(accepted(b)) << c.what;
     }
     {   // a range that ends before the letters
@@ -296,9 +297,9 @@ TEST_F(BadInputs, ADamagedFontsDatafileIsRefusedBeforeTheLibraryReadsIt)
     int refused = 0, taken = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> b = good;
-        const int changed = 1 + (int)(next() >> 16) % 8;
+        const int changed = 1 + static_cast<int>(next() >> 16) % 8;
         for (int i = 0; i < changed; ++i)
-            b[(next() >> 8) % b.size()] = (uint8_t)(next() >> 16);
+            b[(next() >> 8) % b.size()] = static_cast<uint8_t>(next() >> 16);
         if (!accepted(b)) {
             ++refused;
             continue;
@@ -467,12 +468,13 @@ TEST_F(BadInputs, AMapEntryTheFileDoesNotHoldIsReportedOnceAndNeverDrawnWithAnot
     constexpr size_t SATURN_OFFSET_FIELD = 196 + 4 * 8;   // entry_offset[8] in the directory
     constexpr size_t SATURN_DATA = 989514;                // where entry 8 (Saturn) starts
     auto put16 = [](std::vector<uint8_t>& b, size_t at, int v) {
-        b[at] = (uint8_t)(v & 255);
-        b[at + 1] = (uint8_t)((v >> 8) & 255);
+        b[at] = static_cast<uint8_t>(v & 255);
+        b[at + 1] = static_cast<uint8_t>((v >> 8) & 255);
     };
     auto put32 = [](std::vector<uint8_t>& b, size_t at, int64_t v) {
         for (int i = 0; i < 4; ++i)
-            b[at + (size_t)i] = (uint8_t)((uint64_t)v >> (8 * i));
+            b[at + static_cast<size_t>(i)] =
+                    static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
     };
 
     // The Earth (entry 0) on the left, Saturn (entry 8) on the right of a 64 x 48 frame.
@@ -510,7 +512,9 @@ TEST_F(BadInputs, AMapEntryTheFileDoesNotHoldIsReportedOnceAndNeverDrawnWithAnot
     };
     std::vector<Case> cases;
     cases.push_back({"cut to 1089599 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 1089599)});
-    for (int64_t offset : {(int64_t)-1, (int64_t)INT32_MAX, (int64_t)good.size(), (int64_t)good.size() - 2}) {
+    for (int64_t offset :
+         {static_cast<int64_t>(-1), static_cast<int64_t>(INT32_MAX),
+          static_cast<int64_t>(good.size()), static_cast<int64_t>(good.size()) - 2}) {
         Case c{"entry offset " + std::to_string(offset), good};
         put32(c.file, SATURN_OFFSET_FIELD, offset);
         cases.push_back(c);
@@ -589,7 +593,9 @@ TEST_F(BadInputs, AStarCatalogueCutShortIsReportedOnce)
     for (const Case& c : cases) {
         std::remove("starcats.bin");
         if (c.length != SIZE_MAX)
-            write_bytes("starcats.bin", std::vector<uint8_t>(good.begin(), good.begin() + (long)c.length));
+            write_bytes(
+                    "starcats.bin",
+                    std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(c.length)));
         boxes.clear();
         const int first = draw_stars(RENDER_TO_IMAGE);
         draw_stars(RENDER_TO_IMAGE);

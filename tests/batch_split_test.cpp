@@ -247,7 +247,7 @@ protected:
     {
         Project p;
         p.folder = root / ("seed" + std::to_string(seed));
-        p.first = (int)(seed % 3);
+        p.first = static_cast<int>(seed % 3);
         p.last = p.first + FRAMES - 1;
         p.map_file = map_file;
         fs::create_directories(p.folder);
@@ -285,7 +285,7 @@ protected:
             for (std::string& w : words)
                 argv.push_back(w.data());
             argv.push_back(nullptr);
-            return batch_main((int)words.size(), argv.data());
+            return batch_main(static_cast<int>(words.size()), argv.data());
         });
     }
 

@@ -88,7 +88,8 @@ TEST(BatchArgs, ParsesEveryOptionAndRefusesBadOnes)
         std::vector<char*> before = argv;
         BatchOptions o;
         char error[128];
-        int r = parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error);
+        int r = parse_batch_args(static_cast<int>(argv.size()), argv.data(), &o, error,
+                                 sizeof error);
         std::string shown;
         for (const char* a : c.args)
             shown += std::string(a) + " ";
@@ -148,8 +149,10 @@ TEST(BatchArgs, QualityAndAntialiasOverrideTheProjectOrAreRefused)
         }
         BatchOptions o;
         char error[128];
-        ASSERT_EQ(parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error), c.result)
-            << shown << error;
+        ASSERT_EQ(parse_batch_args(static_cast<int>(argv.size()), argv.data(), &o, error,
+                                   sizeof error),
+                  c.result)
+                << shown << error;
         if (c.result != 0) {
             EXPECT_NE(std::string(error).find(c.message), std::string::npos) << shown << error;
             continue;
@@ -168,7 +171,9 @@ TEST(BatchArgs, HelpAndVersionNeedNoProject)
             argv.push_back(const_cast<char*>(w));
         BatchOptions o;
         char error[64];
-        ASSERT_EQ(parse_batch_args((int)argv.size(), argv.data(), &o, error, sizeof error), 0);
+        ASSERT_EQ(parse_batch_args(static_cast<int>(argv.size()), argv.data(), &o, error,
+                                   sizeof error),
+                  0);
         EXPECT_TRUE(o.show_help) << words[0];
         EXPECT_TRUE(o.show_version) << words[0];
     }
@@ -500,15 +505,22 @@ TEST_F(BatchRun, FramesLargerThanAnyScreenRenderAtTheirSizeAndLargerThanTheLarge
         EXPECT_EQ(said, "") << what;
         ASSERT_EQ(batch_render(3, 3, 1, out.c_str()), 0) << what;
         const std::vector<char> tga = read_file(out / "BIG003.tga");
-        ASSERT_EQ(tga.size(), 18u + 3u * (size_t)c.width * (size_t)c.height) << what;
-        EXPECT_EQ((uint8_t)tga[12] | (uint8_t)tga[13] << 8, c.width) << what;
-        EXPECT_EQ((uint8_t)tga[14] | (uint8_t)tga[15] << 8, c.height) << what;
+        ASSERT_EQ(tga.size(),
+                  18u + 3u * static_cast<size_t>(c.width) * static_cast<size_t>(c.height))
+                << what;
+        EXPECT_EQ(static_cast<uint8_t>(tga[12]) | static_cast<uint8_t>(tga[13]) << 8, c.width)
+                << what;
+        EXPECT_EQ(static_cast<uint8_t>(tga[14]) | static_cast<uint8_t>(tga[15]) << 8, c.height)
+                << what;
         // The planet is drawn where it is placed (80, 60), in a frame that reaches there: its
         // middle is not black.
         if (c.height > 60) {
-            const size_t row = (size_t)(c.height - 1 - 60);   // bottom row first
-            const size_t at = 18 + 3 * (row * (size_t)c.width + 80);
-            EXPECT_GT((uint8_t)tga[at] + (uint8_t)tga[at + 1] + (uint8_t)tga[at + 2], 0) << what;
+            const size_t row = static_cast<size_t>(c.height - 1 - 60);   // bottom row first
+            const size_t at = 18 + 3 * (row * static_cast<size_t>(c.width) + 80);
+            EXPECT_GT(static_cast<uint8_t>(tga[at]) + static_cast<uint8_t>(tga[at + 1]) +
+                              static_cast<uint8_t>(tga[at + 2]),
+                      0)
+                    << what;
         }
     }
 }
@@ -632,11 +644,11 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
         for (int f = 0; f <= LAST; ++f)
             if (f < c.there_from || f > c.there_to)
                 listed.push_back(f);
-        const int n = (int)listed.size();
+        const int n = static_cast<int>(listed.size());
         const int workers = std::min(c.jobs, n - 1);
         std::vector<int> piece_starts = {listed[0]};
         for (int next = 1; next < n; next += frames_to_take(n - next, workers))
-            piece_starts.push_back(listed[next]);
+            piece_starts.push_back(listed[static_cast<size_t>(next)]);
         if (c.there_from >= 0) {
             const int after = c.there_to + 1;
             const bool starts = std::count(piece_starts.begin(), piece_starts.end(), after) > 0;

@@ -30,8 +30,12 @@ protected:
     {
         I(I_SKY_COLOUR_ONE) = 1;
         I(I_SKY_COLOUR_TWO) = 2;
-        ui_palette_rgb[1][0] = one.r, ui_palette_rgb[1][1] = one.g, ui_palette_rgb[1][2] = one.b;
-        ui_palette_rgb[2][0] = two.r, ui_palette_rgb[2][1] = two.g, ui_palette_rgb[2][2] = two.b;
+        const Rgb colours[2] = {one, two};
+        for (int i = 0; i < 2; ++i) {
+            ui_palette_rgb[1 + i][0] = static_cast<uint8_t>(colours[i].r);
+            ui_palette_rgb[1 + i][1] = static_cast<uint8_t>(colours[i].g);
+            ui_palette_rgb[1 + i][2] = static_cast<uint8_t>(colours[i].b);
+        }
     }
     void rect(int x0, int y0, int x1, int y1) { I(I_SKY_START_X) = x0, I(I_SKY_START_Y) = y0, I(I_SKY_END_X) = x1, I(I_SKY_END_Y) = y1; }
 };
@@ -104,7 +108,9 @@ TEST_F(Background, PolarFadeCentreCornersAndClamp)
     // The top-left corner is one pixel farther in each direction than the radius.
     const double v = std::hypot(320.0, 240.0) / std::hypot(319.0, 239.0);
     EXPECT_GT(v, 1.0);
-    EXPECT_EQ(frame_at(0, 0), (Rgb{(int)(10 + 240 * v), (int)(20 + 100 * v), (int)(30 + 30 * v)}));
+    EXPECT_EQ(frame_at(0, 0),
+              (Rgb{static_cast<int>(10 + 240 * v), static_cast<int>(20 + 100 * v),
+                   static_cast<int>(30 + 30 * v)}));
 
     // Far beyond a small radius the channels stop at 255 going up and at 0 going down.
     set_colours({200, 0, 100}, {100, 50, 200});

@@ -57,7 +57,7 @@ void scramble(const FrameCarry& start)
     clear_to_color(surface_map.store, 201);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            surface_map.palette[i][c] = (uint8_t)(255 - i);
+            surface_map.palette[i][c] = static_cast<uint8_t>(255 - i);
     surface_map.width = 64, surface_map.height = 32;
     surface_map.full_globe = !surface_map.full_globe;
     set_color_conversion(COLORCONV_TOTAL);
@@ -153,21 +153,21 @@ TEST_P(CarriedState, ASnapshotPutBackAfterOtherFramesGivesTheSequentialFrame)
     ASSERT_LT(first, last);
 
     // The sequential run, with the snapshot taken before each frame.
-    std::vector<FrameCarry> before(last + 1);
-    std::vector<Frame> sequential(last + 1);
+    std::vector<FrameCarry> before(static_cast<size_t>(last + 1));
+    std::vector<Frame> sequential(static_cast<size_t>(last + 1));
     for (int f = first; f <= last; ++f) {
-        capture_frame_carry(before[f]);
-        sequential[f] = draw(f);
+        capture_frame_carry(before[static_cast<size_t>(f)]);
+        sequential[static_cast<size_t>(f)] = draw(f);
     }
 
     // Each frame again, after the state was taken elsewhere by other frames drawn in between.
     for (int f = first + 1; f <= last; ++f) {
-        restore_frame_carry(before[last]);
+        restore_frame_carry(before[static_cast<size_t>(last)]);
         draw(last);
         draw(first + (f * 5) % (last - first + 1));
-        scramble(before[first]);
-        restore_frame_carry(before[f]);
-        EXPECT_EQ(draw(f), sequential[f]) << p.name << " frame " << f;
+        scramble(before[static_cast<size_t>(first)]);
+        restore_frame_carry(before[static_cast<size_t>(f)]);
+        EXPECT_EQ(draw(f), sequential[static_cast<size_t>(f)]) << p.name << " frame " << f;
     }
 
     // Without the snapshot, a frame drawn straight from the start state: the scene made to depend
@@ -176,10 +176,10 @@ TEST_P(CarriedState, ASnapshotPutBackAfterOtherFramesGivesTheSequentialFrame)
     if (!*p.name) {
         int differing = 0;
         for (int f = first + 1; f <= last; ++f) {
-            restore_frame_carry(before[first]);
+            restore_frame_carry(before[static_cast<size_t>(first)]);
             draw(last);
-            scramble(before[first]);
-            differing += draw(f) != sequential[f];
+            scramble(before[static_cast<size_t>(first)]);
+            differing += draw(f) != sequential[static_cast<size_t>(f)];
         }
         EXPECT_GT(differing, 0) << p.name;
     }
@@ -230,7 +230,7 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     clear_to_color(picture, 0);
     picture_width = picture_height = 0;
     load_palette[4].g = 0;
-    last_planet = PlanetSetup{};
+    last_planet = PlanetLight{};
     last_placement = ViewPlacement{};
 
     restore_frame_carry(carry);
@@ -270,7 +270,7 @@ TEST(CarriedStateItems, APicturePutBackIsReadAgainFromItsFile)
     enter_temp_dir();
     auto write_tga = [](const char* name, int grey) {
         std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0};
-        b.resize(18 + 48, (uint8_t)grey);
+        b.resize(18 + 48, static_cast<uint8_t>(grey));
         std::FILE* f = std::fopen(name, "wb");
         ASSERT_TRUE(f);
         std::fwrite(b.data(), 1, b.size(), f);

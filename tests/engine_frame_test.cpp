@@ -42,8 +42,9 @@ bool lit(int x, int y)
 void write_tga(const std::string& name, int grey)
 {
     std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0};
-    b.resize(18 + 48, (uint8_t)grey);
-    std::ofstream(name, std::ios::binary).write((const char*)b.data(), b.size());
+    b.resize(18 + 48, static_cast<uint8_t>(grey));
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
 }
 
 class Frames : public ::testing::Test {
@@ -427,14 +428,16 @@ TEST_F(Frames, FrameClearIsTheLibrarysClearToBlack)
             set_clip_rect(b, 0, 0, b->w - 1, b->h - 1);
             for (int y = 0; y < b->h; ++y)
                 for (int x = 0; x < 3 * b->w; ++x)
-                    b->line[y][x] = (uint8_t)(1 + (x * 31 + y * 17) % 251);
+                    b->line[y][x] = static_cast<uint8_t>(1 + (x * 31 + y * 17) % 251);
             set_clip_rect(b, c.x1, c.y1, c.x2, c.y2);
         }
         clear_to_color(expected, 0);
         clear_frame_image();
         for (int y = 0; y < frame_image->h; ++y)
-            ASSERT_EQ(std::memcmp(frame_image->line[y], expected->line[y], 3 * (size_t)frame_image->w), 0)
-                << "row " << y;
+            ASSERT_EQ(std::memcmp(frame_image->line[y], expected->line[y],
+                                  3 * static_cast<size_t>(frame_image->w)),
+                      0)
+                    << "row " << y;
         set_clip_rect(frame_image, 0, 0, frame_image->w - 1, frame_image->h - 1);
         destroy_bitmap(expected);
     }

@@ -15,6 +15,7 @@
 #include "engine/frame.h"
 #include "engine/image_in.h"
 #include "engine/image_out.h"
+#include "engine/library_palette.h"
 #include "model/params.h"
 #include "model/surface_map.h"
 #include "platform/file_cache.h"
@@ -33,16 +34,20 @@ Rgb source_colour(int x, int y)
 
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& b, int v) { b.push_back(v & 255), b.push_back((v >> 8) & 255); }
+void put16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v & 255)), b.push_back(static_cast<uint8_t>((v >> 8) & 255));
+}
 void put32(Bytes& b, long v)
 {
     for (int i = 0; i < 4; ++i)
-        b.push_back((v >> (8 * i)) & 255);
+        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 255));
 }
 
 void write_file(const std::string& name, const Bytes& b)
 {
-    std::ofstream(name, std::ios::binary).write((const char*)b.data(), b.size());
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
 }
 
 Bytes read_file(const std::string& name)
@@ -54,16 +59,17 @@ Bytes read_file(const std::string& name)
 // A 24-bit uncompressed TGA of the source pattern; descriptor 32 stores the top row first.
 Bytes tga(int w, int h, int descriptor, int type = 2, int bits = 24)
 {
-    Bytes b = {0, 0, (uint8_t)type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes b = {0, 0, static_cast<uint8_t>(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     put16(b, w);
     put16(b, h);
-    b.push_back((uint8_t)bits);
-    b.push_back((uint8_t)descriptor);
+    b.push_back(static_cast<uint8_t>(bits));
+    b.push_back(static_cast<uint8_t>(descriptor));
     for (int i = 0; i < h; ++i) {
         const int y = descriptor == 32 ? i : h - 1 - i;
         for (int x = 0; x < w; ++x) {
             Rgb c = source_colour(x, y);
-            b.push_back(c.b), b.push_back(c.g), b.push_back(c.r);
+            b.push_back(static_cast<uint8_t>(c.b)), b.push_back(static_cast<uint8_t>(c.g));
+            b.push_back(static_cast<uint8_t>(c.r));
         }
     }
     return b;
@@ -85,12 +91,14 @@ Bytes bmp8(int w, int h, int bits = 8)
     put16(b, bits);
     for (int i = 0; i < 6; ++i)
         put32(b, i == 4 || i == 5 ? 256 : 0);
-    for (int i = 0; i < 256; ++i)
-        b.push_back(i / 2), b.push_back(255 - i), b.push_back(i), b.push_back(0);
+    for (int i = 0; i < 256; ++i) {
+        b.push_back(static_cast<uint8_t>(i / 2)), b.push_back(static_cast<uint8_t>(255 - i));
+        b.push_back(static_cast<uint8_t>(i)), b.push_back(0);
+    }
     for (int i = 0; i < h; ++i) {
         const int y = h - 1 - i;   // bottom row first
         for (int x = 0; x < row; ++x)
-            b.push_back(x < w ? (x + 7 * y) & 255 : 0);
+            b.push_back(static_cast<uint8_t>(x < w ? (x + 7 * y) & 255 : 0));
     }
     return b;
 }
@@ -105,7 +113,7 @@ Rgb bmp_colour(int x, int y)
 Bytes inverted(Bytes b)
 {
     for (size_t i = 18; i < b.size(); ++i)
-        b[i] = (uint8_t)~b[i];
+        b[i] = static_cast<uint8_t>(~b[i]);
     return b;
 }
 
@@ -226,7 +234,7 @@ TEST_F(Images, PcxBackdropThroughTheMapStore)
     BITMAP* b = create_bitmap_ex(8, 600, 20);
     PALETTE pal;
     for (int i = 0; i < 256; ++i)
-        pal[i] = {(unsigned char)(i / 4), (unsigned char)(63 - i / 4), 10, 0};
+        pal[i] = {static_cast<unsigned char>(i / 4), static_cast<unsigned char>(63 - i / 4), 10, 0};
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 600; ++x)
             putpixel(b, x, y, (x + y) & 255);
@@ -295,7 +303,8 @@ TEST_F(Images, PcxBackdropIsTheSameInEveryDepthAndAfterAnyConversion)
     };
     PALETTE pal;
     for (int i = 0; i < 256; ++i)
-        pal[i] = {(unsigned char)(i / 4), (unsigned char)(63 - i / 4), (unsigned char)(i % 64), 0};
+        pal[i] = {static_cast<unsigned char>(i / 4), static_cast<unsigned char>(63 - i / 4),
+                  static_cast<unsigned char>(i % 64), 0};
     auto colour = [](int i) { return Rgb{(i / 4) * 4, (63 - i / 4) * 4, (i % 64) * 4}; };
     for (const Case& c : cases) {
         headless_start(640, c.depth);
@@ -439,26 +448,30 @@ TEST_F(Images, BitmapPictureIsTheLibrarysOwnLoadOfTheFile)
     // A compressed 24-bit TGA: each row a run of 3 pixels, then the rest raw.
     Bytes rle = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 4, 0, 24, 0};
     for (int y = 0; y < 4; ++y) {
-        rle.insert(rle.end(), {0x80 | 2, (uint8_t)(10 * y), 20, 30});
+        rle.insert(rle.end(), {0x80 | 2, static_cast<uint8_t>(10 * y), 20, 30});
         rle.push_back(5);   // 6 raw pixels
         for (int x = 3; x < 9; ++x)
-            rle.insert(rle.end(), {(uint8_t)x, (uint8_t)y, (uint8_t)(x * y)});
+            rle.insert(rle.end(),
+                       {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                        static_cast<uint8_t>(x * y)});
     }
     // A colour-mapped TGA: 256 entries of 24 bits, then one index a pixel.
     Bytes mapped = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 7, 0, 5, 0, 8, 0};
     for (int i = 0; i < 256; ++i)
-        mapped.insert(mapped.end(), {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i / 3)});
+        mapped.insert(mapped.end(),
+                      {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                       static_cast<uint8_t>(i / 3)});
     for (int i = 0; i < 7 * 5; ++i)
-        mapped.push_back((uint8_t)(i * 11));
+        mapped.push_back(static_cast<uint8_t>(i * 11));
     // A grey TGA, and 16- and 32-bit ones, their pixels from a counter.
     auto counted = [](int type, int bits, int w, int h) {
-        Bytes b = {0, 0, (uint8_t)type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Bytes b = {0, 0, static_cast<uint8_t>(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
         put16(b, w);
         put16(b, h);
-        b.push_back((uint8_t)bits);
+        b.push_back(static_cast<uint8_t>(bits));
         b.push_back(0);
         for (int i = 0; i < w * h * bits / 8; ++i)
-            b.push_back((uint8_t)(i * 37 + 5));
+            b.push_back(static_cast<uint8_t>(i * 37 + 5));
         return b;
     };
     // An 8-bit PCX of one plane, run-length coded, with its palette at the end.
@@ -467,12 +480,14 @@ TEST_F(Images, BitmapPictureIsTheLibrarysOwnLoadOfTheFile)
     pcx[8] = 5, pcx[10] = 2;   // 6 x 3 pixels
     pcx[65] = 1, pcx[66] = 6;
     for (int y = 0; y < 3; ++y) {
-        pcx.insert(pcx.end(), {0xc0 | 3, (uint8_t)(40 + y)});   // a run of 3
+        pcx.insert(pcx.end(), {0xc0 | 3, static_cast<uint8_t>(40 + y)});   // a run of 3
         pcx.insert(pcx.end(), {7, 8, 0xc1, 0xc9});              // 2 plain, 1 above 191
     }
     pcx.push_back(12);
     for (int i = 0; i < 256; ++i)
-        pcx.insert(pcx.end(), {(uint8_t)(255 - i), (uint8_t)i, (uint8_t)(i * 7)});
+        pcx.insert(pcx.end(),
+                   {static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i),
+                    static_cast<uint8_t>(i * 7)});
 
     const struct {
         const char* name;
@@ -557,14 +572,15 @@ TEST_F(Images, NumberedFilesAndBitmapPath)
 
 TEST_F(Images, PaletteConversions)
 {
-    PALETTE pal;
+    Palette6 pal;
     for (int i = 0; i < 256; ++i)
-        pal[i] = {(unsigned char)(i & 63), (unsigned char)(63 - (i & 63)), (unsigned char)(i >> 2), 0};
+        pal[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(63 - (i & 63)),
+                  static_cast<uint8_t>(i >> 2)};
     uint8_t rgb[256][3];
     palette_6_to_8(pal, rgb);
     EXPECT_EQ(rgb[63][0], 252);
     EXPECT_EQ(rgb[63][1], 0);
-    PALETTE back;
+    Palette6 back;
     palette_8_to_6(rgb, back);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(back[i].r, pal[i].r) << i;
@@ -612,7 +628,9 @@ TEST_F(Images, TgaFrameFileIsByteForByteTheLibrarysTga)
         ASSERT_EQ(write_frame_tga("frame.tga"), 0);
         BITMAP* frame = create_sub_bitmap(frame_image, 0, 0, size.w, size.h);
         ASSERT_NE(frame, nullptr);
-        ASSERT_EQ(save_tga("library.tga", frame, startup_palette), 0);
+        PALETTE palette;
+        to_library_palette(startup_palette, palette);
+        ASSERT_EQ(save_tga("library.tga", frame, palette), 0);
         destroy_bitmap(frame);
         const Bytes ours = read_file("frame.tga");
         const Bytes library = read_file("library.tga");
@@ -664,7 +682,9 @@ TEST_F(Images, BmpFrameFileIsThe332Reduction)
     plot_frame_pixel(2, 9, 255, 0, 0);
     ASSERT_EQ(write_frame_bmp("frame.bmp"), 0);
     Bytes b = read_file("frame.bmp");
-    auto u32 = [&](size_t at) { return (long)(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (long)b[at + 3] << 24); };
+    auto u32 = [&](size_t at) {
+        return (b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<long>(b[at + 3]) << 24);
+    };
     ASSERT_EQ(b.size(), 1078u + 324u * 10);   // rows padded to 324 bytes
     EXPECT_EQ(u32(2), 4318);                  // the library counts the padding in
     EXPECT_EQ(u32(10), 1078);
@@ -677,7 +697,10 @@ TEST_F(Images, BmpFrameFileIsThe332Reduction)
     EXPECT_EQ(b[1080], 7 << 5);               // pure red
     // Palette: entry 255 white, entry 254 black, entry 0 (63, 0, 63); components scaled with
     // rounding, so entry 64 (red 18) is written as 73.
-    auto entry = [&](int i) { return Rgb{b[54 + 4 * i + 2], b[54 + 4 * i + 1], b[54 + 4 * i]}; };
+    auto entry = [&](int i) {
+        const size_t at = static_cast<size_t>(54 + 4 * i);
+        return Rgb{b[at + 2], b[at + 1], b[at]};
+    };
     EXPECT_EQ(entry(255), (Rgb{255, 255, 255}));
     EXPECT_EQ(entry(254), (Rgb{0, 0, 0}));
     EXPECT_EQ(entry(0), (Rgb{255, 0, 255}));

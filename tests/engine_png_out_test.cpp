@@ -36,8 +36,8 @@ std::vector<uint8_t> read_png(const std::string& file, int* w, int* h)
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return {};
-    *w = (int)image.width;
-    *h = (int)image.height;
+    *w = static_cast<int>(image.width);
+    *h = static_cast<int>(image.height);
     return pixels;
 }
 
@@ -74,7 +74,9 @@ TEST_F(PngFrames, EveryPixelReadsBackAtEverySize)
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint8_t* p = &pixels[((size_t)y * w + x) * 3];
+                const size_t cell =
+                        static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                const uint8_t* p = &pixels[cell * 3];
                 wrong += !(Rgb{p[0], p[1], p[2]} == pattern_colour(x, y));
             }
         EXPECT_EQ(wrong, 0);

@@ -43,10 +43,10 @@ TEST(AreaAverage, EachShownPixelIsTheMeanOfTheAreaItCovers)
     for (const AverageCase& c : cases) {
         std::vector<uint8_t> rgb;
         for (uint8_t v : c.pixels)
-            rgb.insert(rgb.end(), {v, (uint8_t)(255 - v), (uint8_t)(v / 2)});
+            rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2)});
         std::vector<const uint8_t*> rows;
         for (int y = 0; y < c.h; ++y)
-            rows.push_back(&rgb[3 * (size_t)y * c.w]);
+            rows.push_back(&rgb[3 * static_cast<size_t>(y) * static_cast<size_t>(c.w)]);
         const std::vector<uint8_t> out = area_average(rows.data(), c.w, c.h, c.dw, c.dh);
         ASSERT_EQ(out.size(), 3 * c.expected.size()) << c.what;
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -123,12 +123,16 @@ protected:
         const int w = frame_width(), h = frame_height();
         const ScaledSize size = scaled_size(w, h, s->w, s->h);
         const std::vector<uint8_t> avg = area_average(frame_image->line, w, h, size.width, size.height);
-        std::vector<int> out((size_t)s->w * s->h, makecol(0, 0, 0));
+        std::vector<int> out(static_cast<size_t>(s->w) * static_cast<size_t>(s->h),
+                             makecol(0, 0, 0));
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
-                const uint8_t* p = &avg[3 * ((size_t)y * size.width + x)];
+                const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(size.width) +
+                                    static_cast<size_t>(x);
+                const uint8_t* p = &avg[3 * cell];
                 const int v = (p[0] + p[1] + p[2]) / 3;
-                out[(size_t)y * s->w + x] = in_colour ? makecol(p[2], p[1], p[0]) : makecol(v, v, v);
+                out[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
+                        in_colour ? makecol(p[2], p[1], p[0]) : makecol(v, v, v);
             }
         return out;
     }
@@ -147,7 +151,8 @@ protected:
         const int w = headless_screen()->w;
         char text[160];
         snprintf(text, sizeof text, "%zu pixels differ, the first at (%zu, %zu): %06x, not %06x",
-                 count, first % w, first / w, a[first], b[first]);
+                 count, first % static_cast<size_t>(w), first / static_cast<size_t>(w), a[first],
+                 b[first]);
         return text;
     }
 

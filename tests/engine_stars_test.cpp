@@ -31,7 +31,7 @@ struct Star {
 float angle_for(int target, int half)
 {
     const double a = half - target;   // pixels from the centre, as the projection subtracts them
-    return (float)((a + (a >= 0 ? 0.5 : -0.5)) / 10.0 * DEG_TO_RAD);
+    return static_cast<float>((a + (a >= 0 ? 0.5 : -0.5)) / 10.0 * DEG_TO_RAD);
 }
 
 Star star_at(int x, int y, uint8_t r, uint8_t g, uint8_t b)
@@ -48,7 +48,8 @@ void write_catalogue(const std::vector<Star>& stars)
     const uint8_t count[2] = {0xd8, 0x13};   // 5080
     std::fwrite(count, 1, 2, f);
     for (int i = 0; i < 5080; ++i) {
-        Star s = i < (int)stars.size() ? stars[i] : Star{0.0f, 1.5f, 255, 255, 255};
+        Star s = i < static_cast<int>(stars.size()) ? stars[static_cast<size_t>(i)]
+                                                    : Star{0.0f, 1.5f, 255, 255, 255};
         uint8_t rec[12];
         std::memcpy(rec, &s.lon, 4);
         std::memcpy(rec + 4, &s.lat, 4);
@@ -160,7 +161,9 @@ TEST_F(Stars, HighQualityStarsAreDiscsOfTheirSizeAndColour)
                 near_star |= std::abs(x - sx) <= 10 && std::abs(y - sy) <= 10;
             if (near_star)
                 continue;
-            const size_t at = (static_cast<size_t>(y) * frame_image->w + x) * 3;
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(frame_image->w) +
+                                static_cast<size_t>(x);
+            const size_t at = cell * 3;
             ASSERT_EQ(std::memcmp(&fine[at], &specified[at], 3), 0) << x << "," << y;
         }
 
@@ -222,10 +225,10 @@ TEST_F(Stars, ShortCatalogueDrawsItsWholeRecordsOnly)
         clear_frame();
         draw_stars(RENDER_TO_IMAGE);
         std::vector<std::pair<int, int>> expected;
-        const int whole = (int)((cut - 2) / 12);
+        const int whole = static_cast<int>((cut - 2) / 12);
         for (int block = 0; block < 10; ++block) {
             for (int k = 0; k < 508 && block * 508 + k < whole; ++k)
-                kept[k] = block * 508 + k;
+                kept[static_cast<size_t>(k)] = block * 508 + k;
             for (int r : kept)
                 if (r >= 0)
                     expected.push_back({20 + r % 600, 20 + (r / 600) * 4});
@@ -247,7 +250,7 @@ TEST_F(Stars, TwinkleFollowsTheRecordIndexAndFrame)
     I(I_THIS_FRAME) = 3;
     R(R_STAR_LONG_INC) = 0.0;
     draw_stars(RENDER_TO_IMAGE);
-    const int v = (int)((1.0 - 0.5 * std::sin((5 + 20.0 * 3) / 100.0)) * 200);
+    const int v = static_cast<int>((1.0 - 0.5 * std::sin((5 + 20.0 * 3) / 100.0)) * 200);
     EXPECT_EQ(frame_at(200, 200), (Rgb{v, v, v}));
 }
 
@@ -315,8 +318,8 @@ protected:
     // project in the plain North view.
     Rgb near(double ra, double dec, int* x_out = nullptr, int* y_out = nullptr)
     {
-        const int x = 320 - (int)((ra - R(R_STAR_LONGITUDE)) * 10.0);
-        const int y = 240 - (int)((dec - R(R_STAR_LATITUDE)) * 10.0);
+        const int x = 320 - static_cast<int>((ra - R(R_STAR_LONGITUDE)) * 10.0);
+        const int y = 240 - static_cast<int>((dec - R(R_STAR_LATITUDE)) * 10.0);
         Rgb best{0, 0, 0};
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "model/mapfile.h"
 #include "model/objects.h"
 #include "model/params.h"
+#include "model_fixtures.h"
+#include "model/project.h"
+#include "ui/project_load.h"
 #include "model/pixel_fields.h"
 #include "model/quality.h"
 #include "model/surface_map.h"
@@ -344,4 +348,57 @@ TEST_F(Supersampling, LockedRingHalvesMeetAtEvenK)
             ASSERT_NEAR(pixel_of(frame, x, PLANET_Y).g, pixel_of(plain, x, PLANET_Y).g, 12) << x;
         }
     }
+}
+
+// Only the pixels an object may touch have their samples filled and averaged: the demo, with its
+// locked ring, travelling comet and station and two star fields, gives the same frames as with
+// every object covering the whole frame.
+TEST(SupersamplingCover, TheDemoIsTheSameAsWithTheWholeFrameCovered)
+{
+    headless_start(640, 24);
+    enter_temp_dir();
+    for (const char* f : {"novanim1.top", "novanim1.tcm", "starcats.bin", "NEBULA.TGA",
+                          "NOVANIM.CFG", "novanim3.dat"})
+        ASSERT_TRUE(copy_data_file(f)) << f;
+    namespace fs = std::filesystem;
+    fs::create_directory("TURN");
+    for (int n = 0; n < 100; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TURN/SHIP%03d.TGA", n);
+        ASSERT_TRUE(copy_data_file(name)) << name;
+    }
+    load_defaults();
+    std::snprintf(map_file_name, sizeof map_file_name, "novanim1.top");
+    reset_map_directory();
+    ASSERT_EQ(read_map_directory(), 1);
+    std::strcpy(S(S_PROJECT_NAME), "NOVANIM");
+    capture_boxes();
+    ASSERT_EQ(load_project(), 0);
+    for (bool high : {false, true})
+        for (int k : {2, 3})
+            for (int frame : {0, 40, 99}) {
+                SCOPED_TRACE(::testing::Message() << "K " << k << (high ? " high" : "") << " frame " << frame);
+                override_picture_quality(high ? 1 : 0, k);
+                I(I_THIS_FRAME) = frame;
+                std::vector<uint8_t> covered, whole;
+                for (bool all : {false, true}) {
+                    samples_cover_whole_frame = all;
+                    ASSERT_EQ(render_frame(RENDER_TO_IMAGE), 0);
+                    std::vector<uint8_t>& out = all ? whole : covered;
+                    for (int y = 0; y < frame_height(); ++y)
+                        out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_width());
+                }
+                samples_cover_whole_frame = false;
+                ASSERT_FALSE(covered.empty());
+                EXPECT_TRUE(covered == whole);
+                // ...and supersampled it is: not the frame drawn without.
+                override_picture_quality(high ? 1 : 0, 1);
+                ASSERT_EQ(render_frame(RENDER_TO_IMAGE), 0);
+                std::vector<uint8_t> once;
+                for (int y = 0; y < frame_height(); ++y)
+                    once.insert(once.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_width());
+                EXPECT_FALSE(once == covered);
+            }
+    override_picture_quality(-1, 0);
+    message_box_hook = draw_message_box;
 }

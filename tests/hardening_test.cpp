@@ -194,7 +194,7 @@ TEST_F(Hardening, FramesFarFromTheStartFrameDoNotOverflow)
         R(R_PLANET_ROTATION_INC) = 1.0;    // one degree a frame
         R(R_TRAVEL_DISTANCE) = 0.0;    // no travel
         const PlanetSetup p = set_up_planet(0, library_colour);
-        double expected = 10.0 - ((double)c.this_frame - c.start_frame);
+        double expected = 10.0 - (static_cast<double>(c.this_frame) - c.start_frame);
         if (expected < 0.0)
             expected += 360.0;
         EXPECT_DOUBLE_EQ(p.rot, expected) << c.this_frame << " - " << c.start_frame;
@@ -227,7 +227,8 @@ TEST_F(Hardening, PhaseAdjustForACentreFarOffDoesNotOverflow)
         R(R_PIXELS_PER_DEGREE) = 10.0;    // pixels per degree
         R(R_PLANET_PHASE) = 45.0;   // PHASE
         const double phase_rad = set_up_planet(0, library_colour).phase_rad;
-        const double expected = (45.0 + (320.0 - (double)x) / 10.0 - 90.0) * 0.017453292519943;
+        const double expected =
+                (45.0 + (320.0 - static_cast<double>(x)) / 10.0 - 90.0) * 0.017453292519943;
         EXPECT_NEAR(phase_rad, expected, 1e-9 * (1.0 + std::fabs(expected))) << x;
     }
 }
@@ -247,7 +248,8 @@ TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
     const std::vector<uint8_t> before = file_bytes("KEEP.CFG");
     ASSERT_GT(before.size(), 1000u);
 
-    for (rlim_t limit : {(rlim_t)0, (rlim_t)100, (rlim_t)(before.size() - 1)}) {
+    for (rlim_t limit : {static_cast<rlim_t>(0), static_cast<rlim_t>(100),
+                         static_cast<rlim_t>(before.size() - 1)}) {
         int pipe_fd[2];
         ASSERT_EQ(pipe(pipe_fd), 0);
         pid_t child = fork();
@@ -265,13 +267,13 @@ TEST_F(Hardening, ProjectSaveOnAFullDiskKeepsThePreviousFile)
             for (const std::string& b : boxes)
                 report += b + "\n";
             ssize_t written = write(pipe_fd[1], report.data(), report.size());
-            _exit(written == (ssize_t)report.size() ? 0 : 3);
+            _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
         }
         close(pipe_fd[1]);
         std::string report;
         char buffer[256];
         for (ssize_t n; (n = read(pipe_fd[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, (size_t)n);
+            report.append(buffer, static_cast<size_t>(n));
         close(pipe_fd[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -340,7 +342,8 @@ TEST_F(Hardening, DoAllIntoAFullFolderReportsOnceAndKeepsTheFramesWritten)
         EXPECT_EQ(t[14] | t[15] << 8, 30);
         std::vector<uint8_t> b = file_bytes(bmp);
         ASSERT_GE(b.size(), 54u) << bmp;
-        const uint32_t stated = b[2] | b[3] << 8 | b[4] << 16 | (uint32_t)b[5] << 24;
+        const uint32_t stated = static_cast<unsigned>(b[2] | b[3] << 8 | b[4] << 16) |
+                static_cast<uint32_t>(b[5]) << 24;
         EXPECT_EQ(stated, b.size()) << bmp << " is as long as its header says";
     }
 }

@@ -33,7 +33,7 @@ struct FixtureEntry {
 inline void put_le(std::vector<uint8_t>& out, size_t at, long v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        out[at + i] = (uint8_t)((v >> (8 * i)) & 255);
+        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((v >> (8 * i)) & 255);
 }
 
 // Writes an "AM" map file: `planets` planet entries first, then the rings, whose ring table
@@ -42,33 +42,34 @@ inline void put_le(std::vector<uint8_t>& out, size_t at, long v, int bytes)
 inline void write_map_file(const std::string& name, const std::vector<FixtureEntry>& entries,
                            int planets)
 {
-    const int count = (int)entries.size();
+    const int count = static_cast<int>(entries.size());
     const int rings = count - planets;
-    std::vector<uint8_t> out(580 + 16 * count + 2 + 48 + 4 + 96, 0);
+    std::vector<uint8_t> out(static_cast<size_t>(580 + 16 * count + 2 + 48 + 4 + 96), 0);
     put_le(out, 0, count, 2);   // the entry limit: rings must be selectable too
     put_le(out, 2, count, 2);
     for (int i = 0; i < count; ++i) {
-        const FixtureEntry& e = entries[i];
-        put_le(out, 4 + 2 * i, e.w, 2);
-        put_le(out, 100 + 2 * i, e.h, 2);
-        uint8_t* d = &out[580 + 16 * i];
+        const FixtureEntry& e = entries[static_cast<size_t>(i)];
+        put_le(out, static_cast<size_t>(4 + 2 * i), e.w, 2);
+        put_le(out, static_cast<size_t>(100 + 2 * i), e.h, 2);
+        uint8_t* d = &out[static_cast<size_t>(580 + 16 * i)];
         std::memcpy(d, e.name.c_str(), e.name.size());
-        d[12] = (uint8_t)e.palette_entry;
-        d[13] = (uint8_t)e.type;
-        d[14] = (uint8_t)e.zero_sub;
-        d[15] = (uint8_t)e.night_index;
+        d[12] = static_cast<uint8_t>(e.palette_entry);
+        d[13] = static_cast<uint8_t>(e.type);
+        d[14] = static_cast<uint8_t>(e.zero_sub);
+        d[15] = static_cast<uint8_t>(e.night_index);
     }
-    size_t ext = 580 + 16 * count;
+    size_t ext = static_cast<size_t>(580 + 16 * count);
     out[ext] = 'A';
     out[ext + 1] = 'M';
     for (int i = 0; i < count; ++i)
-        out[ext + 2 + i] = (uint8_t)entries[i].full;
+        out[ext + 2 + static_cast<size_t>(i)] =
+                static_cast<uint8_t>(entries[static_cast<size_t>(i)].full);
     put_le(out, ext + 50, planets, 2);
     put_le(out, ext + 52, rings, 2);
     for (int r = 0; r < rings; ++r)
-        put_le(out, ext + 54 + 2 * r, planets + r, 2);
+        put_le(out, ext + 54 + static_cast<size_t>(2 * r), planets + r, 2);
     for (int i = 0; i < count; ++i) {
-        const FixtureEntry& e = entries[i];
+        const FixtureEntry& e = entries[static_cast<size_t>(i)];
         size_t start = out.size();
         out.resize(start + 4);
         put_le(out, start, e.w, 2);
@@ -76,8 +77,8 @@ inline void write_map_file(const std::string& name, const std::vector<FixtureEnt
         out.insert(out.end(), e.cells.begin(), e.cells.end());
         if (e.type != 1 && e.type != 3)
             out.insert(out.end(), &e.palette[0][0], &e.palette[0][0] + 768);
-        put_le(out, 196 + 4 * i, (long)start, 4);
-        put_le(out, 388 + 4 * i, (long)(out.size() - start), 4);
+        put_le(out, static_cast<size_t>(196 + 4 * i), static_cast<long>(start), 4);
+        put_le(out, static_cast<size_t>(388 + 4 * i), static_cast<long>(out.size() - start), 4);
     }
     std::FILE* f = std::fopen(name.c_str(), "wb");
     std::fwrite(out.data(), 1, out.size(), f);

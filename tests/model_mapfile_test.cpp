@@ -53,19 +53,24 @@ std::vector<int32_t> write_map(const char* name, const FixtureMap& m)
     }
     Bytes b;
     b.i16(m.planet_count).i16(n);
-    for (int i = 0; i < 48; ++i) b.i16(i < n ? m.entries[i].w : 0);
-    for (int i = 0; i < 48; ++i) b.i16(i < n ? m.entries[i].h : 0);
-    for (int i = 0; i < 48; ++i) b.i32(i < n ? offsets[i] : 0);
+    for (int i = 0; i < 48; ++i) b.i16(i < n ? m.entries[static_cast<size_t>(i)].w : 0);
+    for (int i = 0; i < 48; ++i) b.i16(i < n ? m.entries[static_cast<size_t>(i)].h : 0);
+    for (int i = 0; i < 48; ++i) b.i32(i < n ? offsets[static_cast<size_t>(i)] : 0);
     for (int i = 0; i < 48; ++i) b.i32(0);
     for (const FixtureEntry& e : m.entries)
         b.text(e.name, 12).u8(e.palette_entry).u8(e.map_type).u8(0).u8(0);
     b.text(m.marker.empty() ? "--" : m.marker.c_str(), 2);
     if (!m.marker.empty()) {
-        for (int i = 0; i < 48; ++i) b.u8(i < (int)m.full_flags.size() ? m.full_flags[i] : 0);
+        for (int i = 0; i < 48; ++i)
+            b.u8(i < static_cast<int>(m.full_flags.size()) ? m.full_flags[static_cast<size_t>(i)]
+                                                           : 0);
         if (m.marker == "AM") b.i16(m.listed);
         b.i16(m.ring_count);
         if (m.marker == "AM")
-            for (int i = 0; i < 48; ++i) b.i16(i < (int)m.ring_table.size() ? m.ring_table[i] : 0);
+            for (int i = 0; i < 48; ++i)
+                b.i16(i < static_cast<int>(m.ring_table.size())
+                              ? m.ring_table[static_cast<size_t>(i)]
+                              : 0);
     }
     for (const FixtureEntry& e : m.entries) {
         b.i16(e.w).i16(e.h).fill(static_cast<size_t>(e.w * e.h), e.pixel);
@@ -236,11 +241,11 @@ TEST_F(ModelMapFile, DirectoriesPointingOutsideTheFileAreRefusedOrSkipped)
     std::vector<uint8_t> f = read_file("novanim1.top");
     Bytes huge;
     huge.i16(700).i16(300);  // entry 1 claims 700 x 300 at its data
-    std::memcpy(&f[at[1]], huge.b.data(), 4);
+    std::memcpy(&f[static_cast<size_t>(at[1])], huge.b.data(), 4);
     int32_t far = 1 << 30, negative = -5;
     std::memcpy(&f[196 + 4 * 2], &far, 4);       // entry 2 starts far beyond the file
     std::memcpy(&f[196 + 4 * 3], &negative, 4);  // entry 3 before its start
-    f.resize(at[4] + 200);                       // entry 4 is cut short by the end of the file
+    f.resize(static_cast<size_t>(at[4] + 200));  // entry 4 is cut short by the end of the file
     write_file("novanim1.top", f);
     ASSERT_EQ(read_map_directory(), 1);
 

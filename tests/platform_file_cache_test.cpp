@@ -26,7 +26,8 @@ void write(const std::string& name, const std::string& text)
 
 Bytes bytes_of(const std::string& text)
 {
-    return Bytes(text.begin(), text.end());
+    const auto* first = reinterpret_cast<const uint8_t*>(text.data());
+    return Bytes(first, first + text.size());
 }
 
 // Lets a file's last change fall far enough behind for its bytes to be kept.

@@ -17,16 +17,17 @@ namespace {
 // Counts how often each row of [first, end) is done; every count must be 1.
 void expect_every_row_once(long long first, long long end)
 {
-    std::vector<std::atomic<int>> done(end > first ? end - first + 2 : 2);
+    std::vector<std::atomic<int>> done(static_cast<size_t>(end > first ? end - first + 2 : 2));
     for_row_blocks(first, end, [&](long long a, long long b) {
         EXPECT_LE(first, a);
         EXPECT_LT(a, b);
         EXPECT_LE(b, end);
         for (long long row = a; row < b; ++row)
-            done[row - first].fetch_add(1);
+            done[static_cast<size_t>(row - first)].fetch_add(1);
     });
     for (long long row = first; row < end; ++row)
-        ASSERT_EQ(done[row - first].load(), 1) << "row " << row << " of " << first << ".." << end;
+        ASSERT_EQ(done[static_cast<size_t>(row - first)].load(), 1)
+                << "row " << row << " of " << first << ".." << end;
 }
 
 class RowThreads : public ::testing::Test {

@@ -132,7 +132,7 @@ TEST_F(WholeFiles, TemporaryNamesAreUniquePerProcessAndTellTheirWriter)
     std::string host;
     long pid = 0;
     ASSERT_TRUE(parse_temporary_name(fs::path(first).filename().string(), &host, &pid)) << first;
-    EXPECT_EQ(pid, (long)getpid());
+    EXPECT_EQ(pid, static_cast<long>(getpid()));
     EXPECT_FALSE(host.empty());
     EXPECT_EQ(host.find('.'), std::string::npos);
 

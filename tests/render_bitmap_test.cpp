@@ -33,9 +33,9 @@ double overlap(double a0, double a1, double b0, double b1)
 
 int blend(double t, int c, int back)
 {
-    int v = (int)((1.0 - t) * std::min(c, 255));
+    int v = static_cast<int>((1.0 - t) * std::min(c, 255));
     if (t > 0)
-        v += (int)(t * back);
+        v += static_cast<int>(t * back);
     return std::min(v, 255);
 }
 
@@ -74,14 +74,15 @@ protected:
         BITMAP* bmp = create_bitmap_ex(depth, w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const Rgb& c = pixels[y * w + x];
+                const Rgb& c = pixels[static_cast<size_t>(y * w + x)];
                 putpixel(bmp, x, y, makecol_depth(depth, c.r, c.g, c.b));
             }
         set_picture(bmp);
     }
     static void uniform_picture(int w, int h, Rgb c)
     {
-        true_picture(24, w, h, std::vector<Rgb>((size_t)w * h, c));
+        true_picture(24, w, h,
+                     std::vector<Rgb>(static_cast<size_t>(w) * static_cast<size_t>(h), c));
     }
     static inline BitmapSetup last{};   // the set-up draw drew last
     static void draw(int flags = RENDER_TO_IMAGE)
@@ -113,9 +114,10 @@ TEST_F(BitmapTest, ScaleOneCopiesEverySourceDepth)
         if (depth == 8) {
             BITMAP* bmp = create_bitmap_ex(8, 4, 4);
             for (int i = 0; i < 16; ++i) {
-                load_palette[i + 1] = RGB{(unsigned char)(pixels[i].r / 4),
-                                          (unsigned char)(pixels[i].g / 4),
-                                          (unsigned char)(pixels[i].b / 4), 0};
+                load_palette[i + 1] =
+                        Rgb6{static_cast<uint8_t>(pixels[static_cast<size_t>(i)].r / 4),
+                             static_cast<uint8_t>(pixels[static_cast<size_t>(i)].g / 4),
+                             static_cast<uint8_t>(pixels[static_cast<size_t>(i)].b / 4)};
                 putpixel(bmp, i % 4, i / 4, i + 1);
             }
             set_picture(bmp);
@@ -156,7 +158,7 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
 
         const double sw = 2 * c.scale;
         const double x0 = c.pos_x - sw / 2, y0 = c.pos_y - sw / 2;
-        const int left = (int)x0, top = (int)y0, n = (int)sw;
+        const int left = static_cast<int>(x0), top = static_cast<int>(y0), n = static_cast<int>(sw);
         for (int j = 0; j < n; ++j) {
             for (int l = 0; l < n; ++l) {
                 Rgb want{0, 0, 0};
@@ -166,11 +168,11 @@ TEST_F(BitmapTest, BoxFilterWeighsByOverlapArea)
                     for (int s = 0; s < 2; ++s) {
                         double wx = overlap(left + l, left + l + 1, x0 + c.scale * s,
                                             x0 + c.scale * (s + 1));
-                        const Rgb& p = pixels[t * 2 + s];
+                        const Rgb& p = pixels[static_cast<size_t>(t * 2 + s)];
                         double w = wy * wx;
-                        want.r += (int)(w * p.r);
-                        want.g += (int)(w * p.g);
-                        want.b += (int)(w * p.b);
+                        want.r += static_cast<int>(w * p.r);
+                        want.g += static_cast<int>(w * p.g);
+                        want.b += static_cast<int>(w * p.b);
                     }
                 }
                 EXPECT_EQ(frame_at(left + l, top + j), want) << l << "," << j;
@@ -264,7 +266,7 @@ TEST_F(BitmapTest, FadesSetLightAndTransparencyFloor)
     draw();
     const double t = 1.0 - 0.8;
     EXPECT_EQ(frame_at(100, 100), (Rgb{blend(t, 160, BACK.r), blend(t, 80, BACK.g),
-                                       blend(t, (int)(0.8 * 60), BACK.b)}));
+                                       blend(t, static_cast<int>(0.8 * 60), BACK.b)}));
 }
 
 // EDGE ADJUST: a frame pixel over half-black source area is at least half transparent.
@@ -274,12 +276,12 @@ TEST_F(BitmapTest, EdgeAdjustTurnsBlackShareIntoTransparency)
     // sources, the top-right one a single black source.
     std::vector<Rgb> pixels(16, {160, 160, 160});
     for (int y = 0; y < 4; ++y)
-        pixels[y * 4] = {0, 0, 0};
+        pixels[static_cast<size_t>(y * 4)] = {0, 0, 0};
     pixels[2] = {0, 0, 0};
     true_picture(24, 4, 4, pixels);
     R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 0.5;
     draw();
-    const int sum = 2 * (int)(0.25 * 160);   // two grey sources a quarter each
+    const int sum = 2 * static_cast<int>(0.25 * 160);   // two grey sources a quarter each
     EXPECT_EQ(frame_at(99, 99), (Rgb{sum, sum, sum}));
     T(T_EDGE_ADJUST) = 1;
     fill_frame(BACK);
@@ -298,8 +300,10 @@ TEST_F(BitmapTest, WeightSumsRoundTheSumNotTheWeight)
 {
     true_picture(32, 2, 1, {{0, 0, 0}, {200, 100, 50}});
     draw();   // the renderer now reads this picture
-    const float rounded_once = (float)((double)(float)0.01 + 0.05);
-    ASSERT_NE(rounded_once, (float)0.01 + (float)0.05);   // the fixture tells the two apart
+    const float rounded_once =
+            static_cast<float>(static_cast<double>(static_cast<float>(0.01)) + 0.05);
+    // The fixture tells the two apart.
+    ASSERT_NE(rounded_once, static_cast<float>(0.01) + static_cast<float>(0.05));
     const PictureView view = loaded_picture_view();
     for (int source_column : {0, 1}) {
         ColumnSums sums{};
@@ -505,7 +509,7 @@ TEST(SamplePictures, AreThereInTheirFormats)
                     sum[0] += getr_depth(24, v), sum[1] += getg_depth(24, v);
                     sum[2] += getb_depth(24, v);
                 }
-            const double n = (double)bmp->w * bmp->h;
+            const double n = static_cast<double>(bmp->w) * bmp->h;
             EXPECT_GT(sum[0] / n, 10.0);    // a dark sky with red and blue gas
             EXPECT_LT(sum[0] / n, 120.0);
             EXPECT_GT(sum[2] / n, sum[1] / n);
@@ -587,7 +591,7 @@ TEST_F(BitmapTest, HighQualityScalingUpLeavesNoDarkFringe)
     std::vector<Rgb> pixels(36, {0, 0, 0});   // a 6x6 picture: black round a 4x4 panel
     for (int y = 1; y < 5; ++y)
         for (int x = 1; x < 5; ++x)
-            pixels[y * 6 + x] = panel;
+            pixels[static_cast<size_t>(y * 6 + x)] = panel;
     true_picture(24, 6, 6, pixels);
     R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 1.6;
     I(I_BITMAP_X_CENTRE) = 100;
@@ -623,7 +627,7 @@ TEST_F(BitmapTest, HighQualityScalingUpLeavesNoDarkFringe)
     std::vector<Rgb> stripes(16, {0, 0, 0});
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            stripes[y * 4 + x] = x < 2 ? Rgb{200, 40, 40} : Rgb{40, 40, 200};
+            stripes[static_cast<size_t>(y * 4 + x)] = x < 2 ? Rgb{200, 40, 40} : Rgb{40, 40, 200};
     true_picture(24, 4, 4, stripes);
     R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = 4.0;
     fill_frame(BACK);

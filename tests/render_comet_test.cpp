@@ -44,8 +44,8 @@ Rgb expected(int type, double b, double light, Rgb mid = MID_RGB, Rgb edge = EDG
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     auto one = [&](int m, int e, int k) {
         double c = (m + (e - m) * b) * light;
-        int ci = c > 255 ? 255 : (int)c;
-        int v = (int)((1.0 - t) * ci) + (int)(t * k);
+        int ci = c > 255 ? 255 : static_cast<int>(c);
+        int v = static_cast<int>((1.0 - t) * ci) + static_cast<int>(t * k);
         return v > 255 ? 255 : v;
     };
     return {one(mid.r, edge.r, back.r), one(mid.g, edge.g, back.g), one(mid.b, edge.b, back.b)};
@@ -80,9 +80,9 @@ protected:
     }
     static void set_entry(int i, Rgb c)
     {
-        ui_palette_rgb[i][0] = (uint8_t)c.r;
-        ui_palette_rgb[i][1] = (uint8_t)c.g;
-        ui_palette_rgb[i][2] = (uint8_t)c.b;
+        ui_palette_rgb[i][0] = static_cast<uint8_t>(c.r);
+        ui_palette_rgb[i][1] = static_cast<uint8_t>(c.g);
+        ui_palette_rgb[i][2] = static_cast<uint8_t>(c.b);
     }
     static void draw(int flags = RENDER_TO_IMAGE)
     {
@@ -238,11 +238,11 @@ TEST_F(CometTest, TailsHaveHeadAndTailAndMirror)
     I(I_COMET_TYPE) = COMET_TAIL_LHS;
     draw();
     for (int dy = -11; dy <= 11; ++dy)
-        for (int dx = -21; dx <= 21; ++dx)
-            ASSERT_EQ(frame_at(CX + dx, CY + dy), (Rgb{rhs[3 * (CX - dx) + 2 + (CY + dy) * 1920],
-                                                      rhs[3 * (CX - dx) + 1 + (CY + dy) * 1920],
-                                                      rhs[3 * (CX - dx) + (CY + dy) * 1920]}))
+        for (int dx = -21; dx <= 21; ++dx) {
+            const size_t at = static_cast<size_t>(3 * (CX - dx) + (CY + dy) * 1920);
+            ASSERT_EQ(frame_at(CX + dx, CY + dy), (Rgb{rhs[at + 2], rhs[at + 1], rhs[at]}))
                 << dx << "," << dy;
+        }
 
     // A narrow tail comet is a Halo.
     R(R_COMET_ASPECT_RATIO) = 0.5;
@@ -282,8 +282,8 @@ TEST_F(CometTest, BrightChannelSaturatesBeforeBlend)
     draw();
     // b = 0.75: F = 0.5, T = 0.75; the comet channel (400) is 255 before it is weighed.
     Rgb got = frame_at(CX + 6, CY);
-    EXPECT_EQ(got.r, (int)(0.25 * 255) + (int)(0.75 * BACK.r));
-    EXPECT_EQ(got.b, (int)(0.25 * 255) + (int)(0.75 * BACK.b));
+    EXPECT_EQ(got.r, static_cast<int>(0.25 * 255) + static_cast<int>(0.75 * BACK.r));
+    EXPECT_EQ(got.b, static_cast<int>(0.25 * 255) + static_cast<int>(0.75 * BACK.b));
     EXPECT_EQ(frame_at(CX, CY), (Rgb{255, 255, 255}));
 }
 
@@ -311,7 +311,7 @@ TEST_F(CometTest, AspectAndTailAngleTurnTheShape)
     for (int dy = -30; dy <= 30; ++dy) {
         for (int dx = -10; dx <= 10; ++dx) {
             Rgb turned = frame_at(CX + dx, CY + dy);
-            size_t at = 3 * (size_t)(CX - dy) + (size_t)(CY + dx) * 1920;
+            size_t at = 3 * static_cast<size_t>(CX - dy) + static_cast<size_t>(CY + dx) * 1920;
             Rgb was{flat[at + 2], flat[at + 1], flat[at]};
             ASSERT_NEAR(turned.r, was.r, 2) << dx << "," << dy;
             ASSERT_NEAR(turned.g, was.g, 2) << dx << "," << dy;

@@ -46,7 +46,7 @@ TEST_F(PixelCaches, KeysCompareEveryBit)
     // A key given more values than it holds equals nothing, not even itself.
     PixelKey long_key;
     for (int i = 0; i < 40; ++i)
-        long_key.add((long long)i);
+        long_key.add(static_cast<long long>(i));
     EXPECT_FALSE(long_key.usable());
     EXPECT_FALSE(long_key == long_key);
     bool filled = true;

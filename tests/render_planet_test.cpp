@@ -19,9 +19,9 @@ constexpr int XC = 320, YC = 240;
 void fill_palette(uint8_t pal[256][3])
 {
     for (int i = 0; i < 256; ++i) {
-        pal[i][0] = (uint8_t)(i * 5);
-        pal[i][1] = (uint8_t)(255 - i * 3);
-        pal[i][2] = (uint8_t)(i * 11);
+        pal[i][0] = static_cast<uint8_t>(i * 5);
+        pal[i][1] = static_cast<uint8_t>(255 - i * 3);
+        pal[i][2] = static_cast<uint8_t>(i * 11);
     }
     pal[0][0] = 200;
     pal[0][1] = 100;
@@ -35,13 +35,13 @@ void write_fixture()
     FixtureEntry globe{"Tiny", 2, 0, 40, 41, 1, 8, 4, {}, {}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 8; ++c)
-            globe.cells.push_back((uint8_t)(1 + c + 8 * r));
+            globe.cells.push_back(static_cast<uint8_t>(1 + c + 8 * r));
     globe.cells[2 * 8 + 0] = 0;
     fill_palette(globe.palette);
     FixtureEntry face{"Face", 2, 0, 40, 41, 0, 64, 4, {}, {}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 64; ++c)
-            face.cells.push_back((uint8_t)(100 + c / 16));
+            face.cells.push_back(static_cast<uint8_t>(100 + c / 16));
     fill_palette(face.palette);
     write_map_file("tiny.top", {globe, face}, 2);
     ASSERT_TRUE(use_map_file("./tiny.top"));
@@ -57,7 +57,7 @@ uint8_t fixture_colour(int index, int channel)
 Rgb scaled(int index, double p)
 {
     auto ch = [&](int c) {
-        int v = (int)(p * fixture_colour(index, c));
+        int v = static_cast<int>(p * fixture_colour(index, c));
         return v > 255 ? 255 : v;
     };
     return Rgb{ch(0), ch(1), ch(2)};
@@ -83,8 +83,8 @@ protected:
         R(R_PLANET_LIGHTING_LIMIT) = 1.0;    // LIGHTING LIMIT
         T(T_PHASE_ADJUST) = 0;       // PHASE ADJUST
         for (int i = 0; i < 256; ++i) {
-            defaults_map_palette[i][0] = (uint8_t)i;
-            defaults_map_palette[i][1] = (uint8_t)(i / 2);
+            defaults_map_palette[i][0] = static_cast<uint8_t>(i);
+            defaults_map_palette[i][1] = static_cast<uint8_t>(i / 2);
             defaults_map_palette[i][2] = 90;
         }
     }
@@ -178,7 +178,8 @@ TEST_F(PlanetTest, PhaseZeroLeavesAFullGlobeAtBacklight)
     R(R_PLANET_BACKLIGHT) = 0.3;
     R(R_PLANET_LIGHTING_LIMIT) = 1.0;
     draw(2 + 200);
-    const Rgb expect{(int)(0.3 * 200), (int)(0.3 * 100), (int)(0.3 * 90)};
+    const Rgb expect{static_cast<int>(0.3 * 200), static_cast<int>(0.3 * 100),
+                     static_cast<int>(0.3 * 90)};
     int inside = 0;
     for (int y = YC - 50; y < YC + 50; ++y)
         for (int x = XC - 50; x < XC + 50; ++x) {
@@ -201,7 +202,8 @@ TEST_F(PlanetTest, FullPhaseIsLitButForASliverAtTheRightLimb)
     draw(2 + 200);   // a 512-column plain map: ppd = 512 / 360
     const double ppd = 512.0 / 360.0;
     const double a = 200.0;
-    const Rgb dark{(int)(0.8 * 200), (int)(0.8 * 100), (int)(0.8 * 90)};
+    const Rgb dark{static_cast<int>(0.8 * 200), static_cast<int>(0.8 * 100),
+                   static_cast<int>(0.8 * 90)};
     int dark_pixels = 0;
     for (int y = YC - 200; y < YC + 200; ++y)
         for (int x = XC - 200; x < XC + 200; ++x) {
@@ -222,8 +224,10 @@ TEST_F(PlanetTest, PhaseNinetyLightsTheRightHalf)
     R(R_PLANET_BACKLIGHT) = 0.8;
     R(R_PLANET_LIGHTING_LIMIT) = 0.4;
     draw(2 + 200);
-    const Rgb lit{(int)(0.4 * 200), (int)(0.4 * 100), (int)(0.4 * 90)};
-    const Rgb dark{(int)(0.8 * 200), (int)(0.8 * 100), (int)(0.8 * 90)};
+    const Rgb lit{static_cast<int>(0.4 * 200), static_cast<int>(0.4 * 100),
+                  static_cast<int>(0.4 * 90)};
+    const Rgb dark{static_cast<int>(0.8 * 200), static_cast<int>(0.8 * 100),
+                   static_cast<int>(0.8 * 90)};
     EXPECT_EQ(frame_at(XC + 20, YC + 10), lit);
     EXPECT_EQ(frame_at(XC - 20, YC - 10), dark);
 }
@@ -281,7 +285,7 @@ TEST_F(PlanetTest, BoxFollowsThePolarAngle)
     R(R_PLANET_OBLATE_RATIO) = 1.5;
     R(R_ASPECT_RATIO) = 1.2;
     PlanetSetup p = set_up_planet(0, library_colour);
-    EXPECT_EQ(p.plot_width, (int)(150 * 1.2));
+    EXPECT_EQ(p.plot_width, static_cast<int>(150 * 1.2));
     EXPECT_EQ(p.plot_height, 100);
     // Pole along the x axis: about DIAMETER * ASPECT wide and the equatorial diameter high.
     for (double polar : {0.0, 180.0}) {

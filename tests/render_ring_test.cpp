@@ -28,19 +28,19 @@ void write_fixture()
     FixtureEntry profile{"Prof", 14, 0, 0, 0, 0, 16, 8, {}, {}};
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 16; ++c)
-            profile.cells.push_back((uint8_t)(10 + c));
+            profile.cells.push_back(static_cast<uint8_t>(10 + c));
     for (int i = 0; i < 256; ++i) {
-        profile.palette[i][0] = (uint8_t)(i * 9);
+        profile.palette[i][0] = static_cast<uint8_t>(i * 9);
         profile.palette[i][1] = 200;
-        profile.palette[i][2] = (uint8_t)(255 - i * 5);
+        profile.palette[i][2] = static_cast<uint8_t>(255 - i * 5);
     }
     FixtureEntry face{"Flat", 15, 0, 0, 0, 0, 64, 64, {}, {}};
     for (int r = 0; r < 64; ++r)
         for (int c = 0; c < 64; ++c)
-            face.cells.push_back((uint8_t)(c + 64 * (r % 4)));
+            face.cells.push_back(static_cast<uint8_t>(c + 64 * (r % 4)));
     for (int i = 0; i < 256; ++i) {
-        face.palette[i][0] = (uint8_t)(4 * (i % 64));
-        face.palette[i][1] = (uint8_t)(60 * (i / 64));
+        face.palette[i][0] = static_cast<uint8_t>(4 * (i % 64));
+        face.palette[i][1] = static_cast<uint8_t>(60 * (i / 64));
         face.palette[i][2] = 0;
     }
     FixtureEntry other{"Other", 16, 0, 0, 0, 0, 4, 4, std::vector<uint8_t>(16, 255), {}};
@@ -56,8 +56,8 @@ protected:
         frame_setup();
         write_fixture();
         for (int i = 0; i < 256; ++i) {
-            defaults_map_palette[i][0] = (uint8_t)i;
-            defaults_map_palette[i][1] = (uint8_t)(i / 2);
+            defaults_map_palette[i][0] = static_cast<uint8_t>(i);
+            defaults_map_palette[i][1] = static_cast<uint8_t>(i / 2);
             defaults_map_palette[i][2] = 90;
         }
         // The planet a locked ring reads.
@@ -243,7 +243,10 @@ TEST_F(RingTest, OpacityIsTheBrightestChannelTimesTheLightingLimit)
         free_ring();
         double t = 1.0 - c.limit * 255 / 256.0;
         t = t < 0 ? 0 : t > 1 ? 1 : t;
-        auto ch = [&](int ring) { int v = (int)((1 - t) * ring) + (int)(t * 100); return v > 255 ? 255 : v; };
+        auto ch = [&](int ring) {
+            int v = static_cast<int>((1 - t) * ring) + static_cast<int>(t * 100);
+            return v > 255 ? 255 : v;
+        };
         EXPECT_EQ(frame_at(XC + 80, YC), (Rgb{ch(255), ch(127), ch(90)})) << c.limit;
     }
 }
@@ -263,7 +266,8 @@ TEST_F(RingTest, FaceOnImageAveragesAWindowOfAtMostTwentyFiveCellsAndAHundredCel
     clear_to_color(frame_image, 0);
     free_ring();
     const double alpha = 176 / 256.0;
-    EXPECT_EQ(frame_at(XC, YC), (Rgb{(int)(alpha * 176), (int)(alpha * 90), 0}));
+    EXPECT_EQ(frame_at(XC, YC),
+              (Rgb{static_cast<int>(alpha * 176), static_cast<int>(alpha * 90), 0}));
 }
 
 TEST_F(RingTest, ProfileWithSubpixellationIsClearWhereTheSecondSampleLeavesTheRing)

@@ -25,11 +25,11 @@ FixtureEntry varied_entry(const char* name, int type, int full, int w, int h, in
     FixtureEntry e{name, type, 0, 0, 1, full, w, h, {}, {}};
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
-            e.cells.push_back((uint8_t)(1 + (c * 7 + r * 13 + type) % 250));
+            e.cells.push_back(static_cast<uint8_t>(1 + (c * 7 + r * 13 + type) % 250));
     for (int i = 0; i < 256; ++i) {
-        e.palette[i][0] = (uint8_t)(i + tint);
-        e.palette[i][1] = (uint8_t)(255 - i + 2 * tint);
-        e.palette[i][2] = (uint8_t)(i * 3 + type);
+        e.palette[i][0] = static_cast<uint8_t>(i + tint);
+        e.palette[i][1] = static_cast<uint8_t>(255 - i + 2 * tint);
+        e.palette[i][2] = static_cast<uint8_t>(i * 3 + type);
     }
     return e;
 }
@@ -39,11 +39,11 @@ void write_fixture(int tint = 0)
     FixtureEntry profile{"Prof", 14, 0, 0, 0, 0, 32, 16, {}, {}};
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 32; ++c)
-            profile.cells.push_back((uint8_t)(10 + c + 5 * r));
+            profile.cells.push_back(static_cast<uint8_t>(10 + c + 5 * r));
     for (int i = 0; i < 256; ++i) {
-        profile.palette[i][0] = (uint8_t)(i * 9 + tint);
+        profile.palette[i][0] = static_cast<uint8_t>(i * 9 + tint);
         profile.palette[i][1] = 200;
-        profile.palette[i][2] = (uint8_t)(255 - i * 5);
+        profile.palette[i][2] = static_cast<uint8_t>(255 - i * 5);
     }
     write_map_file("threads.top",
                    {varied_entry("Globe", 2, 1, 64, 32, tint), varied_entry("Face", 2, 0, 40, 40, tint),

@@ -16,7 +16,9 @@ namespace {
 
 int32_t i32_at(const std::vector<uint8_t>& b, size_t at)
 {
-    return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+    return static_cast<int32_t>(
+            static_cast<unsigned>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) |
+            (static_cast<uint32_t>(b[at + 3]) << 24));
 }
 
 int16_t i16_at(const std::vector<uint8_t>& b, size_t at)
@@ -178,7 +180,7 @@ TEST(RealHelp, CompilesAndEveryTopicIsReachable)
     std::string error;
     ASSERT_EQ(compile_help(source, bytes, error), 0) << error;
     for (int t : unreachable_help_topics(source))
-        ADD_FAILURE() << "unreachable topic " << source.topics[t].name;
+        ADD_FAILURE() << "unreachable topic " << source.topics[static_cast<size_t>(t)].name;
     EXPECT_EQ(help_topic_number(source, "MAIN"), 1);
     // The pages the OPTIONS help items open.
     auto topic_of = [&](int menu, int slot) {

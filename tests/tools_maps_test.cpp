@@ -244,8 +244,9 @@ TEST_F(MapToolTest, PicturesLargerThanTheirMapsAreKeptInTrueColourBeside)
         if (!e.w)
             continue;
         for (int y : {0, e.h / 2, e.h - 1}) {
-            const uint8_t* red = m.rgb + (static_cast<size_t>(y) * m.width + e.red_column) * 3;
-            const uint8_t* blue = m.rgb + (static_cast<size_t>(y) * m.width + e.blue_column) * 3;
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(m.width);
+            const uint8_t* red = m.rgb + (row + static_cast<size_t>(e.red_column)) * 3;
+            const uint8_t* blue = m.rgb + (row + static_cast<size_t>(e.blue_column)) * 3;
             EXPECT_EQ((Rgb{red[0], red[1], red[2]}), (Rgb{220, 30, 30})) << y;
             EXPECT_EQ((Rgb{blue[0], blue[1], blue[2]}), (Rgb{30, 30, 220})) << y;
         }
@@ -298,7 +299,7 @@ TEST_F(MapToolTest, DefaultMapFileHoldsTheRealPlanetsAndRings)
 
     // Saturn's rings: the B ring brighter than the Cassini division, the middle clear.
     EXPECT_EQ(select_map_entry(d.ring_table[0]), 14);
-    auto row_of = [&](double km) { return (int)(256 * (1.0 - km / 136775.0)); };
+    auto row_of = [&](double km) { return static_cast<int>(256 * (1.0 - km / 136775.0)); };
     Rgb b_ring = store_colour(10, row_of(105000));
     Rgb cassini = store_colour(10, row_of(119500));
     EXPECT_GT(b_ring.r, cassini.r + 40);

@@ -23,7 +23,7 @@ TEST(ResourceFonts, DatafileHoldsFifteenFontsSizedForTheirJobs)
         count++;
     EXPECT_EQ(count, 15);
     ASSERT_TRUE(resource_fonts_complete(data));
-    auto font_at = [&](int index) { return (FONT*)data[font_position(index)].dat; };
+    auto font_at = [&](int index) { return static_cast<FONT*>(data[font_position(index)].dat); };
     for (int i = 0; i < 15; i++) {
         int h = text_height(font_at(i));
         EXPECT_GE(h, 8) << "font index " << i;
@@ -67,7 +67,7 @@ TEST(ResourceFonts, SelectFontAndBuiltinFont)
     select_font(FONT_MESSAGE);
     EXPECT_EQ(ui_font_index, FONT_MESSAGE);
     FONT* message = current_font();
-    EXPECT_EQ(message, (FONT*)resource_data[6].dat);
+    EXPECT_EQ(message, static_cast<FONT*>(resource_data[6].dat));
     select_font(-3);
     EXPECT_EQ(ui_font_index, FONT_MESSAGE) << "a negative index does nothing";
     use_builtin_font(1);
@@ -75,7 +75,7 @@ TEST(ResourceFonts, SelectFontAndBuiltinFont)
     use_builtin_font(2);
     EXPECT_EQ(current_font(), message) << "above 1: the selected datafile font again";
     select_font(99);
-    EXPECT_EQ(current_font(), (FONT*)resource_data[1].dat);
+    EXPECT_EQ(current_font(), static_cast<FONT*>(resource_data[1].dat));
 }
 
 struct PaletteCase {
@@ -241,7 +241,7 @@ TEST(PreviewSinkRuns, RunsLandAsThePixelsPlottedOneByOne)
                     colours.push_back(makecol((i * 37) & 255, (r.y + i) & 255, (r.x * 3 + i) & 255));
                 preview_sink->plot_run(r.x, r.y, colours.data(), r.n);
                 for (int i = 0; i < r.n; ++i)
-                    putpixel(by_pixel, r.x + i, r.y, colours[i]);
+                    putpixel(by_pixel, r.x + i, r.y, colours[static_cast<size_t>(i)]);
             }
             set_clip_rect(target, 0, 0, target->w - 1, target->h - 1);
             int differing = 0;

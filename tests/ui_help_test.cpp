@@ -80,12 +80,15 @@ void put_i16(std::vector<uint8_t>& b, size_t at, int v)
 void put_i32(std::vector<uint8_t>& b, size_t at, int32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        b[at + static_cast<size_t>(i)] =
+                static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 int32_t get_i32(const std::vector<uint8_t>& b, size_t at)
 {
-    return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+    return static_cast<int32_t>(
+            static_cast<unsigned>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) |
+            (static_cast<uint32_t>(b[at + 3]) << 24));
 }
 
 class HelpViewer : public ::testing::Test {
@@ -269,8 +272,10 @@ TEST_F(HelpViewer, RefusesMalformedFilesAndStaysUnloaded)
 {
     const std::vector<uint8_t> good = compile_fixture(FIXTURE);
     const int n = get_i32(good, 0), h = get_i32(good, 4), l = get_i32(good, 8);
-    const size_t records = 12 + 2 * n;
-    auto topic_field = [&](int t, int offset) { return records + 16 * t + offset; };
+    const size_t records = static_cast<size_t>(12 + 2 * n);
+    auto topic_field = [&](int t, int offset) {
+        return records + static_cast<size_t>(16 * t) + static_cast<size_t>(offset);
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -296,7 +301,7 @@ TEST_F(HelpViewer, RefusesMalformedFilesAndStaysUnloaded)
     {
         // The last title loses its terminating NUL.
         auto b = good;
-        b[records + 16 * n + h - 1] = 'x';
+        b[records + static_cast<size_t>(16 * n) + static_cast<size_t>(h) - 1] = 'x';
         cases.push_back({"unterminated title", b});
     }
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ TEST(KeyCodes, EveryAltLetterGivesItsPcScanCode)
             int letter = rows[r][i];
             int library_scan = KEY_A + (letter - 'A');
             EXPECT_EQ(key_code_from_readkey(library_scan << 8, KB_ALT_FLAG), 256 + first[r] + i)
-                << "ALT+" << (char)letter;
+                << "ALT+" << static_cast<char>(letter);
             checked++;
         }
     }

@@ -371,7 +371,7 @@ TEST_F(MenuDriver, AnyParameterSetFromAFileDrawsSafely)
         unsigned char* bytes = reinterpret_cast<unsigned char*>(&params);
         for (size_t i = 0; i < sizeof params; ++i) {
             seed = seed * 1103515245u + 12345u;
-            bytes[i] = round % 2 ? (unsigned char)(seed >> 16) : 0xFF;
+            bytes[i] = round % 2 ? static_cast<unsigned char>(seed >> 16) : 0xFF;
         }
         for (double& r : params.real_params)
             r = round == 2 ? 1e300 : round == 3 ? -1e300 : r;

@@ -50,7 +50,7 @@ Box ink_of(FONT* f, const std::string& text, int x, int y)
 
 FONT* font_of(int index)
 {
-    return (FONT*)resource_data[font_position(index)].dat;
+    return static_cast<FONT*>(resource_data[font_position(index)].dat);
 }
 
 // Records every text that fails to fit, with where it was measured.

@@ -113,7 +113,8 @@ TEST_F(Screen, WindowOpenedTwiceOrOutOfRangeIsRefused)
     // the fill over the whole screen stays outside the window; inside, the screen is back
     const WindowRecord& w = window_table[WINDOW_BOX];
     BITMAP* s = headless_screen();
-    EXPECT_EQ(getpixel(s, w.x + 5, w.y + 5), before.pixels[(w.y + 5) * 640 + w.x + 5]);
+    EXPECT_EQ(getpixel(s, w.x + 5, w.y + 5),
+              before.pixels[static_cast<size_t>((w.y + 5) * 640 + w.x + 5)]);
     EXPECT_TRUE(after.hits == before.hits);
 }
 

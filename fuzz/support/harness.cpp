@@ -53,7 +53,7 @@ static void copy_pictures()
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string ext = entry.path().extension().string();
         for (char& c : ext)
-            c = (char)std::toupper((unsigned char)c);
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (ext == ".TGA" || ext == ".BMP" || ext == ".PCX")
             std::filesystem::copy_file(entry.path(), entry.path().filename(), ec);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/image_out.h"
+#include "engine/library_palette.h"
 #include "model/defaults.h"
 #include "model/mapfile.h"
 #include "model/params.h"
@@ -63,7 +64,9 @@ int startup_load(int screen_width)
     // 10 to 13. File lists, the palette frames are written with, white at 255, the menu bar.
     scan_project_files();
     rescan_image_files();
-    get_palette(startup_palette);
+    PALETTE screen_palette;
+    get_palette(screen_palette);
+    from_library_palette(screen_palette, startup_palette);
     ui_palette_rgb[255][0] = 255;
     ui_palette_rgb[255][1] = 255;
     ui_palette_rgb[255][2] = 255;

@@ -31,10 +31,11 @@
 //     record scene.carried, model/scene.h).  Written by load_bitmap_picture and a PCX backdrop.  Read by a bitmap
 //     object whose file is missing when the message is answered to go on (the last picture is
 //     drawn, or nothing before the first), and by PREVIEW DEBUG.
-//  6. The last planet prepared (`last_planet` below).  Written by the planet's set-up in the
-//     kind table (engine/object_kinds.cpp) in frames, PREVIEW and F2.  Read by a free ring: its
-//     shadow test takes that planet's light direction and latitude (phase_rad, lat_rad), which
-//     can darken only the ring's centre pixel (its shadow radius is 0.1).
+//  6. The light of the last planet prepared (`last_planet`, in scene.carried: its phase_rad and
+//     lat_rad).  Written by the planet's set-up in the kind table (engine/object_kinds.cpp) in
+//     frames, PREVIEW and F2.  Read by a free ring: its shadow test takes that planet's light
+//     direction and latitude, which can darken only the ring's centre pixel (its shadow radius
+//     is 0.1).
 //  7. The last placement (`last_placement`, in scene.carried as well).  Written by the set-up
 //     of every object placed by its travel (set_up_planet, set_up_ring, set_up_comet,
 //     set_up_bitmap).  Read by PREVIEW DEBUG's third line, which shows it as it stands (a planet that does not
@@ -63,11 +64,10 @@
 #include "model/objects.h"
 #include "model/params.h"
 #include "model/scene.h"
-#include "render/planet.h"
 
-// Item 6: the last planet prepared; set by the planet's set-up in the kind table, read by a free
-// ring's shadow test.
-extern PlanetSetup last_planet;
+// Item 6: the light of the last planet prepared (scene.carried.last_planet); set by the planet's
+// set-up in the kind table, read by a free ring's shadow test.
+extern PlanetLight& last_planet;
 
 struct PictureDeleter {
     void operator()(BITMAP* b) const;   // destroy_bitmap
@@ -83,11 +83,10 @@ struct FrameCarry {
     int map_width, map_height;                         // 3. its size
     int map_full_globe;                                // 3. its full-globe flag
     int colour_conversion;                             // 4. the library's conversion mode
-    // 5 and 7: the live record scene.carried as it stood, with its picture pointer cleared; the
-    // picture itself is copied into `picture`, which the snapshot owns.
+    // 5, 6 and 7: the live record scene.carried as it stood, with its picture pointer cleared;
+    // the picture itself is copied into `picture`, which the snapshot owns.
     SceneCarried carried;
     std::unique_ptr<BITMAP, PictureDeleter> picture;   // 5. a copy of the last picture, or null
-    PlanetSetup last_planet;                           // 6. the last planet prepared
 };
 
 // Takes the snapshot of the state as it stands (between frames: after one, before the next).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/library_palette.h"
 #include "model/params.h"
 #include "model/scene.h"
 #include "platform/files.h"
@@ -21,7 +22,7 @@
 #include "platform/pack_writer.h"
 #include "platform/whole_file.h"
 
-PALETTE& startup_palette = scene.run.startup_palette;
+Palette6& startup_palette = scene.run.startup_palette;
 
 // The library's savers write through write_through_pack, which tells a failed write and why; a
 // frame still counts as written only when a plain file of at least the picture's length is there.
@@ -32,7 +33,7 @@ static int check_written(const std::string& file, long long expected_bytes)
     if (!std::filesystem::is_regular_file(file, ec))
         return -1;
     const auto size = std::filesystem::file_size(file, ec);
-    return (!ec && (long long)size >= expected_bytes) ? 0 : -1;
+    return (!ec && static_cast<long long>(size) >= expected_bytes) ? 0 : -1;
 }
 
 constexpr int TGA_HEADER_BYTES = 18;
@@ -70,8 +71,11 @@ static bool write_all(int fd, std::vector<iovec>& parts)
 
 int write_tga_24(const char* file, BITMAP* image)
 {
-    if (bitmap_color_depth(image) != 24 || !rows_are_blue_green_red())
-        return write_through_pack(file, [image](PACKFILE* f) { return save_tga_pf(f, image, startup_palette); });
+    if (bitmap_color_depth(image) != 24 || !rows_are_blue_green_red()) {
+        PALETTE palette;
+        to_library_palette(startup_palette, palette);
+        return write_through_pack(file, [image, &palette](PACKFILE* f) { return save_tga_pf(f, image, palette); });
+    }
     const int w = image->w;
     const int h = image->h;
     // Uncompressed true colour, no identifier or palette, origin 0, rows bottom first.
@@ -145,7 +149,9 @@ int write_frame_bmp(const char* path)
     int result = write_whole_file(file, [reduced, &pal, w, h](const char* temp) {
         int r = write_through_pack(temp, [reduced, &pal](PACKFILE* f) { return save_bmp_pf(f, reduced, pal); });
         // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
-        return r == 0 ? check_written(temp, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4)) : r;
+        return r == 0
+                ? check_written(temp, 54 + 1024 + static_cast<long long>(h) * ((w + 3) / 4 * 4))
+                : r;
     }, path);
     unselect_palette();
     destroy_bitmap(reduced);

@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 
-extern PALETTE& startup_palette;  // the screen palette saved by startup_load
+#include "model/picture.h"
+
+extern Palette6& startup_palette;  // the screen palette saved by startup_load
 
 // A 24-bit bitmap as an uncompressed TGA file, byte for byte what the library's save_tga writes,
 // from the rows as they lie in memory.  0, or -1 with no file left when it could not be written.

@@ -2,6 +2,8 @@
 // field, a planet, a ring, a comet and a bitmap are set up, drawn and described.
 #include "object_kinds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -47,12 +49,20 @@ void render_star_field(KindStep& step)
 
 // ---- planet, with the rings locked to it
 
+// The planet's set-up, whose light is left for a later free ring's shadow test.
+static PlanetSetup set_up_planet_leaving_light()
+{
+    const PlanetSetup planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+    last_planet = PlanetLight{planet.phase_rad, planet.lat_rad};
+    return planet;
+}
+
 StepResult prepare_planet_step(KindStep& step)
 {
     // F2 draws the planet alone.
     step.locked_rings =
         step.mode == DRAW_EDITED_OBJECT ? 0 : locked_rings(step.slot, locked_ring_slots);
-    last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
+    step.planet = set_up_planet_leaving_light();
     return STEP_DRAW;
 }
 
@@ -77,23 +87,23 @@ void render_planet_step(KindStep& step)
 {
     const FrameTarget target = frame_target(step.flags);
     if (step.locked_rings > 0) {
-        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, last_planet);
+        const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, step.planet);
         // Its shade is taken while its image is still in the map store.
         const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
         render_ring(behind, target);
-        last_planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
-        draw_globe(last_planet, target, shade);
-        render_ring(set_up_ring(RING_LOCKED_FRONT, last_planet), target);
+        step.planet = set_up_planet_leaving_light();
+        draw_globe(step.planet, target, shade);
+        render_ring(set_up_ring(RING_LOCKED_FRONT, step.planet), target);
     } else {
-        draw_globe(last_planet, target);
+        draw_globe(step.planet, target);
     }
 }
 
-void planet_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
+void planet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "Planet  %s", name);
-    *w = last_planet.plot_width;
-    *h = last_planet.plot_height;
+    std::snprintf(line, static_cast<size_t>(size), "Planet  %s", name);
+    *w = step.planet.plot_width;
+    *h = step.planet.plot_height;
 }
 
 // ---- ring
@@ -112,13 +122,17 @@ void render_ring_step(KindStep& step)
     const int flags = step.mode == DRAW_PREVIEW && (step.flags & RENDER_TO_DISPLAY)
                           ? PREVIEW_RING_FLAGS
                           : step.flags;
-    render_ring(set_up_ring(RING_FREE, last_planet), frame_target(flags));
+    // A free ring reads only the light of the planet it is given.
+    PlanetSetup light_of_last_planet{};
+    light_of_last_planet.phase_rad = last_planet.phase_rad;
+    light_of_last_planet.lat_rad = last_planet.lat_rad;
+    render_ring(set_up_ring(RING_FREE, light_of_last_planet), frame_target(flags));
 }
 
 void ring_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     // The ring renderer keeps no plot size of its own: its set size stands in.
-    std::snprintf(line, size, "Ring  %s", name);
+    std::snprintf(line, static_cast<size_t>(size), "Ring  %s", name);
     *w = I(I_RING_WIDTH);
     *h = I(I_RING_HEIGHT);
 }
@@ -138,7 +152,7 @@ void render_comet_step(KindStep& step)
 
 void comet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "%s %5.1fx%5.1f Scale %5.3f", name,
+    std::snprintf(line, static_cast<size_t>(size), "%s %5.1fx%5.1f Scale %5.3f", name,
                   R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
                   last_placement.scale);
     *w = step.comet.wi;
@@ -170,8 +184,8 @@ void render_bitmap_step(KindStep& step)
 
 void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
-                  picture_height, step.bitmap.xs);
+    std::snprintf(line, static_cast<size_t>(size), "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE),
+                  picture_width, picture_height, step.bitmap.xs);
     *w = step.bitmap.sw_int;
     *h = step.bitmap.sh_int;
 }
@@ -191,6 +205,59 @@ const ObjectKindInfo object_kinds[KIND_BITMAP + 1] = {
      bitmap_debug_line},
 };
 static_assert(std::size(object_kinds) == KIND_BITMAP + 1, "one row per object kind, after row 0");
+
+// A square of `radius` about (cx, cy), when it is a usable number of pixels.
+static bool square_reach(double cx, double cy, double radius, long long reach[4])
+{
+    constexpr double FAR = 1e9;   // beyond any target
+    if (!(std::fabs(cx) < FAR && std::fabs(cy) < FAR && radius >= 0.0 && radius < FAR))
+        return false;
+    reach[0] = static_cast<long long>(std::floor(cx - radius));
+    reach[1] = static_cast<long long>(std::floor(cy - radius));
+    reach[2] = static_cast<long long>(std::ceil(cx + radius)) + 1;
+    reach[3] = static_cast<long long>(std::ceil(cy + radius)) + 1;
+    return true;
+}
+
+bool object_reach(int kind, const KindStep& step, long long reach[4])
+{
+    constexpr double MARGIN = 6.0;   // pixels past the outline: a limb's cover, a half-sample shift
+    const double wide = std::max(1.0, R(R_ASPECT_RATIO));   // a pixel's width, at least 1
+    switch (kind) {
+    case KIND_PLANET: {
+        const PlanetSetup& p = step.planet;
+        double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
+        if (step.locked_rings > 0) {
+            // The locked ring round it, in percent of its equatorial diameter.
+            const double rw = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_WIDTH))) / 100.0;
+            const double rh = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_HEIGHT))) / 100.0;
+            radius = std::max(radius, 0.5 * std::max(rw, rh) * std::max(1.0, p.aspect));
+        }
+        return square_reach(p.xc, p.yc, radius + MARGIN, reach);
+    }
+    case KIND_RING:
+        if (R(R_TRAVEL_DISTANCE) != 0.0 || (step.mode != DRAW_EDITED_OBJECT && I(I_RING_LOCK) != 0))
+            return false;   // placed only as it is drawn (a locked ring is its planet's)
+        return square_reach(I(I_RING_X_CENTRE), I(I_RING_Y_CENTRE),
+                            0.5 * std::max(std::fabs(static_cast<double>(I(I_RING_WIDTH))),
+                                           std::fabs(static_cast<double>(I(I_RING_HEIGHT)))) * wide +
+                                MARGIN,
+                            reach);
+    case KIND_COMET: {
+        const CometSetup& c = step.comet;
+        return square_reach(c.cx, c.cy, std::hypot(c.wc * std::max(1.0, c.aspect), c.hc) + MARGIN,
+                            reach);
+    }
+    case KIND_BITMAP: {
+        const BitmapSetup& b = step.bitmap;
+        if (!(std::fabs(b.sw) < 1e9 && std::fabs(b.sh) < 1e9))
+            return false;
+        return square_reach(b.pos_x, b.pos_y, 0.5 * std::max(b.sw, b.sh) + MARGIN, reach);
+    }
+    default:
+        return false;
+    }
+}
 
 const ObjectKindInfo* kind_info(int kind)
 {

@@ -8,6 +8,7 @@
 #include "platform/frame_target.h"
 #include "render/bitmap.h"
 #include "render/comet.h"
+#include "render/planet.h"
 
 // The frame as the renderers draw it with `flags` (RenderFlags): the FrameImage's WIDTH x HEIGHT
 // (none while a frame is walked), the preview sink, and PREVIEW RGB.
@@ -42,9 +43,15 @@ struct KindStep {
     int slot;           // its object slot; -1 for F2, which draws the menus' values
     int locked_rings;   // rings locked to the planet being drawn; set by the planet's set-up
     const char* note;   // F2: a line the screen shows about what was not drawn; set by the renderer
-    CometSetup comet{};     // a comet's set-up, from its prepare step to its render step
+    PlanetSetup planet{};   // a planet's set-up, from its prepare step to its render step
+    CometSetup comet{};     // a comet's
     BitmapSetup bitmap{};   // a bitmap's
 };
+
+// The pixels of the target an object just prepared may touch, at least: columns reach[0] to
+// reach[2] and rows reach[1] to reach[3] (ends excluded), from its set-up and the parameter set.
+// False when that is not known before it is drawn (a travelling free ring): any pixel.
+bool object_reach(int kind, const KindStep& step, long long reach[4]);
 
 struct ObjectKindInfo {
     const char* name;                        // what the kind is called

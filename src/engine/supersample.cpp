@@ -2,10 +2,12 @@
 #include "supersample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "engine/object_kinds.h"
 #include "engine/scaled_preview.h"
 #include "model/object_record.h"
 #include "model/params.h"
@@ -26,6 +28,11 @@ BITMAP* kept_samples = nullptr;
 std::vector<uint8_t> background;
 std::vector<uint8_t> before_stars;
 
+// The pixels of each row whose samples hold the picture (filled from the background, then drawn
+// over): columns covered_first[y] to covered_end[y], none while they are equal.  Every other
+// sample is left from an earlier frame and never read.
+std::vector<int> covered_first, covered_end;
+
 BITMAP* samples_of_size(int w, int h)
 {
     if (kept_samples && kept_samples->w == w && kept_samples->h == h)
@@ -39,6 +46,8 @@ BITMAP* samples_of_size(int w, int h)
 }
 
 }  // namespace
+
+bool samples_cover_whole_frame = false;
 
 struct FrameSamples::Saved {
     ParameterSet params;   // the parameter set as the object's record left it
@@ -105,7 +114,13 @@ int FrameSamples::before(int kind, int flags)
         return flags;
     }
     if (!samples_hold_picture_) {
-        repeat_all();
+        // The background so far; samples are filled from it as objects cover them.
+        const size_t row = static_cast<size_t>(width_) * 3;
+        background.resize(row * static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
+        covered_first.assign(static_cast<size_t>(height_), 0);
+        covered_end.assign(static_cast<size_t>(height_), 0);
         samples_hold_picture_ = true;
     }
     saved_->params = params;
@@ -141,28 +156,68 @@ void FrameSamples::finish()
         average_down();
 }
 
-// Every pixel's background into its own samples (and the samples past the frame's last pixel,
-// which the last pixel's own take), and kept as the background the samples came from.
-void FrameSamples::repeat_all()
+// Pixels x0 to x1 of row y: their background into their own samples (the last column's and the
+// last row's also into the samples past the frame's edge).
+void FrameSamples::repeat_span(int y, int x0, int x1)
 {
-    const size_t row = static_cast<size_t>(width_) * 3;
-    background.resize(row * static_cast<size_t>(height_));
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
-    const int k = k_, w = width_, h = height_;
+    if (x1 <= x0)
+        return;
+    const int k = k_, w = width_;
     BITMAP* s = kept_samples;
-    const size_t sample_row = static_cast<size_t>(s->w) * 3;
-    // Each frame row once into its first sample row, then that row copied into the others.
-    for_row_blocks(0, h, [=](long long first, long long end) {
-        for (long long y = first; y < end; ++y) {
-            const uint8_t* from = &background[row * static_cast<size_t>(y)];
-            const long long sy0 = y * k;
-            const long long sy_end = y == h - 1 ? s->h : sy0 + k;
-            uint8_t* to = s->line[sy0];
-            for (int sx = 0; sx < s->w; ++sx)
-                std::memcpy(to + 3 * sx, from + 3 * std::min(sx / k, w - 1), 3);
-            for (long long sy = sy0 + 1; sy < sy_end; ++sy)
-                std::memcpy(s->line[sy], to, sample_row);
+    const uint8_t* from = &background[static_cast<size_t>(w) * 3 * static_cast<size_t>(y)];
+    const int sx0 = x0 * k;
+    const int sx1 = x1 == w ? s->w : x1 * k;
+    const int sy0 = y * k;
+    const int sy1 = y == height_ - 1 ? s->h : sy0 + k;
+    uint8_t* first = s->line[sy0];
+    for (int sx = sx0; sx < sx1; ++sx)
+        std::memcpy(first + 3 * sx, from + 3 * std::min(sx / k, w - 1), 3);
+    for (int sy = sy0 + 1; sy < sy1; ++sy)
+        std::memcpy(s->line[sy] + 3 * sx0, first + 3 * sx0, 3 * static_cast<size_t>(sx1 - sx0));
+}
+
+void FrameSamples::cover(int kind, const KindStep& step)
+{
+    if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
+        return;
+    // The pixels of the samples it may touch, one more on each side.
+    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+    long long reach[4];
+    if (!samples_cover_whole_frame && object_reach(kind, step, reach)) {
+        // Samples to pixels, rounded outwards (the reach is within a billion either way).
+        const double k = k_;
+        auto low = [k](long long sample, int size) {
+            return static_cast<int>(std::clamp(std::floor(static_cast<double>(sample) / k) - 1.0, 0.0,
+                                               static_cast<double>(size)));
+        };
+        auto high = [k](long long sample, int size) {
+            return static_cast<int>(std::clamp(std::ceil(static_cast<double>(sample) / k) + 1.0, 0.0,
+                                               static_cast<double>(size)));
+        };
+        x0 = low(reach[0], width_);
+        y0 = low(reach[1], height_);
+        x1 = high(reach[2], width_);
+        y1 = high(reach[3], height_);
+    }
+    const int kx0 = x0, kx1 = x1;
+    for_row_blocks(y0, y1, [=, this](long long first, long long end) {
+        for (long long yy = first; yy < end; ++yy) {
+            const int y = static_cast<int>(yy);
+            int& c0 = covered_first[static_cast<size_t>(y)];
+            int& c1 = covered_end[static_cast<size_t>(y)];
+            if (c1 <= c0) {
+                repeat_span(y, kx0, kx1);
+                c0 = kx0;
+                c1 = kx1;
+                continue;
+            }
+            // The new span reaches the old one: what lies between is taken too, so that the
+            // covered pixels of a row stay one span.
+            const int n0 = std::min(c0, kx0), n1 = std::max(c1, kx1);
+            repeat_span(y, n0, c0);
+            repeat_span(y, c1, n1);
+            c0 = n0;
+            c1 = n1;
         }
     });
 }
@@ -204,12 +259,15 @@ void FrameSamples::average_down()
         std::vector<uint8_t> expected(block * static_cast<size_t>(w));
         for (long long y = first; y < end; ++y) {
             const uint8_t* bg = &background[row * static_cast<size_t>(y)];
-            for (int x = 0; x < w; ++x)
+            uint8_t* to = out->line[y];
+            // Outside the covered span no object drew: the frame holds the background there.
+            const int x_first = covered_first[static_cast<size_t>(y)];
+            const int x_end = covered_end[static_cast<size_t>(y)];
+            for (int x = x_first; x < x_end; ++x)
                 for (int i = 0; i < k; ++i)
                     std::memcpy(&expected[block * static_cast<size_t>(x) + 3 * static_cast<size_t>(i)],
                                 bg + 3 * x, 3);
-            uint8_t* to = out->line[y];
-            for (int x = 0; x < w; ++x) {
+            for (int x = x_first; x < x_end; ++x) {
                 const size_t at = block * static_cast<size_t>(x);
                 bool untouched = true;
                 for (int j = 0; j < k && untouched; ++j)

@@ -12,10 +12,16 @@
 // far, and the pixels it changes are repeated into the samples again.
 #pragma once
 
+struct KindStep;
+
 // K that fits a frame of this size: the wanted K (1 to 4), lowered until the samples stay within
 // SAMPLES_MAX.
 int fitting_antialias(int wanted, int width, int height);
 constexpr long long SAMPLES_MAX = 128LL * 1024 * 1024;   // samples of one frame, 384 MiB
+
+// When set, every object covers the whole frame's samples, whatever it may touch: the frame a
+// test compares the covered frames with.
+extern bool samples_cover_whole_frame;
 
 // The supersampling of one frame, from the first object to the last.  Inactive (everything
 // drawn as always) for K = 1 and for a frame walked without drawing.
@@ -38,11 +44,16 @@ public:
     int before(int kind, int flags);
     void after(int kind);
 
+    // Between an object's set-up and its drawing: the samples of the pixels it may touch
+    // (object_reach, or the whole frame) are filled from the background where no object before it
+    // has drawn.  Only those pixels are averaged down; the others keep their background.
+    void cover(int kind, const KindStep& step);
+
     // Averages the samples down into the FrameImage (once the last object is drawn).
     void finish();
 
 private:
-    void repeat_all();
+    void repeat_span(int y, int x0, int x1);
     void repeat_changed();
     void average_down();
     void show();
@@ -51,7 +62,7 @@ private:
     int status_ = 0;
     int flags_ = 0;
     int width_ = 0, height_ = 0;   // the frame, pixels
-    bool samples_hold_picture_ = false;   // the samples were filled from the background
+    bool samples_hold_picture_ = false;   // the background was taken (samples fill as covered)
     int drawn_kind_ = 0;                  // the kind between before() and after(), 0 = none
     struct Saved;
     Saved* saved_ = nullptr;              // the parameter set and FrameImage of before()

@@ -71,10 +71,11 @@ void sphere_rotate(const SphereView& view, double v, double u, double* lon, doub
 
 double travel_offset(double distance, int type, int start, int end)
 {
-    double span = (double)end - (double)start;
+    double span = static_cast<double>(end) - static_cast<double>(start);
     if (span == 0.0)
         span = 0.1;   // a one-frame range still moves, by a tenth-frame span
-    double d = (double)I(I_THIS_FRAME) - (double)start;  // frames since the object's start frame
+    // frames since the object's start frame
+    double d = static_cast<double>(I(I_THIS_FRAME)) - static_cast<double>(start);
     switch (type) {
     case TRAVEL_ACCEL:
         return distance * d * d / (span * span);
@@ -90,14 +91,14 @@ double travel_offset(double distance, int type, int start, int end)
 
 double faded_light(double light, int fade, int start, int end)
 {
-    double span = (double)end - (double)start;
+    double span = static_cast<double>(end) - static_cast<double>(start);
     if (!(span > 0.0))
         span = 1.0;
     const int frame = I(I_THIS_FRAME);
     if (fade == FADE_IN)
-        return light * ((double)frame - start) / span;
+        return light * (static_cast<double>(frame) - start) / span;
     if (fade == FADE_OUT)
-        return light * ((double)end - frame) / span;
+        return light * (static_cast<double>(end) - frame) / span;
     return light;
 }
 

@@ -75,9 +75,10 @@ void make_planet_label(int number, char* out, int size)
     const int limit = map_entry_limit();
     if (number >= limit) {
         // long long: NUMBER minus the limit cannot overflow however large NUMBER is
-        std::snprintf(out, size, "Colour %lld", static_cast<long long>(number) - limit);
+        std::snprintf(out, static_cast<size_t>(size), "Colour %lld",
+                      static_cast<long long>(number) - limit);
         return;
     }
     int n = number < 0 ? 0 : number;
-    std::snprintf(out, size, "P%d %s", number, map_entry_name(n));
+    std::snprintf(out, static_cast<size_t>(size), "P%d %s", number, map_entry_name(n));
 }

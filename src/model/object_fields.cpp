@@ -11,15 +11,16 @@ namespace {
 // Row makers that keep each table row short: the record slot first, then the parameter.
 constexpr ObjectField ints_from_I(int slot, int n, int choice = -1)
 {
-    return {0, (uint8_t)slot, SOURCE_INT, (int8_t)n, FIELD_BOTH, (int8_t)choice};
+    return {0, static_cast<uint8_t>(slot), SOURCE_INT, static_cast<int8_t>(n), FIELD_BOTH,
+            static_cast<int8_t>(choice)};
 }
 constexpr ObjectField ints_from_T(int slot, int n, FieldDirection d = FIELD_BOTH)
 {
-    return {0, (uint8_t)slot, SOURCE_TOGGLE, (int8_t)n, d, -1};
+    return {0, static_cast<uint8_t>(slot), SOURCE_TOGGLE, static_cast<int8_t>(n), d, -1};
 }
 constexpr ObjectField reals_from_R(int slot, int n, FieldDirection d = FIELD_BOTH)
 {
-    return {1, (uint8_t)slot, SOURCE_REAL, (int8_t)n, d, -1};
+    return {1, static_cast<uint8_t>(slot), SOURCE_REAL, static_cast<int8_t>(n), d, -1};
 }
 // ints[0] and ints[1]: every kind carries the frame range of its own menu.
 constexpr ObjectField FRAME_START_FIELD = {0, 0, SOURCE_FRAME_START, 0, FIELD_BOTH, -1};
@@ -108,15 +109,22 @@ const ObjectField bitmap_fields[] = {
     reals_from_R(12, R_BITMAP_LIGHTING),  // LIGHTING again; loaded last, so this copy wins
 };
 
+// A field list's length as the record's count (a few dozen at most).
+template <size_t N>
+constexpr int count_of(const ObjectField (&)[N])
+{
+    return static_cast<int>(N);
+}
+
 }  // namespace
 
 const KindFields kind_fields[KIND_BITMAP + 1] = {
     {nullptr, 0, 0, NAME_FIXED, nullptr},   // no kind 0
-    {star_field_fields, (int)std::size(star_field_fields), R_REF_DISTANCE, NAME_FIXED, "STAR FIELD"},
-    {planet_fields, (int)std::size(planet_fields), R_REF_DISTANCE, NAME_PLANET_LABEL, nullptr},
-    {ring_fields, (int)std::size(ring_fields), R_REF_DISTANCE, NAME_FIXED, "Ring"},
-    {comet_fields, (int)std::size(comet_fields), R_REF_DISTANCE, NAME_COMET_TYPE, nullptr},
-    {bitmap_fields, (int)std::size(bitmap_fields), R_BITMAP_DISTANCE, NAME_BITMAP_FILE, nullptr},
+    {star_field_fields, count_of(star_field_fields), R_REF_DISTANCE, NAME_FIXED, "STAR FIELD"},
+    {planet_fields, count_of(planet_fields), R_REF_DISTANCE, NAME_PLANET_LABEL, nullptr},
+    {ring_fields, count_of(ring_fields), R_REF_DISTANCE, NAME_FIXED, "Ring"},
+    {comet_fields, count_of(comet_fields), R_REF_DISTANCE, NAME_COMET_TYPE, nullptr},
+    {bitmap_fields, count_of(bitmap_fields), R_BITMAP_DISTANCE, NAME_BITMAP_FILE, nullptr},
 };
 static_assert(std::size(kind_fields) == KIND_BITMAP + 1, "one row per object kind, after row 0");
 

@@ -19,7 +19,7 @@ uint8_t (&ui_palette_rgb)[256][3] = scene.run.ui_palette_rgb;
 BITMAP*& picture = scene.carried.picture;
 int& picture_width = scene.carried.picture_width;
 int& picture_height = scene.carried.picture_height;
-PALETTE& load_palette = scene.carried.load_palette;
+Palette6& load_palette = scene.carried.load_palette;
 ViewPlacement& last_placement = scene.carried.last_placement;
 
 int& object_start_frame = scene.frame.object_start_frame;

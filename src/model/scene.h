@@ -6,7 +6,7 @@
 //                  the run writes frames as.
 //   scene.carried  what one frame leaves for the next besides those (engine/carried_state.h lists
 //                  every carried item): the last picture with its size and palette, the last
-//                  placement.  This is the live state itself; the snapshot the engine takes of a
+//                  placement, the light of the last planet prepared.  This is the live state itself; the snapshot the engine takes of a
 //                  frame's carried state copies it from here.
 //   scene.frame    each frame's scratch, rebuilt before it is read: the file names, the open
 //                  object's frame range, the picture file being read, the planet label, whether
@@ -39,9 +39,18 @@ struct SceneRun {
     char defaults_file_name[64] = "novanim3.dat";   // the defaults file (tests pin a path)
     uint8_t defaults_map_palette[256][3]{}; // the map palette the defaults file brought
     uint8_t ui_palette_rgb[256][3]{};       // 8-bit RGB of the engine's colour indexes
-    PALETTE startup_palette{};              // the screen palette saved at start-up
+    Palette6 startup_palette{};             // the screen palette saved at start-up (6-bit)
     bool save_as_png = false;               // also write each frame as PNG (the batch --format)
     void (*frame_progress)(int frame) = nullptr;   // told of each frame drawn; null = the progress text
+    bool keep_cells_at_first_sight = false;   // kept cells made at an object's first sight, not its
+                                              // second; set for DOALL's and the batch renderer's runs
+};
+
+// The light direction and view latitude of a planet, in radians: what a free ring's shadow test
+// takes from the last planet prepared.
+struct PlanetLight {
+    double phase_rad = 0.0;
+    double lat_rad = 0.0;
 };
 
 // What one frame leaves for the next, besides the parameter set, the draw distances and the map
@@ -50,8 +59,9 @@ struct SceneCarried {
     BITMAP* picture = nullptr;    // the picture last loaded for a bitmap object; null before the first
     int picture_width = 0;        // its size as read
     int picture_height = 0;
-    PALETTE load_palette{};       // the palette of the last 8-bit load (6-bit components)
+    Palette6 load_palette{};      // the palette of the last 8-bit load (6-bit components)
     ViewPlacement last_placement{};   // the last placement made; PREVIEW DEBUG shows it
+    PlanetLight last_planet{};    // the last planet prepared, whose shadow test a free ring takes
 };
 
 // Each frame's scratch.

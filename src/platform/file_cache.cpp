@@ -9,13 +9,13 @@
 
 static int64_t nanoseconds(const timespec& t)
 {
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 static FileStamp stamp_of(const struct stat& st)
 {
-    return {(uint64_t)st.st_dev, (uint64_t)st.st_ino, (int64_t)st.st_size, nanoseconds(st.st_mtim),
-            nanoseconds(st.st_ctim)};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 int64_t clock_ns()
@@ -55,7 +55,7 @@ static bool read_whole(FILE* f, FileBytes* bytes, FileStamp* stamp)
     struct stat before, after;
     if (fstat(fileno(f), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0)
         return false;
-    bytes->resize((size_t)before.st_size);
+    bytes->resize(static_cast<size_t>(before.st_size));
     if (!bytes->empty() && std::fread(bytes->data(), 1, bytes->size(), f) != bytes->size())
         return false;
     if (std::fgetc(f) != EOF || std::ferror(f))

@@ -29,12 +29,12 @@ struct ReadBufferAllocator : std::allocator<T> {
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
-        ::new ((void*)p) U;   // default-initialised: left as it is for a byte
+        ::new (static_cast<void*>(p)) U;   // default-initialised: left as it is for a byte
     }
     template <class U, class... Args>
     void construct(U* p, Args&&... args)
     {
-        ::new ((void*)p) U(std::forward<Args>(args)...);
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
 

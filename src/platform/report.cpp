@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-int (*message_box_hook)(int kind, int n, const char* const* lines) = nullptr;
 
 constexpr int ESCAPE = 27;   // what an unseen box is answered with
 constexpr int NO = 'N';      // the same for a question: Escape answers no
@@ -40,11 +39,6 @@ int notice_box(const char* text)
 int error_box(const char* text)
 {
     return show(BOX_ERROR, 1, &text);
-}
-
-int error_box_lines(int n, const char* const* lines)
-{
-    return show(BOX_ERROR, n, lines);
 }
 
 int topic_box(BoxTopic topic, MessageBoxKind kind, int n, const char* const* lines)

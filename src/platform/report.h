@@ -24,14 +24,12 @@ enum MessageBoxKind : int {
 // Shows a box of this kind with its text lines and returns the key that closed it (a KeyCode, or
 // the upper-case letter code of the key).  Set at start-up; while it is null a box is shown to
 // no one and answered as if Escape was pressed.
-extern int (*message_box_hook)(int kind, int n, const char* const* lines);
+extern int (*&message_box_hook)(int kind, int n, const char* const* lines);   // platform.message_box_hook
 
 int ok_box(int n, const char* const* lines);  // returns the KeyCode that closed it
 int yes_no_box(const char* question);         // upper-case letter code; 89 = yes
 int notice_box(const char* text);             // adds "Press any key to continue."
 int error_box(const char* text);
-// An error box of several lines: the first says what went wrong, the others the details.
-int error_box_lines(int n, const char* const* lines);
 
 // What a box is about, beside its kind and text, so that whoever shows it can tell boxes apart
 // without reading their words.

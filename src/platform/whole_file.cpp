@@ -63,7 +63,7 @@ std::string temporary_name_for(const std::string& final_name)
     size_t slash = final_name.rfind('/');
     std::string folder = slash == std::string::npos ? "" : final_name.substr(0, slash + 1);
     char middle[64];
-    snprintf(middle, sizeof middle, ".%ld.%lu.", (long)getpid(), files_begun);
+    snprintf(middle, sizeof middle, ".%ld.%lu.", static_cast<long>(getpid()), files_begun);
     return folder + TEMPORARY_PREFIX + short_host_name() + middle + name_of(final_name);
 }
 
@@ -101,11 +101,11 @@ int remove_stale_temporaries(const std::string& folder)
         std::string writer_host;
         long pid = 0;
         if (!parse_temporary_name(e->d_name, &writer_host, &pid) || writer_host != host ||
-            pid == (long)getpid())
+            pid == static_cast<long>(getpid()))
             continue;
         // A process that still runs (or that we may not signal, so runs as someone else) keeps
         // its file.
-        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH)
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
         std::string path = (folder.empty() ? std::string(".") : folder) + "/" + e->d_name;
         if (unlink(path.c_str()) == 0)
@@ -248,7 +248,8 @@ static void hand_over(const std::string& temp, const std::string& final_name,
                       const std::string& folder, const char* shown_name)
 {
     std::unique_lock<std::mutex> held(behind.lock);
-    behind.changed.wait(held, [] { return (int)behind.queue.size() + behind.busy < BEHIND_MAX; });
+    behind.changed.wait(
+            held, [] { return static_cast<int>(behind.queue.size()) + behind.busy < BEHIND_MAX; });
     int slot = 0;
     while (behind_set[slot])
         ++slot;   // a free one exists: fewer than BEHIND_MAX files are out

@@ -23,7 +23,8 @@
 // Whether an object's cells are made the first time it is seen, not the second: set while a run
 // of several frames is drawn (DOALL, the batch renderer), where nearly every object is seen again;
 // left off for a preview or a single frame, which would pay for cells never read.
-extern bool keep_cells_at_first_sight;
+// (scene.run.keep_cells_at_first_sight)
+extern bool& keep_cells_at_first_sight;
 
 // Every value a cached result depends on, as 64-bit words.  A key given more values than it
 // holds is not usable and equals no key.
@@ -57,8 +58,9 @@ public:
     bool usable() const { return count_ <= WORDS; }
     bool operator==(const PixelKey& other) const
     {
+        const size_t bytes = sizeof(uint64_t) * static_cast<size_t>(count_);
         return usable() && other.usable() && count_ == other.count_ &&
-               std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+               std::memcmp(words_, other.words_, bytes) == 0;
     }
 
 private:

@@ -18,5 +18,7 @@ inline std::vector<uint8_t> file_bytes(const std::string& name)
 // Writes the bytes as the whole file, replacing what was there.
 inline void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
 }
