@@ -255,36 +255,33 @@ void FrameSamples::average_down()
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
     for_row_blocks(0, h, [=](long long first, long long end) {
-        // The background repeated as the samples were filled: one row of K samples a pixel.
-        std::vector<uint8_t> expected(block * static_cast<size_t>(w));
         for (long long y = first; y < end; ++y) {
             const uint8_t* bg = &background[row * static_cast<size_t>(y)];
             uint8_t* to = out->line[y];
             // Outside the covered span no object drew: the frame holds the background there.
             const int x_first = covered_first[static_cast<size_t>(y)];
             const int x_end = covered_end[static_cast<size_t>(y)];
-            for (int x = x_first; x < x_end; ++x)
-                for (int i = 0; i < k; ++i)
-                    std::memcpy(&expected[block * static_cast<size_t>(x) + 3 * static_cast<size_t>(i)],
-                                bg + 3 * x, 3);
+            const uint8_t* lines[ANTIALIAS_MAX];
+            for (int j = 0; j < k; ++j)
+                lines[j] = s->line[y * k + j];
             for (int x = x_first; x < x_end; ++x) {
                 const size_t at = block * static_cast<size_t>(x);
-                bool untouched = true;
-                for (int j = 0; j < k && untouched; ++j)
-                    untouched = std::memcmp(s->line[y * k + j] + at, &expected[at], block) == 0;
-                uint8_t* q = to + 3 * x;
-                if (untouched) {
-                    std::memcpy(q, bg + 3 * x, 3);
-                    continue;
-                }
+                const uint8_t* b = bg + 3 * x;
                 int sum[3] = {0, 0, 0};
+                int changed = 0;   // any sample's bytes other than the background's
                 for (int j = 0; j < k; ++j) {
-                    const uint8_t* p = s->line[y * k + j] + at;
+                    const uint8_t* p = lines[j] + at;
                     for (int i = 0; i < k; ++i, p += 3) {
                         sum[0] += p[0];
                         sum[1] += p[1];
                         sum[2] += p[2];
+                        changed |= (p[0] ^ b[0]) | (p[1] ^ b[1]) | (p[2] ^ b[2]);
                     }
+                }
+                uint8_t* q = to + 3 * x;
+                if (!changed) {
+                    std::memcpy(q, b, 3);
+                    continue;
                 }
                 for (int c = 0; c < 3; ++c)
                     q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
