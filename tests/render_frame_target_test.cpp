@@ -37,7 +37,7 @@ struct Buffer {
     std::vector<uint8_t> bytes;
     Buffer(int width, int height, uint8_t fill = 0)
         : w(width), h(height), stride(3 * width + PAD),
-          bytes(static_cast<size_t>(stride) * (static_cast<size_t>(height + 2)), GUARD)
+          bytes(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), GUARD)
     {
         for (int y = 0; y < h; ++y)
             std::memset(&bytes[static_cast<size_t>(y * stride)], fill, 3 * static_cast<size_t>(w));

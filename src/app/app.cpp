@@ -46,7 +46,7 @@ static int argument_value(const char* text)
     long v = std::strtol(text, &end, 10);
     if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
         return 0;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 void read_command_line(int argc, char** argv, int* width, int* depth)

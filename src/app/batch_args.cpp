@@ -70,7 +70,7 @@ const char* batch_usage_text()
 static void set_error(char* error, int size, const char* text, const char* arg)
 {
     if (error && size > 0)
-        snprintf(error, size, "%s%s%s", text, arg ? ": " : "", arg ? arg : "");
+        snprintf(error, static_cast<size_t>(size), "%s%s%s", text, arg ? ": " : "", arg ? arg : "");
 }
 
 // Reads a whole decimal number of at most 9 digits; -1 when the text is anything else.
@@ -89,7 +89,7 @@ int parse_frame_range(const char* text, int* first, int* last)
     if (!text)
         return -1;
     const char* dash = strchr(text, '-');
-    std::string a = dash ? std::string(text, dash - text) : std::string(text);
+    std::string a = dash ? std::string(text, static_cast<size_t>(dash - text)) : std::string(text);
     std::string b = dash ? std::string(dash + 1) : a;
     int fa = read_count(a.c_str());
     int fb = read_count(b.c_str());
@@ -307,7 +307,7 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
     int code;
     while ((code = getopt_long(count, words.data(), short_options, long_options, nullptr)) != -1) {
         if (code == '?' || code == ':') {
-            option_error(code, optopt, words[optind - 1], error, error_size);
+            option_error(code, optopt, words[static_cast<size_t>(optind - 1)], error, error_size);
             return BATCH_USAGE;
         }
         if (take_option(code, optarg, options, &fps_given, error, error_size) != 0)
@@ -315,10 +315,11 @@ int parse_batch_args(int argc, char** argv, BatchOptions* options, char* error, 
     }
     for (int i = optind; i < count; ++i) {
         if (options->project) {
-            set_error(error, error_size, "only one project file, not another", words[i]);
+            set_error(error, error_size, "only one project file, not another",
+                      words[static_cast<size_t>(i)]);
             return BATCH_USAGE;
         }
-        options->project = words[i];
+        options->project = words[static_cast<size_t>(i)];
     }
     return check_option_set(options, fps_given, error, error_size);
 }

@@ -22,7 +22,8 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     else
         snprintf(left_text, sizeof left_text, "-:-- left");
     if (!bar) {
-        snprintf(out, size, "%d/%d frames, %.1f fps, %s", done, total, fps, left_text);
+        snprintf(out, static_cast<size_t>(size), "%d/%d frames, %.1f fps, %s", done, total, fps,
+                 left_text);
         return;
     }
     constexpr int BAR_CELLS = 30;   // characters of the bar between its brackets
@@ -31,7 +32,8 @@ void format_progress(char* out, int size, int done, int total, double elapsed, i
     for (int i = 0; i < BAR_CELLS; ++i)
         cells[i] = i < full ? '#' : '.';
     cells[BAR_CELLS] = '\0';
-    snprintf(out, size, "[%s] %d/%d frames  %.1f fps  %s", cells, done, total, fps, left_text);
+    snprintf(out, static_cast<size_t>(size), "[%s] %d/%d frames  %.1f fps  %s", cells, done, total,
+             fps, left_text);
 }
 
 void format_summary(char* out, int size, int written, int skipped, double seconds, const char* video)

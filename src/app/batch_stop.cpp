@@ -122,7 +122,7 @@ void write_stop_line(int sig)
     if (batch_stop.making_video)
         append_text(line, sizeof line, &at, ", the video not made");
     append_text(line, sizeof line, &at, "\n");
-    ssize_t w = write(STDERR_FILENO, line, at);
+    ssize_t w = write(STDERR_FILENO, line, static_cast<size_t>(at));
     (void)w;
 }
 

@@ -52,8 +52,8 @@ static void put(int x, int y, const Rgb& c, const FrameTarget& target)
 static void linear_fade(int x0, int y0, int x1, int y1, int w, int h, const Rgb& c1, const Rgb& d,
                         const FrameTarget& target)
 {
-    const double n = (double)y1 - y0 + 1;   // rows of the fade
-    auto band_colour = [&](int i) { return blend(c1, d, ((double)i - y0 + 1) / n); };
+    const double n = static_cast<double>(y1) - y0 + 1;   // rows of the fade
+    auto band_colour = [&](int i) { return blend(c1, d, (static_cast<double>(i) - y0 + 1) / n); };
 
     // Clip: rows and columns outside the frame are never painted.  The band state of the first
     // visible row is worked out directly instead of walking the rows above the frame.
@@ -91,12 +91,12 @@ static void polar_fade(int cx, int cy, double r, int w, int h, const Rgb& c1, co
                        const FrameTarget& target)
 {
     for (int i = 0; i < h; ++i) {
-        const double dy = (double)cy - i;
+        const double dy = static_cast<double>(cy) - i;
         for (int j = 0; j < w; ++j) {
             Rgb c{0, 0, 0};
             // A zero radius has no gradient: the whole frame goes black.
             if (r > 0.0) {
-                c = blend(c1, d, std::hypot((double)cx - j, dy) / r);
+                c = blend(c1, d, std::hypot(static_cast<double>(cx) - j, dy) / r);
                 c = {std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255)};
             }
             put(j, i, c, target);
@@ -132,5 +132,6 @@ void paint_background(int flags)
     if (fade == SKY_FADE_LINEAR)
         linear_fade(x0, y0, x1, y1, w, h, c1, d, target);
     else
-        polar_fade(x0, y0, std::hypot((double)x1 - x0, (double)y1 - y0), w, h, c1, d, target);
+        polar_fade(x0, y0, std::hypot(static_cast<double>(x1) - x0, static_cast<double>(y1) - y0),
+                   w, h, c1, d, target);
 }

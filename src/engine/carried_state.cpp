@@ -24,7 +24,7 @@ static BITMAP* copy_picture(const BITMAP* from)
     BITMAP* to = create_bitmap_ex(depth, from->w, from->h);
     if (!to)
         return nullptr;
-    const size_t row_bytes = (size_t)from->w * ((depth + 7) / 8);
+    const size_t row_bytes = static_cast<size_t>(from->w) * static_cast<size_t>((depth + 7) / 8);
     for (int y = 0; y < from->h; ++y)
         std::memcpy(to->line[y], from->line[y], row_bytes);
     return to;
@@ -38,10 +38,10 @@ void capture_frame_carry(FrameCarry& out)
 
     out.map_cells.clear();
     if (surface_map.store) {
-        out.map_cells.resize((size_t)MAP_STORE_WIDTH * MAP_STORE_HEIGHT);
+        out.map_cells.resize(static_cast<size_t>(MAP_STORE_WIDTH) * MAP_STORE_HEIGHT);
         for (int y = 0; y < MAP_STORE_HEIGHT; ++y)
-            std::memcpy(&out.map_cells[(size_t)y * MAP_STORE_WIDTH], surface_map.store->line[y],
-                        MAP_STORE_WIDTH);
+            std::memcpy(&out.map_cells[static_cast<size_t>(y) * MAP_STORE_WIDTH],
+                        surface_map.store->line[y], MAP_STORE_WIDTH);
     }
     std::memcpy(out.map_palette, surface_map.palette, sizeof out.map_palette);
     out.map_width = surface_map.width;
@@ -62,10 +62,11 @@ void restore_frame_carry(const FrameCarry& in)
     for (int s = 0; s < OBJECT_SLOTS; ++s)
         objects.object_slots[s].draw_distance = in.draw_distance[s];
 
-    if (surface_map.store && in.map_cells.size() == (size_t)MAP_STORE_WIDTH * MAP_STORE_HEIGHT) {
+    if (surface_map.store &&
+        in.map_cells.size() == static_cast<size_t>(MAP_STORE_WIDTH) * MAP_STORE_HEIGHT) {
         for (int y = 0; y < MAP_STORE_HEIGHT; ++y)
-            std::memcpy(surface_map.store->line[y], &in.map_cells[(size_t)y * MAP_STORE_WIDTH],
-                        MAP_STORE_WIDTH);
+            std::memcpy(surface_map.store->line[y],
+                        &in.map_cells[static_cast<size_t>(y) * MAP_STORE_WIDTH], MAP_STORE_WIDTH);
     }
     std::memcpy(surface_map.palette, in.map_palette, sizeof surface_map.palette);
     surface_map.width = in.map_width;

@@ -70,9 +70,12 @@ void make_output_names()
 {
     char prefix[6];
     frame_name_stem(prefix);
-    std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix, (int)I(I_THIS_FRAME));
-    std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix, (int)I(I_THIS_FRAME));
-    std::snprintf(png_name, sizeof png_name, "%s%03d.png", prefix, (int)I(I_THIS_FRAME));
+    std::snprintf(tga_name, sizeof tga_name, "%s%03d.tga", prefix,
+                  static_cast<int>(I(I_THIS_FRAME)));
+    std::snprintf(bmp_name, sizeof bmp_name, "%s%03d.bmp", prefix,
+                  static_cast<int>(I(I_THIS_FRAME)));
+    std::snprintf(png_name, sizeof png_name, "%s%03d.png", prefix,
+                  static_cast<int>(I(I_THIS_FRAME)));
 }
 
 static void clear_screen_target()
@@ -128,7 +131,7 @@ static void progress_text(int flags)
     else if (T(T_SAVE_AS_BMP))
         std::snprintf(text, sizeof text, "%s", bmp_name);
     else
-        std::snprintf(text, sizeof text, "Frame %d", (int)I(I_THIS_FRAME));
+        std::snprintf(text, sizeof text, "Frame %d", static_cast<int>(I(I_THIS_FRAME)));
     preview_sink->text(PROGRESS_X, PROGRESS_Y, TEXT_COLOUR, text);
 }
 
@@ -399,8 +402,9 @@ void show_debug_info(const KindStep& step, int kind, int position)
         std::snprintf(line1, sizeof line1, "%s", name);
     const int k = std::clamp(kind, 0, MENU_COUNT - 1);
     std::snprintf(line2, sizeof line2, "FR %d-%d dist %6.2f, travel %6.2f",
-                  (int)params.frame_ranges[k].start, (int)params.frame_ranges[k].end,
-                  distance_at_draw_position(position), R(R_TRAVEL_DISTANCE));
+                  static_cast<int>(params.frame_ranges[k].start),
+                  static_cast<int>(params.frame_ranges[k].end), distance_at_draw_position(position),
+                  R(R_TRAVEL_DISTANCE));
     std::snprintf(line3, sizeof line3, "plot %d x %d at %5.1f, %5.1f", plot_w, plot_h,
                   last_placement.pos_x, last_placement.pos_y);
     const char* lines[3] = {line1, line2, line3};

@@ -56,13 +56,13 @@ int find_numbered_file(const char* name)
     const char* base = sep ? sep + 1 : name;
     const char* dot = std::strrchr(base, '.');
 
-    std::string candidate(name, base - name);
+    std::string candidate(name, static_cast<size_t>(base - name));
     size_t stem = std::min<size_t>(std::strlen(base), 5);
-    if (dot && (size_t)(dot - base) < stem)
-        stem = dot - base;
+    if (dot && static_cast<size_t>(dot - base) < stem)
+        stem = static_cast<size_t>(dot - base);
     candidate.append(base, stem);
     char number[16];
-    std::snprintf(number, sizeof number, "%03d", (int)I(I_THIS_FRAME));
+    std::snprintf(number, sizeof number, "%03d", static_cast<int>(I(I_THIS_FRAME)));
     candidate += number;
     if (dot)
         candidate.append(dot, std::min<size_t>(std::strlen(dot), 4));   // '.' and up to 3 more
@@ -125,8 +125,8 @@ static const char* check_bmp(BinaryReader& r)
     uint8_t h[54];
     if (read_block(r, h, 14 + 4) || h[0] != 'B' || h[1] != 'M')
         return "not a BMP.";
-    uint32_t info_size = (uint32_t)h[14] | (uint32_t)h[15] << 8 | (uint32_t)h[16] << 16 |
-                         (uint32_t)h[17] << 24;
+    uint32_t info_size = static_cast<uint32_t>(h[14]) | static_cast<uint32_t>(h[15]) << 8 |
+            static_cast<uint32_t>(h[16]) << 16 | static_cast<uint32_t>(h[17]) << 24;
     if (info_size != 40)
         return "an information header not read.";   // only the Windows one is taken
     reader_seek(r, 18);
@@ -150,13 +150,13 @@ static const char* check_bmp(BinaryReader& r)
         return "a layout not read.";
     if (colours_used > 256)
         return "more than 256 colours in its palette.";
-    uint32_t data_offset = (uint32_t)0;
+    uint32_t data_offset = static_cast<uint32_t>(0);
     reader_seek(r, 10);
     data_offset = read_u32(r);
     if (bpp <= 8 && colours_used == 0 && data_offset >= 54 && (data_offset - 54) / 4 > 256)
         return "more than 256 colours in its palette.";
-    long row = ((long)w * bpp + 31) / 32 * 4;
-    if ((long)data_offset + row * ht > (long)r.size)
+    long row = (static_cast<long>(w) * bpp + 31) / 32 * 4;
+    if (static_cast<long>(data_offset) + row * ht > static_cast<long>(r.size))
         return "cut short.";
     return nullptr;
 }
@@ -187,8 +187,8 @@ static const char* check_tga(BinaryReader& r)
         return "a pixel size not read.";
     if ((type == 1 || type == 9) && (map_type != 1 || bpp != 8 || map_first + map_length > 256))
         return "a colour map of a kind not read.";
-    long map_bytes = map_type ? (long)map_length * ((map_bits + 7) / 8) : 0;
-    if (reader_skip(r, id_length + map_bytes))
+    long map_bytes = map_type ? static_cast<long>(map_length) * ((map_bits + 7) / 8) : 0;
+    if (reader_skip(r, static_cast<size_t>(id_length + map_bytes)))
         return "cut short.";
     const long pixel_bytes = (bpp + 7) / 8;
     if (type < 9)
@@ -201,7 +201,7 @@ static const char* check_tga(BinaryReader& r)
                 return "cut short.";
             if (x + count > w)
                 return "a compressed run past the end of its row.";
-            if (reader_skip(r, (packet & 0x80) ? pixel_bytes : pixel_bytes * count))
+            if (reader_skip(r, static_cast<size_t>((packet & 0x80) ? pixel_bytes : pixel_bytes * count)))
                 return "cut short.";
             x += count;
         }
@@ -218,8 +218,8 @@ static const char* check_pcx(BinaryReader& r)
     if (read_block(r, h, sizeof h) || h[0] != 10)
         return "not a PCX, or cut short.";
     int bits = h[3];
-    long w = (long)(h[8] | h[9] << 8) - (long)(h[4] | h[5] << 8) + 1;
-    long ht = (long)(h[10] | h[11] << 8) - (long)(h[6] | h[7] << 8) + 1;
+    long w = static_cast<long>(h[8] | h[9] << 8) - static_cast<long>(h[4] | h[5] << 8) + 1;
+    long ht = static_cast<long>(h[10] | h[11] << 8) - static_cast<long>(h[6] | h[7] << 8) + 1;
     int planes = h[65];
     long line = h[66] | h[67] << 8;
     if (bits != 8 || (planes != 1 && planes != 3) || !sane_size(w, ht) || line < w)
@@ -290,7 +290,7 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
     [](void*) { return 0; },   // fclose: the bytes belong to the caller
     [](void* u) {              // getc
         auto* m = static_cast<MemoryPack*>(u);
-        return m->at < m->size ? (int)m->data[m->at++] : EOF;
+        return m->at < m->size ? static_cast<int>(m->data[m->at++]) : EOF;
     },
     [](int c, void* u) {   // ungetc: the byte just read
         auto* m = static_cast<MemoryPack*>(u);
@@ -301,18 +301,18 @@ static const PACKFILE_VTABLE memory_pack_vtable = {
     },
     [](void* p, long n, void* u) -> long {   // fread
         auto* m = static_cast<MemoryPack*>(u);
-        const size_t take = n <= 0 ? 0 : std::min<size_t>((size_t)n, m->size - m->at);
+        const size_t take = n <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), m->size - m->at);
         std::memcpy(p, m->data + m->at, take);
         m->at += take;
-        return (long)take;
+        return static_cast<long>(take);
     },
     [](int, void*) { return EOF; },                        // putc: read-only
     [](const void*, long, void*) -> long { return 0; },    // fwrite: read-only
     [](void* u, int offset) {   // fseek: forward from here only, as the library's own
         auto* m = static_cast<MemoryPack*>(u);
-        if (offset < 0 || (size_t)offset > m->size - m->at)
+        if (offset < 0 || static_cast<size_t>(offset) > m->size - m->at)
             return -1;
-        m->at += (size_t)offset;
+        m->at += static_cast<size_t>(offset);
         return 0;
     },
     [](void* u) {   // feof: as soon as the last byte has been read
@@ -554,9 +554,10 @@ static void show_backdrop_row(long x0, long y, const std::vector<int>& colours)
 {
     if (!preview_sink || y >= preview_sink->height || x0 >= preview_sink->width)
         return;
-    const long n = std::min<long>((long)colours.size(), preview_sink->width - x0);
+    const long n = std::min<long>(static_cast<long>(colours.size()), preview_sink->width - x0);
     if (n > 0)
-        preview_sink->plot_run((int)x0, (int)y, colours.data(), (int)n);
+        preview_sink->plot_run(static_cast<int>(x0), static_cast<int>(y), colours.data(),
+                               static_cast<int>(n));
 }
 
 enum BackdropFormat { BACKDROP_BMP, BACKDROP_PCX, BACKDROP_TGA };
@@ -690,8 +691,8 @@ static int recognise_backdrop(BinaryReader& r, const uint8_t head[18], const cha
         layout.row_length = layout.w;
     } else if (!r.failed && head[2] == 2 && head[16] == 24) {
         layout.format = BACKDROP_TGA;
-        layout.w = (int16_t)(head[12] | head[13] << 8);
-        layout.h = (int16_t)(head[14] | head[15] << 8);
+        layout.w = static_cast<int16_t>(head[12] | head[13] << 8);
+        layout.h = static_cast<int16_t>(head[14] | head[15] << 8);
         layout.top_first = head[17] == 32;
         layout.row_length = 3 * layout.w;
         if (layout.w <= 0 || layout.h <= 0) {
@@ -758,7 +759,7 @@ static void copy_backdrop_rows(BinaryReader& r, const BackdropLayout& layout, ui
             y = i + rows.offset;
             src = surface_map.store->line[i + rows.skip];
         } else {
-            if (read_block(r, row, layout.row_length))
+            if (read_block(r, row, static_cast<size_t>(layout.row_length)))
                 break;
             y = (layout.format == BACKDROP_TGA && layout.top_first) ? i + rows.offset
                                                          : rows.count - 1 - i + rows.offset;
@@ -769,7 +770,8 @@ static void copy_backdrop_rows(BinaryReader& r, const BackdropLayout& layout, ui
             // the screen as far as the screen reaches.
             const uint8_t* first = src + 3 * cols.skip;
             if (frame_width() > 0)   // a frame walked past has no pixels to copy into
-                target.put_bgr_run((int)cols.offset, (int)y, first, (int)cols.count);
+                target.put_bgr_run(static_cast<int>(cols.offset), static_cast<int>(y), first,
+                                   static_cast<int>(cols.count));
             if (preview_sink && y < preview_sink->height && cols.offset < preview_sink->width) {
                 shown.clear();
                 for (long j = 0; j < cols.count && cols.offset + j < preview_sink->width; ++j) {
@@ -785,7 +787,7 @@ static void copy_backdrop_rows(BinaryReader& r, const BackdropLayout& layout, ui
         for (long j = 0; j < cols.count; ++j) {
             const long x = cols.offset + j;
             const uint8_t* c = surface_map.palette[src[cols.skip + j]];
-            target.put((int)x, (int)y, {c[0], c[1], c[2]});
+            target.put(static_cast<int>(x), static_cast<int>(y), {c[0], c[1], c[2]});
             if (preview_sink)
                 shown.push_back(backdrop_colour(target, {c[0], c[1], c[2]}));
         }
@@ -833,7 +835,7 @@ int load_backdrop(const char* file)
     const CentredSpan rows = centre_on_frame(layout.h, frame_layout_height());
     const CentredSpan cols = centre_on_frame(layout.w, frame_layout_width());
     if (layout.format == BACKDROP_TGA)
-        reader_skip(r, (size_t)(rows.skip * layout.row_length));
+        reader_skip(r, static_cast<size_t>(rows.skip * layout.row_length));
 
     copy_backdrop_rows(r, layout, row, rows, cols);
     std::free(row);

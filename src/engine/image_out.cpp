@@ -33,7 +33,7 @@ static int check_written(const std::string& file, long long expected_bytes)
     if (!std::filesystem::is_regular_file(file, ec))
         return -1;
     const auto size = std::filesystem::file_size(file, ec);
-    return (!ec && (long long)size >= expected_bytes) ? 0 : -1;
+    return (!ec && static_cast<long long>(size) >= expected_bytes) ? 0 : -1;
 }
 
 constexpr int TGA_HEADER_BYTES = 18;
@@ -149,7 +149,9 @@ int write_frame_bmp(const char* path)
     int result = write_whole_file(file, [reduced, &pal, w, h](const char* temp) {
         int r = write_through_pack(temp, [reduced, &pal](PACKFILE* f) { return save_bmp_pf(f, reduced, pal); });
         // 54 header bytes, 256 palette entries of 4 bytes, rows padded to 4 bytes
-        return r == 0 ? check_written(temp, 54 + 1024 + (long long)h * ((w + 3) / 4 * 4)) : r;
+        return r == 0
+                ? check_written(temp, 54 + 1024 + static_cast<long long>(h) * ((w + 3) / 4 * 4))
+                : r;
     }, path);
     unselect_palette();
     destroy_bitmap(reduced);

@@ -101,7 +101,7 @@ void render_planet_step(KindStep& step)
 
 void planet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "Planet  %s", name);
+    std::snprintf(line, static_cast<size_t>(size), "Planet  %s", name);
     *w = step.planet.plot_width;
     *h = step.planet.plot_height;
 }
@@ -132,7 +132,7 @@ void render_ring_step(KindStep& step)
 void ring_debug_line(const KindStep&, const char* name, char* line, int size, int* w, int* h)
 {
     // The ring renderer keeps no plot size of its own: its set size stands in.
-    std::snprintf(line, size, "Ring  %s", name);
+    std::snprintf(line, static_cast<size_t>(size), "Ring  %s", name);
     *w = I(I_RING_WIDTH);
     *h = I(I_RING_HEIGHT);
 }
@@ -152,7 +152,7 @@ void render_comet_step(KindStep& step)
 
 void comet_debug_line(const KindStep& step, const char* name, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "%s %5.1fx%5.1f Scale %5.3f", name,
+    std::snprintf(line, static_cast<size_t>(size), "%s %5.1fx%5.1f Scale %5.3f", name,
                   R(R_COMET_DIAMETER) * R(R_COMET_ASPECT_RATIO), R(R_COMET_DIAMETER),
                   last_placement.scale);
     *w = step.comet.wi;
@@ -184,8 +184,8 @@ void render_bitmap_step(KindStep& step)
 
 void bitmap_debug_line(const KindStep& step, const char*, char* line, int size, int* w, int* h)
 {
-    std::snprintf(line, size, "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE), picture_width,
-                  picture_height, step.bitmap.xs);
+    std::snprintf(line, static_cast<size_t>(size), "%s %dx%d Scale %5.3f", S(S_BITMAP_FILE),
+                  picture_width, picture_height, step.bitmap.xs);
     *w = step.bitmap.sw_int;
     *h = step.bitmap.sh_int;
 }

@@ -60,9 +60,9 @@ static int write_png_stream(PngWrite* w)
         return -1;
     png_init_io(w->png, w->file);
     png_set_compression_level(w->png, PNG_ZLIB_LEVEL);
-    png_set_IHDR(w->png, w->info, (png_uint_32)w->width, (png_uint_32)w->height, 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(w->width),
+                 static_cast<png_uint_32>(w->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w->png, w->info);
     // A row at a time, so that a frame of any size costs one row beside the frame image.
     for (int y = 0; y < w->height; ++y) {

@@ -24,7 +24,8 @@ constexpr int STAR_BLOCK_SIZE = 508;     // records per block
 constexpr int STAR_RECORD_BYTES = 12;    // longitude, latitude (floats), red, green, blue, unused
 static const char* const STAR_FILE = STAR_FILE_NAME;
 // The whole catalogue: the 2-byte count and the 10 blocks of records.
-constexpr size_t STAR_FILE_BYTES = 2 + (size_t)STAR_BLOCKS * STAR_BLOCK_SIZE * STAR_RECORD_BYTES;
+constexpr size_t STAR_FILE_BYTES =
+        2 + static_cast<size_t>(STAR_BLOCKS) * STAR_BLOCK_SIZE * STAR_RECORD_BYTES;
 static_assert(STAR_FILE_BYTES == 60962);
 static CachedFile star_file;             // the catalogue as last read, kept while it is unchanged
 
@@ -65,8 +66,8 @@ static const bool sky_centre_initialised = (set_sky_centre(0.0, 0.0), true);
 
 static float record_float(const uint8_t* p)
 {
-    uint32_t u = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                 ((uint32_t)p[3] << 24);
+    uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     float v;
     std::memcpy(&v, &u, sizeof v);
     return v;
@@ -140,7 +141,7 @@ static StarProjection star_projection(int x0, int y0, int x1, int y1, const Fram
     v.sx = R(R_PIXELS_PER_DEGREE) * R(R_ASPECT_RATIO);
     v.sy = R(R_PIXELS_PER_DEGREE);
     v.wrap = truncate_to_int(360.0 * v.sx);
-    const double t = (double)I(I_THIS_FRAME) - object_start_frame;
+    const double t = static_cast<double>(I(I_THIS_FRAME)) - object_start_frame;
     const double centre_lon = R(R_STAR_LONGITUDE) + t * R(R_STAR_LONG_INC);
     const double centre_lat = R(R_STAR_LATITUDE) + t * R(R_STAR_LAT_INC);
     set_sky_centre(centre_lon, centre_lat);
@@ -167,7 +168,7 @@ static void read_star_block(BinaryReader& reader)
                                               reader_remaining(reader) / STAR_RECORD_BYTES);
         if (whole > 0)
             read_block(reader, star_block, whole * STAR_RECORD_BYTES);
-        if (whole < (size_t)STAR_BLOCK_SIZE) {
+        if (whole < static_cast<size_t>(STAR_BLOCK_SIZE)) {
             uint8_t record[STAR_RECORD_BYTES];
             read_block(reader, record, sizeof record);
         }
@@ -187,9 +188,10 @@ static void project_star_block(const StarProjection& v, int block)
         double lat = record_float(star_block[k] + 4);
         if (v.precise) {
             LatitudeTerms& terms = star_latitude_terms[block][k];
-            const uint32_t bits = (uint32_t)star_block[k][4] | ((uint32_t)star_block[k][5] << 8) |
-                                  ((uint32_t)star_block[k][6] << 16) |
-                                  ((uint32_t)star_block[k][7] << 24);
+            const uint32_t bits = static_cast<uint32_t>(star_block[k][4]) |
+                    (static_cast<uint32_t>(star_block[k][5]) << 8) |
+                    (static_cast<uint32_t>(star_block[k][6]) << 16) |
+                    (static_cast<uint32_t>(star_block[k][7]) << 24);
             if (!terms.known || terms.bits != bits)
                 terms = {bits, true, std::sin(lat), std::cos(lat)};
             rotate_sky_with(lon, terms.sine, terms.cosine, &lon, &lat);
@@ -204,8 +206,8 @@ static void project_star_block(const StarProjection& v, int block)
             if (x >= v.wrap)
                 x -= v.wrap;
         }
-        star_x[k] = (int32_t)std::clamp<long long>(x, INT32_MIN, INT32_MAX);
-        star_y[k] = (int32_t)std::clamp<long long>(y, INT32_MIN, INT32_MAX);
+        star_x[k] = static_cast<int32_t>(std::clamp<long long>(x, INT32_MIN, INT32_MAX));
+        star_y[k] = static_cast<int32_t>(std::clamp<long long>(y, INT32_MIN, INT32_MAX));
     }
 }
 
@@ -267,8 +269,8 @@ int draw_stars(int flags)
     // Every frame draws from the catalogue again; a short one is reported once (again only when
     // another short catalogue takes its place).
     static long long reported_size = -1;   // length of the short catalogue last reported
-    if (reader.size < STAR_FILE_BYTES && (long long)reader.size != reported_size) {
-        reported_size = (long long)reader.size;
+    if (reader.size < STAR_FILE_BYTES && static_cast<long long>(reader.size) != reported_size) {
+        reported_size = static_cast<long long>(reader.size);
         file_problem_box(FileOutcome{FileStatus::damaged, FileRole::star_catalogue, STAR_FILE});
     }
     read_i16(reader);   // the star count; the catalogue always holds 10 blocks

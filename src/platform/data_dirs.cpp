@@ -44,8 +44,6 @@ static void add_dir(std::vector<std::string>& dirs, std::string dir)
     dirs.push_back(dir);
 }
 
-bool data_dirs_enabled = true;
-
 std::vector<std::string> data_dirs()
 {
     std::vector<std::string> dirs;

@@ -19,7 +19,7 @@ std::vector<std::string> data_dirs();
 
 // True while the data folders are searched (the default); tests that show what happens without a
 // data file turn it off, so only the working folder counts.
-extern bool data_dirs_enabled;
+extern bool& data_dirs_enabled;   // platform.data_dirs_enabled
 
 // The name to open for data file `name`: the name itself when it exists in the working folder
 // (case-blind, through the file-name layer), else the full name in the first data folder that has

@@ -1,11 +1,10 @@
-// frame_image.cpp -- the only owner of the FrameImage and of the preview sink pointer.
+// frame_image.cpp -- the FrameImage (held in the platform context, platform_state.h): its making,
+// clearing and the targets over it.
 #include "frame_image.h"
 
 #include <algorithm>
 #include <cstring>
 
-BITMAP* frame_image{};                 // made by size_frame_image
-const PreviewSink* preview_sink{};     // set by the interface's drawing layer
 
 int size_frame_image(int width, int height)
 {

@@ -20,7 +20,7 @@ enum RenderFlags : int {
 
 // The 24-bit image (blue, green, red per pixel) every frame is drawn into, sized to the frame:
 // a frame uses its top-left WIDTH x HEIGHT pixels.
-extern BITMAP* frame_image;    // made by size_frame_image
+extern BITMAP*& frame_image;    // made by size_frame_image (platform.frame_image)
 
 // Makes frame_image width x height (each 1 to FRAME_SIDE_MAX), cleared to black, unless it is
 // that size already (then it is left as it is); 0, or -1 when it cannot be made, and then there
@@ -31,7 +31,7 @@ int size_frame_image(int width, int height);
 // rectangle), a row at a time.
 void clear_frame_image();
 
-extern const PreviewSink* preview_sink;   // null = no screen (batch renderer, headless tests)
+extern const PreviewSink*& preview_sink;   // null = no screen (batch renderer, headless tests)
 
 // The library's screen colour value of a colour: its depth and, in 8 bits, its palette.
 int library_colour(int r, int g, int b);

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-int (*message_box_hook)(int kind, int n, const char* const* lines) = nullptr;
 
 constexpr int ESCAPE = 27;   // what an unseen box is answered with
 constexpr int NO = 'N';      // the same for a question: Escape answers no

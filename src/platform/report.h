@@ -24,7 +24,7 @@ enum MessageBoxKind : int {
 // Shows a box of this kind with its text lines and returns the key that closed it (a KeyCode, or
 // the upper-case letter code of the key).  Set at start-up; while it is null a box is shown to
 // no one and answered as if Escape was pressed.
-extern int (*message_box_hook)(int kind, int n, const char* const* lines);
+extern int (*&message_box_hook)(int kind, int n, const char* const* lines);   // platform.message_box_hook
 
 int ok_box(int n, const char* const* lines);  // returns the KeyCode that closed it
 int yes_no_box(const char* question);         // upper-case letter code; 89 = yes

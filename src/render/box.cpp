@@ -42,14 +42,14 @@ PlainTurn plain_turn(BoxSpan cols, long long hw, double asp, double turn_deg, do
     t.sin_t = std::sin(turn_deg * DEG_TO_RAD);
     t.cos_t = std::cos(turn_deg * DEG_TO_RAD);
     const long long count = cols.end - cols.first;
-    t.dx.resize(count);
-    t.dx_cos.resize(count);
-    t.dx_sin.resize(count);
+    t.dx.resize(static_cast<size_t>(count));
+    t.dx_cos.resize(static_cast<size_t>(count));
+    t.dx_sin.resize(static_cast<size_t>(count));
     for (long long i = 0; i < count; ++i) {
         // A shift of 0 leaves every offset the very double it was.
-        t.dx[i] = (static_cast<double>(cols.first + i - hw) - shift) / asp;
-        t.dx_cos[i] = t.dx[i] * t.cos_t;
-        t.dx_sin[i] = t.dx[i] * t.sin_t;
+        t.dx[static_cast<size_t>(i)] = (static_cast<double>(cols.first + i - hw) - shift) / asp;
+        t.dx_cos[static_cast<size_t>(i)] = t.dx[static_cast<size_t>(i)] * t.cos_t;
+        t.dx_sin[static_cast<size_t>(i)] = t.dx[static_cast<size_t>(i)] * t.sin_t;
     }
     return t;
 }

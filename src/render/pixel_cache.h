@@ -58,8 +58,9 @@ public:
     bool usable() const { return count_ <= WORDS; }
     bool operator==(const PixelKey& other) const
     {
+        const size_t bytes = sizeof(uint64_t) * static_cast<size_t>(count_);
         return usable() && other.usable() && count_ == other.count_ &&
-               std::memcmp(words_, other.words_, sizeof(uint64_t) * count_) == 0;
+               std::memcmp(words_, other.words_, bytes) == 0;
     }
 
 private:
@@ -74,6 +75,24 @@ private:
 
     uint64_t words_[WORDS] = {};   // the values in the order they were added
     int count_ = 0;                // values added
+};
+
+// The columns of a kept row that hold drawn cells: every cell of the row outside [first, end) is
+// one the renderer leaves alone, so a frame drawn from the kept cells visits only these.  Kept in
+// a cache of their own under the same key as the cells, and worked out from those very cells.
+struct DrawnSpan {
+    long long first = 0, end = 0;   // empty (first == end) for a row with nothing drawn
+
+    // Widens the span to take column i.
+    void take(long long i)
+    {
+        if (first == end) {
+            first = i;
+            end = i + 1;
+        } else {
+            end = i + 1;   // columns come left to right
+        }
+    }
 };
 
 // A few slots of cells, each under its key; the slot used longest ago gives way to a new key.

@@ -240,10 +240,12 @@ struct RingCell {
                                    // stands for all the samples of its frame pixel
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
+static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
 
 void forget_kept_rings()
 {
     ring_cells.clear();
+    ring_spans.clear();
 }
 
 unsigned long long kept_rings_taken()
@@ -659,8 +661,23 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
     // out every frame.
     bool cached = false;
-    RingCell* const cells = ring_cells.find(
-        PixelKey::of(g), static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    const PixelKey key = PixelKey::of(g);
+    RingCell* const cells =
+        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    // Supersampled in high quality, the ring is drawn a frame pixel at a time (pixel_rows_of).
+    const long long K = g.samples;
+    const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
+    const double near = 0.75 * static_cast<double>(K) + 1.0;   // samples: the pixel's half
+                                                               // diagonal and the middle's offset
+    const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
+    // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
+    // visits only each row's drawn columns, which the frame that has the cells at hand notes.
+    bool spans_filled = false;
+    DrawnSpan* const spans =
+        ring_spans.find(key, static_cast<size_t>(rows.end - rows.first), &spans_filled);
+    // (Drawn by pixels, a row visits its pixels' samples.)
+    const bool use_spans = !by_pixels && cached && spans && spans_filled;
+    const bool fill_spans = !by_pixels && cells && spans && !spans_filled;
 
     // Rows top to bottom, columns left to right, clipped to the frame first.  The rows are shared
     // out over the cores: a row blends into only its own pixels (and writes its own cells) and
@@ -678,26 +695,33 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
         return r;
     };
     // One sample (one pixel when not supersampled): column i of the clipped columns of box row
-    // `row`.
+    // `row`; whether it is drawn.
     auto draw_sample = [&](long long row, const RingRow& r, long long i) {
         RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
         const RingCell cell = cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
         if (row_cells && !cached)
             row_cells[i] = cell;
         if (cell.reading == RingCell::NOT_DRAWN)
-            return;
+            return false;
         const int x = static_cast<int>(left + cols.first + i);
         const int y = static_cast<int>(top + row);
         const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
         const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
         target.put(x, y, out);
         preview.put(x, y, out);
+        return true;
     };
     auto rows_of = [&](long long row_first, long long row_end) {
         for (long long row = row_first; row < row_end; ++row) {
             const RingRow r = row_of(row);
-            for (long long i = 0; i < col_count; ++i)
-                draw_sample(row, r, i);
+            DrawnSpan drawn;
+            const DrawnSpan visit =
+                use_spans ? spans[row - rows.first] : DrawnSpan{0, col_count};
+            for (long long i = visit.first; i < visit.end; ++i)
+                if (draw_sample(row, r, i) && fill_spans)
+                    drawn.take(i);
+            if (fill_spans)
+                spans[row - rows.first] = drawn;
         }
     };
 
@@ -707,11 +731,6 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // of its samples: the ring's outline is where the samples are needed.  A pixel cut by the
     // box's edge, or near an outline, takes every sample.  Its reading is kept in its first
     // sample's cell, marked as standing for the pixel.
-    const long long K = g.samples;
-    const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
-    const double near = 0.75 * static_cast<double>(K) + 1.0;   // samples: the pixel's half
-                                                               // diagonal and the middle's offset
-    const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
     // How the smooth reading's place in the image (columns, rows) moves a sample across and a
     // sample down from the sample at clipped column i of row r: the place is the ring plane's
     // (u, q v) turned (face-on) or taken as azimuth and radius (profile).
@@ -842,6 +861,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
         for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         ring_cells.mark_filled(cells);
+    if (fill_spans)
+        ring_spans.mark_filled(spans);
     preview.show(PreviewRule::DARK_AS_ZERO);
     return 0;
 }

@@ -125,17 +125,17 @@ void set_draw_target(BITMAP* target)
 
 static void set_entry(int i, int r, int g, int b)
 {
-    ui_palette[i].r = (unsigned char)r;
-    ui_palette[i].g = (unsigned char)g;
-    ui_palette[i].b = (unsigned char)b;
+    ui_palette[i].r = static_cast<unsigned char>(r);
+    ui_palette[i].g = static_cast<unsigned char>(g);
+    ui_palette[i].b = static_cast<unsigned char>(b);
 }
 
 static void copy_palette_rgb()
 {
     for (int i = 0; i < PALETTE_SIZE; i++) {
-        ui_palette_rgb[i][0] = (uint8_t)(ui_palette[i].r * 4);
-        ui_palette_rgb[i][1] = (uint8_t)(ui_palette[i].g * 4);
-        ui_palette_rgb[i][2] = (uint8_t)(ui_palette[i].b * 4);
+        ui_palette_rgb[i][0] = static_cast<uint8_t>(ui_palette[i].r * 4);
+        ui_palette_rgb[i][1] = static_cast<uint8_t>(ui_palette[i].g * 4);
+        ui_palette_rgb[i][2] = static_cast<uint8_t>(ui_palette[i].b * 4);
     }
 }
 
@@ -186,7 +186,7 @@ void select_font(int font_index)
     ui_font_index = font_index;
     selected_font = nullptr;
     if (resource_fonts_complete(resource_data))
-        selected_font = (FONT*)resource_data[font_position(font_index)].dat;
+        selected_font = static_cast<FONT*>(resource_data[font_position(font_index)].dat);
     active_font = selected_font;
 }
 
@@ -211,7 +211,7 @@ void draw_text(int x, int y, int colour, const char* text)
     const char* end = std::strchr(text, '\n');
     if (end) {
         char line[256];
-        size_t n = std::min<size_t>((size_t)(end - text), sizeof line - 1);
+        size_t n = std::min<size_t>(static_cast<size_t>(end - text), sizeof line - 1);
         std::memcpy(line, text, n);
         line[n] = '\0';
         textout_ex(draw_target, current_font(), line, x, y, colour, -1);
@@ -224,7 +224,7 @@ static FONT* datafile_font(int font_index)
 {
     if (font_index < 0 || !resource_fonts_complete(resource_data))
         return current_font();
-    return (FONT*)resource_data[font_position(font_index)].dat;
+    return static_cast<FONT*>(resource_data[font_position(font_index)].dat);
 }
 
 void draw_text_in_font(int font_index, int x, int y, int colour, const char* text)

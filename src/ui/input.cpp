@@ -409,7 +409,7 @@ bool input_script_active()
 
 int input_script_remaining()
 {
-    return script_on ? (int)(script_keys.size() - script_next) : 0;
+    return script_on ? static_cast<int>(script_keys.size() - script_next) : 0;
 }
 
 int scripted_click(int x, int y, int buttons)

@@ -97,7 +97,7 @@ static int list_total(int list)
     case LIST_PLANETS: return planet_list_count();
     case LIST_RINGS: return ring_paging_count();
     case LIST_IMAGES: return std::clamp(image_file_count, 0, FILE_LIST_ENTRIES);
-    case LIST_OBJECTS: return std::clamp((int)objects.object_count, 0, OBJECT_SLOTS);
+    case LIST_OBJECTS: return std::clamp(static_cast<int>(objects.object_count), 0, OBJECT_SLOTS);
     }
     return 0;
 }
@@ -217,7 +217,7 @@ static int fill_lines(int list, int first, int shown, int total, int rows)
         break;
     case LIST_OBJECTS: {
         // Every row of the page is shown; rows past the last object read "empty".
-        const int selected = std::max(0, (int)objects.current_object);
+        const int selected = std::max(0, static_cast<int>(objects.current_object));
         lines = rows;
         for (int i = 0; i < rows; ++i) {
             const int row = first + i;
@@ -324,7 +324,7 @@ int list_panel(int list, int key_code)
         if (i >= 2) {
             raised_box(25 * cw, y, 2 * cw - 2, th + 3);
             const int row = i - 2;
-            if (row < (int)std::size(list_row_keys))
+            if (row < static_cast<int>(std::size(list_row_keys)))
                 list_row_keys[row] = row_letters[row];
         }
         draw_text(27 * cw, y, colour_table[colour], line);

@@ -76,7 +76,7 @@ static bool valid_menu(int m)
 // Copies at most `bytes` bytes of a table or file text, always terminated.
 static void copy_text(char* out, int out_size, const char* text, int bytes)
 {
-    snprintf(out, out_size, "%.*s", bytes, text);
+    snprintf(out, static_cast<size_t>(out_size), "%.*s", bytes, text);
 }
 
 static void draw_item_value(const MenuItem& item, int row)
@@ -150,7 +150,7 @@ int draw_menu()
         if (slot == current_item) {
             // The item help line.
             char help[sizeof item.help + 1];
-            copy_text(help, sizeof help, item.help, (int)sizeof item.help);
+            copy_text(help, sizeof help, item.help, static_cast<int>(sizeof item.help));
             fill_rect(cell_width - 2, 29 * cell_height, cell_width + 294, 29 * cell_height + 12, colour_table[8]);
             draw_text(cell_width, 29 * cell_height + 3, colour_table[1], help);
             state = driver.pressed_look ? 2 : 1;

@@ -14,8 +14,10 @@
 // Four-letter tags of the datafile format, as big-endian numbers.
 constexpr uint32_t tag(const char (&t)[5])
 {
-    return (uint32_t)(uint8_t)t[0] << 24 | (uint32_t)(uint8_t)t[1] << 16 |
-           (uint32_t)(uint8_t)t[2] << 8 | (uint32_t)(uint8_t)t[3];
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24 |
+            static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16 |
+            static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8 |
+            static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
 }
 constexpr uint32_t TAG_NOPACK = tag("slh.");    // an uncompressed packfile
 constexpr uint32_t TAG_DATAFILE = tag("ALL.");  // a datafile's objects follow
@@ -75,7 +77,7 @@ static int check_font(BinaryReader& r)
         const uint32_t first = read_u32_be(r);
         const uint32_t last = read_u32_be(r);
         if (r.failed || depth != 1 || first > last || last > LAST_CHARACTER ||
-            (long long)first <= previous_last)
+            static_cast<long long>(first) <= previous_last)
             return -1;
         previous_last = last;
         const uint32_t count = last - first + 1;
@@ -89,7 +91,7 @@ static int check_font(BinaryReader& r)
             const int h = read_u16_be(r);
             if (r.failed || w > GLYPH_SIDE_MAX || h < 1 || h > GLYPH_SIDE_MAX)
                 return -1;
-            if (reader_skip(r, (size_t)((w + 7) / 8) * (size_t)h) != 0)
+            if (reader_skip(r, static_cast<size_t>((w + 7) / 8) * static_cast<size_t>(h)) != 0)
                 return -1;
         }
     }
@@ -101,7 +103,7 @@ int check_resource_datafile(BinaryReader& r)
     if (read_u32_be(r) != TAG_NOPACK || read_u32_be(r) != TAG_DATAFILE)
         return -1;
     const uint32_t objects = read_u32_be(r);
-    if (r.failed || objects < (uint32_t)RESOURCE_FONT_COUNT || objects > OBJECTS_MAX)
+    if (r.failed || objects < static_cast<uint32_t>(RESOURCE_FONT_COUNT) || objects > OBJECTS_MAX)
         return -1;
     for (uint32_t n = 0; n < objects; ++n) {
         uint32_t type = read_u32_be(r);

@@ -92,7 +92,7 @@ int format_real_value(char* out, int size, double value)
 {
     const double magnitude = std::fabs(value);
     const char* format = magnitude < 100.0 ? "%9.6f" : magnitude < 1000.0 ? "%9.5f" : "%9.1f";
-    return snprintf(out, size, format, value);
+    return snprintf(out, static_cast<size_t>(size), format, value);
 }
 
 // The format of one end of the decimal limits line.
@@ -192,7 +192,7 @@ static int clamp_length(int max_length)
 int edit_line(int row, int column, char* text, const char* allowed, int max_length)
 {
     const int m = clamp_length(max_length);
-    int length = (int)strnlen(text, m);
+    int length = static_cast<int>(strnlen(text, static_cast<size_t>(m)));
     text[length] = '\0';
     int cursor = 0;
     bool insert = false;
@@ -201,7 +201,7 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
     int key_code = 0;
 
     for (;;) {
-        memcpy(shown, text, length + 1);
+        memcpy(shown, text, static_cast<size_t>(length + 1));
         draw_edit_field(row, column, text, m, cursor, insert);
         if (mouse_present)
             show_pointer();
@@ -243,13 +243,13 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
             break;
         case KEY_CODE_DELETE:
             if (cursor < length) {
-                memmove(text + cursor, text + cursor + 1, length - cursor);
+                memmove(text + cursor, text + cursor + 1, static_cast<size_t>(length - cursor));
                 --length;
             }
             break;
         case KEY_CODE_BACKSPACE:
             if (cursor > 0) {
-                memmove(text + cursor - 1, text + cursor, length - cursor + 1);
+                memmove(text + cursor - 1, text + cursor, static_cast<size_t>(length - cursor + 1));
                 --length;
                 --cursor;
             }
@@ -261,10 +261,10 @@ int edit_line(int row, int column, char* text, const char* allowed, int max_leng
             if (allowed && *allowed && !strchr(allowed, key_code))
                 break;
             if (insert || cursor == length) {
-                memmove(text + cursor + 1, text + cursor, length - cursor + 1);
+                memmove(text + cursor + 1, text + cursor, static_cast<size_t>(length - cursor + 1));
                 ++length;
             }
-            text[cursor] = (char)key_code;
+            text[cursor] = static_cast<char>(key_code);
             if (cursor < m - 1)
                 ++cursor;
             break;
@@ -331,7 +331,7 @@ int enter_integer(int row, int column, int* value, int lower, int upper)
             return result;
         const long long number = text_to_whole(text);
         if (lower <= number && number <= upper) {
-            *value = (int)number;
+            *value = static_cast<int>(number);
             return 0;
         }
         show_out_of_range();

@@ -490,7 +490,8 @@ void draw_status_line()
     char name[STRING_BYTES + 1];
     std::snprintf(name, sizeof name, "%s", S(S_PROJECT_NAME));  // may be unterminated after a bad load
     status_field(15, 30, colour_table[P_STATUS_PROJECT], name);
-    std::snprintf(text, sizeof text, "%3d Objects defined. ", (int)objects.object_count);
+    std::snprintf(text, sizeof text, "%3d Objects defined. ",
+                  static_cast<int>(objects.object_count));
     status_field(30, 50, colour_table[P_STATUS_PROJECT], text);
 
     int row = current_row();
@@ -503,8 +504,9 @@ void draw_status_line()
     if (kind == -1)
         kind = current_menu;
     if (kind >= 0 && kind < MENU_COUNT) {
-        std::snprintf(text, sizeof text, "FR: %d-%d, OBJ %d, %s", (int)params.frame_ranges[kind].start,
-                      (int)params.frame_ranges[kind].end, row + 1, object_name);
+        std::snprintf(text, sizeof text, "FR: %d-%d, OBJ %d, %s",
+                      static_cast<int>(params.frame_ranges[kind].start),
+                      static_cast<int>(params.frame_ranges[kind].end), row + 1, object_name);
     } else {
         // an empty row with no menu open has no frame range to show
         std::snprintf(text, sizeof text, "FR: -, OBJ %d, %s", row + 1, object_name);
