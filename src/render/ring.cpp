@@ -726,11 +726,13 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     };
 
     // Supersampled in high quality, a frame pixel well inside the outer edge, off the line
-    // between the halves and away from the edges of the planet's shadow reads the
-    // image (bilinearly) once, at one sample near its middle, and blends that colour over each
-    // of its samples: the ring's outline is where the samples are needed.  A pixel cut by the
-    // box's edge, or near an outline, takes every sample.  Its reading is kept in its first
-    // sample's cell, marked as standing for the pixel.
+    // between the halves and away from the edges of the planet's shadow finds its place on the
+    // ring (the trigonometry and the shadow) once, at one sample near its middle; each of its
+    // samples reads the image from there and blends over its own sample: the ring's outlines are
+    // where the samples need places of their own.  A pixel cut by the box's edge, or near an
+    // outline, takes every sample; one well past the outer edge or in the other half, none.  Its
+    // reading is kept in its first sample's cell, marked as standing for the pixel.
+
     // How the smooth reading's place in the image (columns, rows) moves a sample across and a
     // sample down from the sample at clipped column i of row r: the place is the ring plane's
     // (u, q v) turned (face-on) or taken as azimuth and radius (profile).
@@ -792,18 +794,25 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                     // The sample K / 2 down and across: the middle, or half a sample past it.
                     const RingRow& r = rs[K / 2];
                     const long long i = c0 + K / 2 - cols.first;
-                    middle = ring_cell(g, turn, quick_reject, r, i);
-                    if (middle.reading != RingCell::NOT_DRAWN) {
-                        const double dx = turn.dx[static_cast<size_t>(i)];
-                        double u = dx, v = r.dy;
-                        if (g.pr != 0.0) {
-                            u = dx * turn.cos_t + r.dy_sin;
-                            v = r.dy_cos - dx * turn.sin_t;
-                        }
-                        const double R_ = std::hypot(u, v * g.q);
-                        bool whole = g.a - R_ > near * stretch &&
-                                     (g.draw_half == RING_BOTH_HALVES ||
-                                      std::fabs(v) > near * std::max(1.0, 1.0 / g.asp));
+                    const double dx = turn.dx[static_cast<size_t>(i)];
+                    double u = dx, v = r.dy;
+                    if (g.pr != 0.0) {
+                        u = dx * turn.cos_t + r.dy_sin;
+                        v = r.dy_cos - dx * turn.sin_t;
+                    }
+                    const double R_ = std::hypot(u, v * g.q);
+                    const double off_half = near * std::max(1.0, 1.0 / g.asp);
+                    const bool other_half = g.draw_half != RING_BOTH_HALVES &&
+                                            std::fabs(v) > off_half &&
+                                            (v < 0.0 ? 2 : 1) != g.draw_half;
+                    if (R_ - g.a > near * stretch || other_half) {
+                        // Wholly past the outer edge or in the other half: nothing to draw.
+                        middle.whole = 1;
+                    } else {
+                        middle = ring_cell(g, turn, quick_reject, r, i);
+                        bool whole = middle.reading != RingCell::NOT_DRAWN &&
+                                     g.a - R_ > near * stretch &&
+                                     (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
                         if (whole && g.shadow_on) {
                             // Wholly in the shadow or wholly out of it, penumbra and all (the
                             // depth changes by at most a pixel of the plane a pixel of it).
@@ -825,6 +834,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                             draw_sample(row, rs[row - r0], i);
                     continue;
                 }
+                if (middle.reading == RingCell::NOT_DRAWN)
+                    continue;
                 // Each sample reads the image where the middle's reading moves to over the
                 // steps to it (the place in the image is smooth over a pixel), so that the
                 // ring's fine gaps stay as smooth as the samples make them.
