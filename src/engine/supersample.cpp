@@ -280,49 +280,59 @@ void FrameSamples::repeat_changed()
     }
 }
 
+// Pixels x0 to x1 of a row, each the mean of its K x K samples (K sample rows from `lines`); a
+// pixel whose samples all still hold the background `bg` they were filled with keeps its bytes.
+// K is a constant so that the loops over a pixel's samples unroll.
+namespace {
+template <int K>
+void average_span(const uint8_t* const* lines, const uint8_t* bg, uint8_t* to, int x0, int x1)
+{
+    constexpr int total = K * K;
+    for (int x = x0; x < x1; ++x) {
+        const size_t at = static_cast<size_t>(K) * 3 * static_cast<size_t>(x);
+        const uint8_t* b = bg + 3 * x;
+        int sum[3] = {0, 0, 0};
+        int changed = 0;   // any sample's bytes other than the background's
+        for (int j = 0; j < K; ++j) {
+            const uint8_t* p = lines[j] + at;
+            for (int i = 0; i < K; ++i, p += 3) {
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                changed |= (p[0] ^ b[0]) | (p[1] ^ b[1]) | (p[2] ^ b[2]);
+            }
+        }
+        uint8_t* q = to + 3 * x;
+        if (!changed) {
+            std::memcpy(q, b, 3);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
+    }
+}
+}  // namespace
+
 // Each pixel the mean of its K x K samples.  A pixel whose samples all still hold the background
 // they were filled with keeps that background's bytes.
 void FrameSamples::average_down()
 {
-    const int k = k_, w = width_, h = height_;
-    const int total = k * k;
-    const size_t row = static_cast<size_t>(w) * 3;
-    const size_t block = static_cast<size_t>(k) * 3;   // a pixel's samples along a sample row
+    const int k = k_, h = height_;
+    const size_t row = static_cast<size_t>(width_) * 3;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
+    void (*const average)(const uint8_t* const*, const uint8_t*, uint8_t*, int, int) =
+        k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
     for_row_blocks(0, h, [=](long long first, long long end) {
         for (long long y = first; y < end; ++y) {
             const uint8_t* bg = &background[row * static_cast<size_t>(y)];
-            uint8_t* to = out->line[y];
             // Outside the covered spans no object drew: the frame holds the background there.
             const CoveredRow& spans = covered[static_cast<size_t>(y)];
             const uint8_t* lines[ANTIALIAS_MAX];
             for (int j = 0; j < k; ++j)
                 lines[j] = s->line[y * k + j];
-            for (int span = 0; span < spans.count; ++span) {
-                for (int x = spans.first[span]; x < spans.end[span]; ++x) {
-                    const size_t at = block * static_cast<size_t>(x);
-                    const uint8_t* b = bg + 3 * x;
-                    int sum[3] = {0, 0, 0};
-                    int changed = 0;   // any sample's bytes other than the background's
-                    for (int j = 0; j < k; ++j) {
-                        const uint8_t* p = lines[j] + at;
-                        for (int i = 0; i < k; ++i, p += 3) {
-                            sum[0] += p[0];
-                            sum[1] += p[1];
-                            sum[2] += p[2];
-                            changed |= (p[0] ^ b[0]) | (p[1] ^ b[1]) | (p[2] ^ b[2]);
-                        }
-                    }
-                    uint8_t* q = to + 3 * x;
-                    if (!changed) {
-                        std::memcpy(q, b, 3);
-                        continue;
-                    }
-                    for (int c = 0; c < 3; ++c)
-                        q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
-                }
-            }
+            for (int span = 0; span < spans.count; ++span)
+                average(lines, bg, out->line[y], spans.first[span], spans.end[span]);
         }
     });
 }
