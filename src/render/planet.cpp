@@ -544,20 +544,25 @@ int render_planet(const PlanetSetup& planet, const FrameTarget& target)
     PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
     auto rows_of = [&](long long row_first, long long row_end) {
-        const GlobeShading sh = shading;   // this thread's own copy, kept out of the bytes' way
+        // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
+        // any of the captured values, which would then be read again at every pixel.
+        const GlobeShading sh = shading;
         const FrameTarget out = target;
+        const bool from_kept = cached;
+        GlobeCell* const kept = cells;
+        const long long count = col_count, first_x = left + cols.first, first_row = rows.first;
         for (long long row = row_first; row < row_end; ++row) {
             const int y = static_cast<int>(top + row);
             const GlobeRow r = globe_row(g, turn, row);
-            GlobeCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
-            for (long long i = 0; i < col_count; ++i) {
+            GlobeCell* const row_cells = kept ? kept + (row - first_row) * count : nullptr;
+            for (long long i = 0; i < count; ++i) {
                 const GlobeCell cell =
-                    cached ? row_cells[i] : globe_cell(g, turn, quick_reject, r, i);
-                if (row_cells && !cached)
+                    from_kept ? row_cells[i] : globe_cell(g, turn, quick_reject, r, i);
+                if (row_cells && !from_kept)
                     row_cells[i] = cell;
                 if (cell.lit == GlobeCell::OUTSIDE)
                     continue;
-                const int x = static_cast<int>(left + cols.first + i);
+                const int x = static_cast<int>(first_x + i);
                 const Rgb c = globe_colour(sh, cell, r.cl);
                 if (out.to_image)
                     out.put(x, y, c);

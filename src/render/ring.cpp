@@ -497,6 +497,41 @@ static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool qui
     return cell;
 }
 
+// Reciprocals for averaging the sums: n / d is (n * ceil(2^32 / d)) >> 32 for every
+// 0 <= n < 2^17 and 1 <= d <= 2^8, as the error of the rounded-up reciprocal, n / 2^32, stays
+// below 1 / d, less than any quotient's distance from the next integer.  A pixel's sums are at
+// most 255 times its cells, which never pass PROFILE_MAX_CELLS + 1.
+struct CellReciprocals {
+    static constexpr int MAX_COUNT = PROFILE_MAX_CELLS + 1;
+    static constexpr int MAX_SUM = 1 << 17;
+    uint64_t of[MAX_COUNT + 1];
+    constexpr CellReciprocals() : of{}
+    {
+        for (int d = 1; d <= MAX_COUNT; ++d)
+            of[d] = ((uint64_t{1} << 32) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d);
+    }
+};
+static_assert(CellReciprocals::MAX_COUNT <= 256 && FACE_ON_MAX_CELLS < CellReciprocals::MAX_COUNT);
+static_assert(255 * CellReciprocals::MAX_COUNT < CellReciprocals::MAX_SUM);
+static constexpr CellReciprocals cell_reciprocals;
+
+// The sums divided by their count (at least 1), each quotient truncated as an int division.
+static void average(Sums& s)
+{
+    if (s.count < 1 || s.count > CellReciprocals::MAX_COUNT || s.r < 0 || s.g < 0 || s.b < 0 ||
+        s.r >= CellReciprocals::MAX_SUM || s.g >= CellReciprocals::MAX_SUM ||
+        s.b >= CellReciprocals::MAX_SUM) {
+        s.r /= s.count;
+        s.g /= s.count;
+        s.b /= s.count;
+        return;
+    }
+    const uint64_t m = cell_reciprocals.of[s.count];
+    s.r = static_cast<int>((static_cast<uint64_t>(s.r) * m) >> 32);
+    s.g = static_cast<int>((static_cast<uint64_t>(s.g) * m) >> 32);
+    s.b = static_cast<int>((static_cast<uint64_t>(s.b) * m) >> 32);
+}
+
 // The colour of the cells a ring pixel reads (an image type with no reading leaves it clear).
 static Sums ring_sample(const RingImage& image, const RingCell& cell)
 {
@@ -504,11 +539,8 @@ static Sums ring_sample(const RingImage& image, const RingCell& cell)
     switch (cell.reading) {
     case RingCell::FACE_ON_WINDOW:
         add_window(s, image, cell.c1, cell.c2, cell.m1, cell.m2, FACE_ON_MAX_CELLS);
-        if (s.count > 0) {
-            s.r /= s.count;
-            s.g /= s.count;
-            s.b /= s.count;
-        }
+        if (s.count > 0)
+            average(s);
         break;
     case RingCell::PROFILE_CELL:
         add_cell(s, image, cell.c1, cell.m1);
@@ -516,9 +548,7 @@ static Sums ring_sample(const RingImage& image, const RingCell& cell)
     case RingCell::PROFILE_WINDOW:
         add_cell(s, image, cell.c1, cell.m1);
         add_window(s, image, cell.c1, cell.c2, cell.m1, cell.m2, PROFILE_MAX_CELLS);
-        s.r /= s.count;
-        s.g /= s.count;
-        s.b /= s.count;
+        average(s);
         break;
     case RingCell::PROFILE_CLEAR:
         s = Sums{0, 0, 0, 1};
@@ -712,16 +742,45 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
         return true;
     };
     auto rows_of = [&](long long row_first, long long row_end) {
+        // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
+        // any of the captured values, which would then be read again at every pixel.
+        const FrameTarget out = target;
+        const MapView map = ring.image;
+        const RingImage own_image{&map, image.palette, image.rows};
+        const bool from_kept = cached, fine = g.fine != 0;
+        const bool note_spans = fill_spans, visit_spans = use_spans;
+        RingCell* const kept = cells;
+        DrawnSpan* const kept_spans = spans;
+        const long long count = col_count, first_x = left + cols.first, first_row = rows.first;
         for (long long row = row_first; row < row_end; ++row) {
-            const RingRow r = row_of(row);
+            const int y = static_cast<int>(top + row);
+            RingRow r;
+            r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
+            r.dys = r.dy - 0.95;
+            r.dy_cos = r.dy * turn.cos_t;
+            r.dy_sin = r.dy * turn.sin_t;
+            r.dy_abs = std::fabs(r.dy);
+            RingCell* const row_cells = kept ? kept + (row - first_row) * count : nullptr;
             DrawnSpan drawn;
             const DrawnSpan visit =
-                use_spans ? spans[row - rows.first] : DrawnSpan{0, col_count};
-            for (long long i = visit.first; i < visit.end; ++i)
-                if (draw_sample(row, r, i) && fill_spans)
+                visit_spans ? kept_spans[row - first_row] : DrawnSpan{0, count};
+            for (long long i = visit.first; i < visit.end; ++i) {
+                const RingCell cell =
+                    from_kept ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
+                if (row_cells && !from_kept)
+                    row_cells[i] = cell;
+                if (cell.reading == RingCell::NOT_DRAWN)
+                    continue;
+                if (note_spans)
                     drawn.take(i);
-            if (fill_spans)
-                spans[row - rows.first] = drawn;
+                const int x = static_cast<int>(first_x + i);
+                const double shadow = fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+                const Rgb c = ring_blend(out, x, y, ring_sample(own_image, cell), shadow, kept_weight);
+                out.put(x, y, c);
+                preview.put(x, y, c);
+            }
+            if (note_spans)
+                kept_spans[row - first_row] = drawn;
         }
     };
 
