@@ -24,6 +24,9 @@
 #include "support/headless.h"
 #include "engine/object_kinds.h"
 #include "render/planet_fine.h"
+#include "render/ring.h"
+#include "render/planet.h"
+#include "platform/row_threads.h"
 #include "ui/draw.h"
 
 namespace {
@@ -353,7 +356,8 @@ TEST_F(Supersampling, LockedRingHalvesMeetAtEvenK)
 // Only the pixels an object may touch have their samples filled and averaged: the demo, with its
 // locked ring, travelling comet and station and two star fields, gives the same frames as with
 // every object covering the whole frame.
-TEST(SupersamplingCover, TheDemoIsTheSameAsWithTheWholeFrameCovered)
+// The demo project of the data folder, loaded in a fresh folder of its own.
+void load_demo_project()
 {
     headless_start(640, 24);
     enter_temp_dir();
@@ -374,6 +378,11 @@ TEST(SupersamplingCover, TheDemoIsTheSameAsWithTheWholeFrameCovered)
     std::strcpy(S(S_PROJECT_NAME), "NOVANIM");
     capture_boxes();
     ASSERT_EQ(load_project(), 0);
+}
+
+TEST(SupersamplingCover, TheDemoIsTheSameAsWithTheWholeFrameCovered)
+{
+    ASSERT_NO_FATAL_FAILURE(load_demo_project());
     for (bool high : {false, true})
         for (int k : {2, 3})
             for (int frame : {0, 40, 99}) {
@@ -399,6 +408,39 @@ TEST(SupersamplingCover, TheDemoIsTheSameAsWithTheWholeFrameCovered)
                     once.insert(once.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_width());
                 EXPECT_FALSE(once == covered);
             }
+    override_picture_quality(-1, 0);
+    message_box_hook = draw_message_box;
+}
+
+// A supersampled high-quality frame takes a pixel wholly inside a globe or a ring once and keeps
+// which pixels those are with the still object's cells: drawn from the kept cells, or with its
+// rows shared over several threads, it is the frame drawn afresh on one.
+TEST(SupersamplingCover, HighQualityDemoIsTheSameFromKeptCellsAndOnAnyThreads)
+{
+    ASSERT_NO_FATAL_FAILURE(load_demo_project());
+    for (int k : {2, 3})
+        for (int frame : {0, 40}) {
+            SCOPED_TRACE(::testing::Message() << "K " << k << " frame " << frame);
+            override_picture_quality(1, k);
+            I(I_THIS_FRAME) = frame;
+            auto drawn = [](int threads, bool afresh) {
+                set_row_threads(threads);
+                if (afresh) {
+                    forget_kept_globes();
+                    forget_kept_fine_globes();
+                    forget_kept_rings();
+                }
+                EXPECT_EQ(render_frame(RENDER_TO_IMAGE), 0);
+                return frame_bytes();
+            };
+            const std::vector<uint8_t> one = drawn(1, true);
+            ASSERT_FALSE(one.empty());
+            EXPECT_TRUE(drawn(1, false) == one);   // kept the first or second time
+            EXPECT_TRUE(drawn(1, false) == one);
+            EXPECT_TRUE(drawn(5, true) == one);
+            EXPECT_TRUE(drawn(5, false) == one);
+        }
+    set_row_threads(0);
     override_picture_quality(-1, 0);
     message_box_hook = draw_message_box;
 }

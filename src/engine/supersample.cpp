@@ -29,9 +29,15 @@ std::vector<uint8_t> background;
 std::vector<uint8_t> before_stars;
 
 // The pixels of each row whose samples hold the picture (filled from the background, then drawn
-// over): columns covered_first[y] to covered_end[y], none while they are equal.  Every other
-// sample is left from an earlier frame and never read.
-std::vector<int> covered_first, covered_end;
+// over): a few spans of columns, apart and in order, so that the sky between two objects on a row
+// is neither filled nor averaged.  Every other sample is left from an earlier frame and never
+// read.
+struct CoveredRow {
+    static constexpr int SPANS_MAX = 4;   // spans a row keeps apart; more are joined
+    int count = 0;
+    int first[SPANS_MAX] = {}, end[SPANS_MAX] = {};
+};
+std::vector<CoveredRow> covered;
 
 BITMAP* samples_of_size(int w, int h)
 {
@@ -119,8 +125,7 @@ int FrameSamples::before(int kind, int flags)
         background.resize(row * static_cast<size_t>(height_));
         for (int y = 0; y < height_; ++y)
             std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
-        covered_first.assign(static_cast<size_t>(height_), 0);
-        covered_end.assign(static_cast<size_t>(height_), 0);
+        covered.assign(static_cast<size_t>(height_), CoveredRow{});
         samples_hold_picture_ = true;
     }
     saved_->params = params;
@@ -176,6 +181,51 @@ void FrameSamples::repeat_span(int y, int x0, int x1)
         std::memcpy(s->line[sy] + 3 * sx0, first + 3 * sx0, 3 * static_cast<size_t>(sx1 - sx0));
 }
 
+// Pixels x0 to x1 of row y into its covered spans: what the spans it reaches or touches leave
+// between them is filled and they become one; past the spans a row keeps, the two closest join.
+void FrameSamples::cover_span(int y, int x0, int x1)
+{
+    if (x1 <= x0)
+        return;
+    CoveredRow& row = covered[static_cast<size_t>(y)];
+    int i = 0;
+    while (i < row.count && row.end[i] < x0)
+        ++i;
+    int j = i;
+    int n0 = x0, n1 = x1;
+    if (j < row.count && row.first[j] < n0)
+        n0 = row.first[j];
+    int filled = n0;   // the new span is filled up to here
+    for (; j < row.count && row.first[j] <= x1; ++j) {
+        repeat_span(y, filled, row.first[j]);
+        filled = std::max(filled, row.end[j]);
+        n1 = std::max(n1, row.end[j]);
+    }
+    repeat_span(y, filled, n1);
+    // Spans i to j - 1 are now [n0, n1).
+    int first[CoveredRow::SPANS_MAX + 1], end[CoveredRow::SPANS_MAX + 1];
+    int n = 0;
+    for (int m = 0; m < i; ++m, ++n)
+        first[n] = row.first[m], end[n] = row.end[m];
+    first[n] = n0, end[n] = n1, ++n;
+    for (int m = j; m < row.count; ++m, ++n)
+        first[n] = row.first[m], end[n] = row.end[m];
+    if (n > CoveredRow::SPANS_MAX) {
+        int closest = 0;
+        for (int m = 1; m + 1 < n; ++m)
+            if (first[m + 1] - end[m] < first[closest + 1] - end[closest])
+                closest = m;
+        repeat_span(y, end[closest], first[closest + 1]);
+        end[closest] = end[closest + 1];
+        for (int m = closest + 1; m + 1 < n; ++m)
+            first[m] = first[m + 1], end[m] = end[m + 1];
+        --n;
+    }
+    row.count = n;
+    for (int m = 0; m < n; ++m)
+        row.first[m] = first[m], row.end[m] = end[m];
+}
+
 void FrameSamples::cover(int kind, const KindStep& step)
 {
     if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
@@ -203,21 +253,7 @@ void FrameSamples::cover(int kind, const KindStep& step)
     for_row_blocks(y0, y1, [=, this](long long first, long long end) {
         for (long long yy = first; yy < end; ++yy) {
             const int y = static_cast<int>(yy);
-            int& c0 = covered_first[static_cast<size_t>(y)];
-            int& c1 = covered_end[static_cast<size_t>(y)];
-            if (c1 <= c0) {
-                repeat_span(y, kx0, kx1);
-                c0 = kx0;
-                c1 = kx1;
-                continue;
-            }
-            // The new span reaches the old one: what lies between is taken too, so that the
-            // covered pixels of a row stay one span.
-            const int n0 = std::min(c0, kx0), n1 = std::max(c1, kx1);
-            repeat_span(y, n0, c0);
-            repeat_span(y, c1, n1);
-            c0 = n0;
-            c1 = n1;
+            cover_span(y, kx0, kx1);
         }
     });
 }
@@ -244,51 +280,59 @@ void FrameSamples::repeat_changed()
     }
 }
 
+// Pixels x0 to x1 of a row, each the mean of its K x K samples (K sample rows from `lines`); a
+// pixel whose samples all still hold the background `bg` they were filled with keeps its bytes.
+// K is a constant so that the loops over a pixel's samples unroll.
+namespace {
+template <int K>
+void average_span(const uint8_t* const* lines, const uint8_t* bg, uint8_t* to, int x0, int x1)
+{
+    constexpr int total = K * K;
+    for (int x = x0; x < x1; ++x) {
+        const size_t at = static_cast<size_t>(K) * 3 * static_cast<size_t>(x);
+        const uint8_t* b = bg + 3 * x;
+        int sum[3] = {0, 0, 0};
+        int changed = 0;   // any sample's bytes other than the background's
+        for (int j = 0; j < K; ++j) {
+            const uint8_t* p = lines[j] + at;
+            for (int i = 0; i < K; ++i, p += 3) {
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                changed |= (p[0] ^ b[0]) | (p[1] ^ b[1]) | (p[2] ^ b[2]);
+            }
+        }
+        uint8_t* q = to + 3 * x;
+        if (!changed) {
+            std::memcpy(q, b, 3);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
+    }
+}
+}  // namespace
+
 // Each pixel the mean of its K x K samples.  A pixel whose samples all still hold the background
 // they were filled with keeps that background's bytes.
 void FrameSamples::average_down()
 {
-    const int k = k_, w = width_, h = height_;
-    const int total = k * k;
-    const size_t row = static_cast<size_t>(w) * 3;
-    const size_t block = static_cast<size_t>(k) * 3;   // a pixel's samples along a sample row
+    const int k = k_, h = height_;
+    const size_t row = static_cast<size_t>(width_) * 3;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
+    void (*const average)(const uint8_t* const*, const uint8_t*, uint8_t*, int, int) =
+        k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
     for_row_blocks(0, h, [=](long long first, long long end) {
-        // The background repeated as the samples were filled: one row of K samples a pixel.
-        std::vector<uint8_t> expected(block * static_cast<size_t>(w));
         for (long long y = first; y < end; ++y) {
             const uint8_t* bg = &background[row * static_cast<size_t>(y)];
-            uint8_t* to = out->line[y];
-            // Outside the covered span no object drew: the frame holds the background there.
-            const int x_first = covered_first[static_cast<size_t>(y)];
-            const int x_end = covered_end[static_cast<size_t>(y)];
-            for (int x = x_first; x < x_end; ++x)
-                for (int i = 0; i < k; ++i)
-                    std::memcpy(&expected[block * static_cast<size_t>(x) + 3 * static_cast<size_t>(i)],
-                                bg + 3 * x, 3);
-            for (int x = x_first; x < x_end; ++x) {
-                const size_t at = block * static_cast<size_t>(x);
-                bool untouched = true;
-                for (int j = 0; j < k && untouched; ++j)
-                    untouched = std::memcmp(s->line[y * k + j] + at, &expected[at], block) == 0;
-                uint8_t* q = to + 3 * x;
-                if (untouched) {
-                    std::memcpy(q, bg + 3 * x, 3);
-                    continue;
-                }
-                int sum[3] = {0, 0, 0};
-                for (int j = 0; j < k; ++j) {
-                    const uint8_t* p = s->line[y * k + j] + at;
-                    for (int i = 0; i < k; ++i, p += 3) {
-                        sum[0] += p[0];
-                        sum[1] += p[1];
-                        sum[2] += p[2];
-                    }
-                }
-                for (int c = 0; c < 3; ++c)
-                    q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
-            }
+            // Outside the covered spans no object drew: the frame holds the background there.
+            const CoveredRow& spans = covered[static_cast<size_t>(y)];
+            const uint8_t* lines[ANTIALIAS_MAX];
+            for (int j = 0; j < k; ++j)
+                lines[j] = s->line[y * k + j];
+            for (int span = 0; span < spans.count; ++span)
+                average(lines, bg, out->line[y], spans.first[span], spans.end[span]);
         }
     });
 }

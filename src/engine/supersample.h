@@ -54,6 +54,7 @@ public:
 
 private:
     void repeat_span(int y, int x0, int x1);
+    void cover_span(int y, int x0, int x1);
     void repeat_changed();
     void average_down();
     void show();

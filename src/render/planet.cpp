@@ -192,6 +192,7 @@ PlanetSetup prepare_planet(int number, int map_missing, ScreenColour colour)
                       ? std::min(number, map_entry_limit() - 1)
                       : -1;
     p.shift = placement_shift();
+    p.samples = pixel_scale();
     p.full_globe = surface_map.full_globe;
     p.map = map_in_store();
     place_planet(p);

@@ -26,6 +26,7 @@ struct PlanetSetup {
     int map_entry;        // the map entry in the store, or -1 (a plain colour, no map file)
     double shift;         // how far the exact centre lies from (xc, yc): -0.5 while the frame is
                           // supersampled with an even K, else 0 (model/pixel_fields.h)
+    int samples;          // K: samples a frame pixel takes each way while supersampled, else 1
     int plot_width;       // width of the planet's box on the screen (PREVIEW DEBUG)
     int plot_height;      // (its height)
     double aspect;        // ASPECT RATIO: a frame pixel's width over its height

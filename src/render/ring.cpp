@@ -198,6 +198,7 @@ RingSetup prepare_ring(RingPass pass, const PlanetSetup& planet, int image_type)
     r.subpixel = T(T_SUBPIXELLATION) != 0;
     r.shift = placement_shift();
     r.fine = picture_quality().high ? 1 : 0;
+    r.samples = pixel_scale();
 
     // The light direction and view latitude of the planet: its shadow falls by them.
     r.phase_rad = planet.phase_rad;
@@ -235,6 +236,8 @@ struct RingCell {
     uint8_t reading = NOT_DRAWN;   // a Reading
     uint8_t in_shadow = 0;         // 1 where the planet's shadow falls; high quality: its share,
                                    // 0 to 255 (the shadow's edge soft)
+    uint8_t whole = 0;             // high quality, supersampled: 1 where this sample's reading
+                                   // stands for all the samples of its frame pixel
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
 static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
@@ -270,6 +273,7 @@ struct RingGeometry {
     long long draw_half;   // RingHalf
     long long shadow_on, subpixel;
     long long fine;        // HIGH QUALITY
+    long long samples;     // K, samples a frame pixel each way (1 unless supersampled)
     long long hw, hh;      // the box's centre column and row
     double shift;          // the exact centre's offset from the box's centre (supersampling)
     BoxSpan rows, cols;    // the box's rows and columns inside the frame (of the half drawn)
@@ -302,10 +306,9 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
     return 0;
 }
 
-// The planet's shadow of ring_shadow with a soft edge: the share of it at a pixel, 0 to 255, from
-// the pixel's distance inside the shadow's edges (round the ring and across it) over a penumbra
-// that grows with the shadow.
-static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
+// How far a pixel at azimuth az and radius R_ in the ring's plane lies inside the edges of the
+// planet's shadow (round the ring and across it), in pixels of the plane; negative outside.
+static double ring_shadow_depth(const RingGeometry& g, double az, double R_)
 {
     const double k = DEG_TO_RAD;
     double G = 225.0 - (g.phase_deg + az);
@@ -315,14 +318,25 @@ static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
         G += 360.0;
     if (G > 360.0)
         G -= 360.0;
-    // The penumbra grows with the planet (the shadow radius of an untilted ring is no size).
-    const double penumbra = std::max(1.0, 0.03 * g.half_eq);
     const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
     const double gamma = (G - 40.0) * k;
     const double across =
         g.sr - std::hypot(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq);
-    const double inside = std::min(round, across);
-    const double share = std::clamp(0.5 + inside / penumbra, 0.0, 1.0);
+    return std::min(round, across);
+}
+
+// The shadow's soft edge: it fades over a penumbra that grows with the planet (the shadow radius
+// of an untilted ring is no size).
+static double ring_penumbra(const RingGeometry& g)
+{
+    return std::max(1.0, 0.03 * g.half_eq);
+}
+
+// The planet's shadow of ring_shadow with a soft edge: the share of it at a pixel, 0 to 255, from
+// the pixel's depth inside the shadow over the penumbra.
+static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
+{
+    const double share = std::clamp(0.5 + ring_shadow_depth(g, az, R_) / ring_penumbra(g), 0.0, 1.0);
     return static_cast<uint8_t>(share * 255.0 + 0.5);
 }
 
@@ -623,6 +637,7 @@ static bool ring_geometry(const RingSetup& ring, const FrameTarget& target, Ring
     g.shadow_on = ring.shadow_on != 0;
     g.subpixel = ring.subpixel != 0;
     g.fine = ring.fine != 0;
+    g.samples = std::clamp(ring.samples, 1, ANTIALIAS_MAX);
     g.hw = wb / 2;
     g.hh = box_h / 2;
     g.shift = ring.shift;
@@ -679,13 +694,20 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     const PixelKey key = PixelKey::of(g);
     RingCell* const cells =
         ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    // Supersampled in high quality, the ring is drawn a frame pixel at a time (pixel_rows_of).
+    const long long K = g.samples;
+    const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
+    const double near = 0.75 * static_cast<double>(K) + 1.0;   // samples: the pixel's half
+                                                               // diagonal and the middle's offset
+    const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
     // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
     // visits only each row's drawn columns, which the frame that has the cells at hand notes.
     bool spans_filled = false;
     DrawnSpan* const spans =
         ring_spans.find(key, static_cast<size_t>(rows.end - rows.first), &spans_filled);
-    const bool use_spans = cached && spans && spans_filled;
-    const bool fill_spans = cells && spans && !spans_filled;
+    // (Drawn by pixels, a row visits its pixels' samples.)
+    const bool use_spans = !by_pixels && cached && spans && spans_filled;
+    const bool fill_spans = !by_pixels && cells && spans && !spans_filled;
 
     // Rows top to bottom, columns left to right, clipped to the frame first.  The rows are shared
     // out over the cores: a row blends into only its own pixels (and writes its own cells) and
@@ -693,6 +715,32 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
+    auto row_of = [&](long long row) {
+        RingRow r;
+        r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
+        r.dys = r.dy - 0.95;
+        r.dy_cos = r.dy * turn.cos_t;
+        r.dy_sin = r.dy * turn.sin_t;
+        r.dy_abs = std::fabs(r.dy);
+        return r;
+    };
+    // One sample (one pixel when not supersampled): column i of the clipped columns of box row
+    // `row`; whether it is drawn.
+    auto draw_sample = [&](long long row, const RingRow& r, long long i) {
+        RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
+        const RingCell cell = cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
+        if (row_cells && !cached)
+            row_cells[i] = cell;
+        if (cell.reading == RingCell::NOT_DRAWN)
+            return false;
+        const int x = static_cast<int>(left + cols.first + i);
+        const int y = static_cast<int>(top + row);
+        const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+        const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
+        target.put(x, y, out);
+        preview.put(x, y, out);
+        return true;
+    };
     auto rows_of = [&](long long row_first, long long row_end) {
         // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
         // any of the captured values, which would then be read again at every pixel.
@@ -735,7 +783,152 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                 kept_spans[row - first_row] = drawn;
         }
     };
-    for_row_blocks(rows.first, rows.end, rows_of);
+
+    // Supersampled in high quality, a frame pixel well inside the outer edge, off the line
+    // between the halves and away from the edges of the planet's shadow finds its place on the
+    // ring (the trigonometry and the shadow) once, at one sample near its middle; each of its
+    // samples reads the image from there and blends over its own sample: the ring's outlines are
+    // where the samples need places of their own.  A pixel cut by the box's edge, or near an
+    // outline, takes every sample; one well past the outer edge or in the other half, none.  Its
+    // reading is kept in its first sample's cell, marked as standing for the pixel.
+
+    // How the smooth reading's place in the image (columns, rows) moves a sample across and a
+    // sample down from the sample at clipped column i of row r: the place is the ring plane's
+    // (u, q v) turned (face-on) or taken as azimuth and radius (profile).
+    const double MWd = static_cast<double>(g.MW), MHd = static_cast<double>(g.MH);
+    const double cos_rho = std::cos(g.rho * DEG_TO_RAD), sin_rho = std::sin(g.rho * DEG_TO_RAD);
+    auto reading_slopes = [&](long long i, const RingRow& r, double slope[4]) {
+        const double dx = turn.dx[static_cast<size_t>(i)];
+        const double ct = g.pr != 0.0 ? turn.cos_t : 1.0, st = g.pr != 0.0 ? turn.sin_t : 0.0;
+        const double u = dx * ct + r.dy * st, w = (r.dy * ct - dx * st) * g.q;
+        // (u, w) a sample across (dx grows by 1 / ASPECT RATIO) and down (dy falls by 1).
+        const double du[2] = {ct / g.asp, -st}, dw[2] = {-g.q * st / g.asp, -g.q * ct};
+        const double R2 = u * u + w * w, R_ = std::sqrt(R2);
+        for (int d = 0; d < 2; ++d) {
+            double dc = 0.0, dm = 0.0;
+            if (g.type == MAP_RING_FACE_ON) {
+                dc = (du[d] * cos_rho - dw[d] * sin_rho) * MWd / g.RW;
+                dm = -(du[d] * sin_rho + dw[d] * cos_rho) * MHd / g.RW;
+            } else if (R_ > 0.0) {
+                dc = g.ppd * RAD_TO_DEG * (u * dw[d] - w * du[d]) / R2;
+                dm = -g.kr * (u * du[d] + w * dw[d]) / R_;
+            }
+            slope[2 * d] = std::isfinite(dc) ? dc : 0.0;
+            slope[2 * d + 1] = std::isfinite(dm) ? dm : 0.0;
+        }
+    };
+    // The image read bilinearly at (c, m), held inside it as ring_smooth_reading holds it (a
+    // profile wraps round the ring).
+    auto smooth_sample = [&](uint8_t reading, double c, double m) {
+        const bool profile = reading == RingCell::PROFILE_SMOOTH;
+        if (profile) {
+            c = std::fmod(c, MWd);
+            if (c < 0.0)
+                c += MWd;
+        }
+        c = std::isfinite(c) ? std::clamp(c, 0.0, MWd) : 0.0;
+        m = std::isfinite(m) ? std::clamp(m, 0.0, MHd) : 0.0;
+        double rgb[3];
+        sample_indexed_map(image.rows, image.map->width, image.map->height, *image.palette, c, m,
+                           profile, rgb);
+        return Sums{static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2]), 1};
+    };
+    auto pixel_rows_of = [&](long long first, long long end) {
+        RingRow rs[ANTIALIAS_MAX];
+        for (long long py = first; py < end; ++py) {
+            const long long r0 = std::max(rows.first, py * K - top);
+            const long long r1 = std::min(rows.end, py * K + K - top);
+            for (long long row = r0; row < r1; ++row)
+                rs[row - r0] = row_of(row);
+            const long long px0 = (left + cols.first) / K, px1 = (left + cols.end - 1) / K + 1;
+            for (long long px = px0; px < px1; ++px) {
+                const long long c0 = std::max(cols.first, px * K - left);
+                const long long c1 = std::min(cols.end, px * K + K - left);
+                RingCell* const first_cell =
+                    cells ? cells + (r0 - rows.first) * col_count + (c0 - cols.first) : nullptr;
+                RingCell middle;
+                if (cached) {
+                    middle = *first_cell;
+                } else if (r1 - r0 == K && c1 - c0 == K) {
+                    // The sample K / 2 down and across: the middle, or half a sample past it.
+                    const RingRow& r = rs[K / 2];
+                    const long long i = c0 + K / 2 - cols.first;
+                    const double dx = turn.dx[static_cast<size_t>(i)];
+                    double u = dx, v = r.dy;
+                    if (g.pr != 0.0) {
+                        u = dx * turn.cos_t + r.dy_sin;
+                        v = r.dy_cos - dx * turn.sin_t;
+                    }
+                    const double R_ = std::hypot(u, v * g.q);
+                    const double off_half = near * std::max(1.0, 1.0 / g.asp);
+                    const bool other_half = g.draw_half != RING_BOTH_HALVES &&
+                                            std::fabs(v) > off_half &&
+                                            (v < 0.0 ? 2 : 1) != g.draw_half;
+                    if (R_ - g.a > near * stretch || other_half) {
+                        // Wholly past the outer edge or in the other half: nothing to draw.
+                        middle.whole = 1;
+                    } else {
+                        middle = ring_cell(g, turn, quick_reject, r, i);
+                        bool whole = middle.reading != RingCell::NOT_DRAWN &&
+                                     g.a - R_ > near * stretch &&
+                                     (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
+                        if (whole && g.shadow_on) {
+                            // Wholly in the shadow or wholly out of it, penumbra and all (the
+                            // depth changes by at most a pixel of the plane a pixel of it).
+                            double az;
+                            angle_deg(u, v * g.q, &az);
+                            const double depth = ring_shadow_depth(g, az, R_);
+                            whole = std::fabs(depth) - ring_penumbra(g) / 2.0 > 2.0 * near * stretch;
+                        }
+                        middle.whole = whole ? 1 : 0;
+                    }
+                    if (!middle.whole)
+                        middle = RingCell{};
+                    if (first_cell)
+                        *first_cell = middle;
+                }
+                if (!middle.whole) {
+                    for (long long row = r0; row < r1; ++row)
+                        for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
+                            draw_sample(row, rs[row - r0], i);
+                    continue;
+                }
+                if (middle.reading == RingCell::NOT_DRAWN)
+                    continue;
+                // Each sample reads the image where the middle's reading moves to over the
+                // steps to it (the place in the image is smooth over a pixel), so that the
+                // ring's fine gaps stay as smooth as the samples make them.
+                const long long mid_row = r0 + K / 2, mid_col = c0 + K / 2;
+                double slope[4];   // image columns and rows a sample across, then down
+                reading_slopes(mid_col - cols.first, rs[K / 2], slope);
+                const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
+                const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
+                const Sums plain = ring_sample(image, middle);
+                const double shadow = middle.in_shadow / 255.0;
+                for (long long row = r0; row < r1; ++row)
+                    for (long long column = c0; column < c1; ++column) {
+                        Sums colour = plain;
+                        if (middle.reading == RingCell::FACE_ON_SMOOTH ||
+                            middle.reading == RingCell::PROFILE_SMOOTH) {
+                            const double across = static_cast<double>(column - mid_col);
+                            const double down = static_cast<double>(row - mid_row);
+                            colour = smooth_sample(middle.reading,
+                                                   c_mid + slope[0] * across + slope[2] * down,
+                                                   m_mid + slope[1] * across + slope[3] * down);
+                        }
+                        const int x = static_cast<int>(left + column);
+                        const int y = static_cast<int>(top + row);
+                        const Rgb out = ring_blend(target, x, y, colour, shadow, kept_weight);
+                        target.put(x, y, out);
+                        preview.put(x, y, out);
+                    }
+            }
+        }
+    };
+    if (by_pixels)
+        for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1, pixel_rows_of);
+    else
+        for_row_blocks(rows.first, rows.end, rows_of);
     if (cells && !cached)
         ring_cells.mark_filled(cells);
     if (fill_spans)

@@ -39,6 +39,7 @@ struct RingSetup {
     double shift;            // how far the exact centre lies from (cx, cy): -0.5 while the frame
                              // is supersampled with an even K, else 0 (model/pixel_fields.h)
     int fine;                // HIGH QUALITY: the image read bilinearly, the planet's shadow soft
+    int samples;             // K: samples a frame pixel takes each way while supersampled, else 1
     MapView image;           // the ring's image (the map store's cells: drawn before the next load)
     MapPalette palette;      // the image's colours
     int travelled;           // 1 when a free ring was placed by its travel: `placement` is where
