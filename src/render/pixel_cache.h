@@ -83,15 +83,12 @@ private:
 struct DrawnSpan {
     long long first = 0, end = 0;   // empty (first == end) for a row with nothing drawn
 
-    // Widens the span to take column i.
+    // Widens the span to take column i, right of every column taken before.
     void take(long long i)
     {
-        if (first == end) {
+        if (first == end)
             first = i;
-            end = i + 1;
-        } else {
-            end = i + 1;   // columns come left to right
-        }
+        end = i + 1;
     }
 };
 

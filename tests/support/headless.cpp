@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/frame.h"
 #include "model/objects.h"
@@ -72,12 +74,33 @@ std::string data_path(const std::string& name)
     return std::string(dir && *dir ? dir : NOVANIM_DATA_DIR) + "/" + name;
 }
 
+// The folders enter_temp_dir made, removed with everything in them when the test process ends
+// (a test's frames and projects reach hundreds of megabytes, and every test is a process of its
+// own), unless NOVANIM_KEEP_TEST_DIRS is set to look at them afterwards.
+static std::vector<std::string>& made_temp_dirs()
+{
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+static void remove_temp_dirs()
+{
+    if (std::getenv("NOVANIM_KEEP_TEST_DIRS"))
+        return;
+    std::error_code ec;
+    for (const std::string& dir : made_temp_dirs())
+        std::filesystem::remove_all(dir, ec);
+}
+
 std::string enter_temp_dir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "novanim-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     if (!made)
         return "";
+    if (made_temp_dirs().empty())
+        std::atexit(remove_temp_dirs);
+    made_temp_dirs().push_back(made);
     if (chdir(made) != 0)
         return "";
     return made;

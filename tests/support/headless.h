@@ -19,7 +19,8 @@ BITMAP* headless_screen();
 // Full name of a file in the build's data folder.
 std::string data_path(const std::string& name);
 
-// Makes a fresh empty folder under the system's temporary folder and changes into it.
+// Makes a fresh empty folder under the system's temporary folder and changes into it; the folder
+// goes when the process ends (NOVANIM_KEEP_TEST_DIRS=1 keeps it).
 std::string enter_temp_dir();
 
 // Copies a data file from the build's data folder into the current folder.  Returns false when
