@@ -533,7 +533,6 @@ static void average(Sums& s)
 }
 
 // The colour of the cells a ring pixel reads (an image type with no reading leaves it clear).
-// Inlined: it runs once a ring pixel, from more than one loop.
 [[gnu::always_inline]] static inline Sums ring_sample(const RingImage& image, const RingCell& cell)
 {
     Sums s{0, 0, 0, 0};
@@ -570,18 +569,19 @@ static void average(Sums& s)
     return s;
 }
 
-// The ring's colour over the frame pixel (x, y): the brightest channel is the opacity, and the
-// frame keeps kept_weight of it.  The sums are averages of palette bytes and the weight lies in
-// 0..1, so every product is 0..255: a plain truncation.
-[[gnu::always_inline]] static inline Rgb ring_blend(const FrameTarget& target, int x, int y,
-                                                    const Sums& s, double in_shadow,
-                                                    const double (&kept_weight)[256])
+// The ring's own colour, weighted, and in *t_out the weight the frame keeps under it: the
+// brightest channel is the opacity, and the frame keeps kept_weight of it.  The sums are averages
+// of palette bytes and the weight lies in 0..1, so every product is 0..255: a plain truncation.
+// Inlined, as ring_blend and ring_sample: they run once a ring pixel, from more than one loop.
+[[gnu::always_inline]] static inline Rgb ring_own(const Sums& s, double in_shadow,
+                                                  const double (&kept_weight)[256], double* t_out)
 {
     int mx = s.r > s.g ? s.r : s.g;
     mx = s.b > mx ? s.b : mx;
     if (mx > 255)
         mx = 255;
     const double t = kept_weight[mx];
+    *t_out = t;
     Rgb own = {static_cast<int>((1.0 - t) * s.r), static_cast<int>((1.0 - t) * s.g),
                static_cast<int>((1.0 - t) * s.b)};
     if (in_shadow >= 1.0) {
@@ -596,6 +596,16 @@ static void average(Sums& s)
         };
         own = {toward(own.r), toward(own.g), toward(own.b)};
     }
+    return own;
+}
+
+// The ring's colour over the frame pixel (x, y).
+[[gnu::always_inline]] static inline Rgb ring_blend(const FrameTarget& target, int x, int y,
+                                                    const Sums& s, double in_shadow,
+                                                    const double (&kept_weight)[256])
+{
+    double t;
+    const Rgb own = ring_own(s, in_shadow, kept_weight, &t);
     return target.over(x, y, own, t);
 }
 
@@ -821,7 +831,7 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     };
     // The image read bilinearly at (c, m), held inside it as ring_smooth_reading holds it (a
     // profile wraps round the ring).
-    auto smooth_sample = [&](uint8_t reading, double c, double m) {
+    auto smooth_rgb = [&](uint8_t reading, double c, double m, double rgb[3]) {
         const bool profile = reading == RingCell::PROFILE_SMOOTH;
         if (profile) {
             c = std::fmod(c, MWd);
@@ -830,9 +840,12 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
         }
         c = std::isfinite(c) ? std::clamp(c, 0.0, MWd) : 0.0;
         m = std::isfinite(m) ? std::clamp(m, 0.0, MHd) : 0.0;
-        double rgb[3];
         sample_indexed_map(image.rows, image.map->width, image.map->height, *image.palette, c, m,
                            profile, rgb);
+    };
+    auto smooth_sample = [&](uint8_t reading, double c, double m) {
+        double rgb[3];
+        smooth_rgb(reading, c, m, rgb);
         return Sums{static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2]), 1};
     };
     auto pixel_rows_of = [&](long long first, long long end) {
@@ -897,21 +910,56 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                 }
                 if (middle.reading == RingCell::NOT_DRAWN)
                     continue;
-                // Each sample reads the image where the middle's reading moves to over the
-                // steps to it (the place in the image is smooth over a pixel), so that the
-                // ring's fine gaps stay as smooth as the samples make them.
+                // The image is read where the middle's reading moves to over the steps to it
+                // (the place in the image is smooth over a pixel), so that the ring's fine gaps
+                // stay as smooth as the samples make them.
                 const long long mid_row = r0 + K / 2, mid_col = c0 + K / 2;
                 double slope[4];   // image columns and rows a sample across, then down
                 reading_slopes(mid_col - cols.first, rs[K / 2], slope);
                 const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
                 const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
-                const Sums plain = ring_sample(image, middle);
                 const double shadow = middle.in_shadow / 255.0;
+                if (middle.reading == RingCell::PROFILE_SMOOTH) {
+                    // A profile changes along the ring's radius and hardly round it: K readings
+                    // spread over the pixel the way its rows change, averaged, are its colour,
+                    // blended over each of its samples.
+                    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
+                    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
+                    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
+                    const double along = std::hypot(slope[1], slope[3]);
+                    double ux = 1.0, uy = 0.0;
+                    if (along > 0.0 && std::isfinite(along))
+                        ux = slope[1] / along, uy = slope[3] / along;
+                    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
+                    double sum[3] = {0.0, 0.0, 0.0};
+                    for (long long t = 0; t < K; ++t) {
+                        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
+                        double rgb[3];
+                        smooth_rgb(RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
+                                   m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += rgb[c];
+                    }
+                    const double n = static_cast<double>(K);
+                    const Sums colour{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                                      static_cast<int>(sum[2] / n), 1};
+                    double t;
+                    const Rgb own = ring_own(colour, shadow, kept_weight, &t);
+                    for (long long row = r0; row < r1; ++row)
+                        for (long long column = c0; column < c1; ++column) {
+                            const int x = static_cast<int>(left + column);
+                            const int y = static_cast<int>(top + row);
+                            const Rgb out = target.over(x, y, own, t);
+                            target.put(x, y, out);
+                            preview.put(x, y, out);
+                        }
+                    continue;
+                }
+                const Sums plain = ring_sample(image, middle);
                 for (long long row = r0; row < r1; ++row)
                     for (long long column = c0; column < c1; ++column) {
                         Sums colour = plain;
-                        if (middle.reading == RingCell::FACE_ON_SMOOTH ||
-                            middle.reading == RingCell::PROFILE_SMOOTH) {
+                        if (middle.reading == RingCell::FACE_ON_SMOOTH) {
                             const double across = static_cast<double>(column - mid_col);
                             const double down = static_cast<double>(row - mid_row);
                             colour = smooth_sample(middle.reading,
