@@ -533,7 +533,7 @@ static void average(Sums& s)
 }
 
 // The colour of the cells a ring pixel reads (an image type with no reading leaves it clear).
-static Sums ring_sample(const RingImage& image, const RingCell& cell)
+[[gnu::always_inline]] static inline Sums ring_sample(const RingImage& image, const RingCell& cell)
 {
     Sums s{0, 0, 0, 0};
     switch (cell.reading) {
@@ -572,7 +572,9 @@ static Sums ring_sample(const RingImage& image, const RingCell& cell)
 // The ring's own colour, weighted, and in *t_out the weight the frame keeps under it: the
 // brightest channel is the opacity, and the frame keeps kept_weight of it.  The sums are averages
 // of palette bytes and the weight lies in 0..1, so every product is 0..255: a plain truncation.
-static Rgb ring_own(const Sums& s, double in_shadow, const double (&kept_weight)[256], double* t_out)
+// Inlined, as ring_blend and ring_sample: they run once a ring pixel, from more than one loop.
+[[gnu::always_inline]] static inline Rgb ring_own(const Sums& s, double in_shadow,
+                                                  const double (&kept_weight)[256], double* t_out)
 {
     int mx = s.r > s.g ? s.r : s.g;
     mx = s.b > mx ? s.b : mx;
@@ -598,8 +600,9 @@ static Rgb ring_own(const Sums& s, double in_shadow, const double (&kept_weight)
 }
 
 // The ring's colour over the frame pixel (x, y).
-static Rgb ring_blend(const FrameTarget& target, int x, int y, const Sums& s, double in_shadow,
-                      const double (&kept_weight)[256])
+[[gnu::always_inline]] static inline Rgb ring_blend(const FrameTarget& target, int x, int y,
+                                                    const Sums& s, double in_shadow,
+                                                    const double (&kept_weight)[256])
 {
     double t;
     const Rgb own = ring_own(s, in_shadow, kept_weight, &t);
