@@ -20,6 +20,7 @@
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/bitmap_fine.h"
+#include "render/box.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/planet_fine.h"
@@ -262,9 +263,22 @@ bool object_reach(int kind, const KindStep& step, long long reach[4])
                                 MARGIN,
                             reach);
     case KIND_COMET: {
+        // The comet's box: its shape's width and height, turned by the tail angle with a
+        // pixel's width stretching it across, as the renderer clips it.
         const CometSetup& c = step.comet;
-        return square_reach(c.cx, c.cy, std::hypot(c.wc * std::max(1.0, c.aspect), c.hc) + MARGIN,
-                            reach);
+        constexpr double FAR = 1e9;
+        if (!(c.wc < FAR && c.hc < FAR && c.aspect > 0.0 && c.aspect < FAR) ||
+            !std::isfinite(c.tail_angle))
+            return false;
+        double half_w = 0.5 * c.wc * c.aspect, half_h = 0.5 * c.hc;
+        if (c.tail_angle != 0.0) {
+            long long w = 0, h = 0;
+            if (turned_box(c.wc / 2.0, c.hc / 2.0, c.tail_angle, c.aspect, FAR, &w, &h))
+                return false;
+            half_w = 0.5 * static_cast<double>(w);
+            half_h = 0.5 * static_cast<double>(h);
+        }
+        return box_reach(c.cx, c.cy, half_w + 1.0 + MARGIN, half_h + 1.0 + MARGIN, reach);
     }
     case KIND_BITMAP: {
         const BitmapSetup& b = step.bitmap;
