@@ -466,4 +466,65 @@ TEST_F(CometTest, PreviewShowsTheBlendedPixel)
     EXPECT_EQ(getpixel(scr, CX + 4, CY), makecol(grey, grey, grey));
 }
 
+// A travelling comet held at its widest keeps its shape from frame to frame: from the third frame
+// on its radii are taken from the kept ones, and every frame is the frame drawn with nothing kept,
+// whatever the light, colours and place; a comet that grows as it comes is never taken.
+TEST_F(CometTest, KeptRadiiGiveTheCometDrawnAfresh)
+{
+    I(I_COMET_TYPE) = COMET_TAIL_LHS;
+    R(R_COMET_ASPECT_RATIO) = 5.0;   // 450 pixels wide at DIAMETER 90: held at 320
+    R(R_COMET_TAIL_ANGLE) = -8.0;
+    R(R_REF_DISTANCE) = 600.0;
+    R(R_VERTICAL_ANGLE) = -3.0;
+    I(I_COMET_X_CENTRE) = 200;
+    I(I_COMET_Y_CENTRE) = 200;
+    auto frame_of = [&](int frame, bool afresh) {
+        I(I_THIS_FRAME) = frame;
+        if (afresh)
+            forget_kept_comets();
+        fill_frame(BACK);
+        draw();
+        return frame_bytes();
+    };
+    struct Case {
+        const char* what;
+        double diameter;
+        double travel;        // TRAVEL DISTANCE a frame
+        double angle;         // TRAVEL ANGLE: -90 across the view, 0 along the line of sight
+        double illumination;  // changed from the third frame on: the radii stay, the colours not
+        bool kept;            // whether the later frames take the kept radii
+    };
+    const Case cases[] = {
+        {"held at its widest, moving across", 90.0, 5.0, -90.0, 0.7, true},
+        {"standing still", 40.0, 0.0, -90.0, 1.6, true},
+        {"growing as it comes", 30.0, -40.0, 0.0, 1.0, false},
+    };
+    fill_frame(BACK);
+    const std::vector<uint8_t> back = frame_bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        R(R_COMET_DIAMETER) = c.diameter;
+        R(R_TRAVEL_DISTANCE) = c.travel;
+        R(R_TRAVEL_ANGLE) = c.angle;
+        auto light_for = [&](int frame) {
+            R(R_COMET_ILLUMINATION) = frame < 13 ? 1.3 : c.illumination;
+        };
+        std::vector<std::vector<uint8_t>> afresh;
+        for (int frame = 10; frame < 16; ++frame) {
+            light_for(frame);
+            afresh.push_back(frame_of(frame, true));
+        }
+        forget_kept_comets();
+        for (int frame = 10; frame < 16; ++frame) {
+            SCOPED_TRACE(frame);
+            light_for(frame);
+            const unsigned long long taken = kept_comets_taken();
+            const std::vector<uint8_t> kept = frame_of(frame, false);
+            EXPECT_EQ(kept_comets_taken() - taken, c.kept && frame >= 12 ? 1u : 0u);
+            EXPECT_GT(changed_bytes(back), 1000);   // the comet is drawn, not just kept
+            EXPECT_TRUE(kept == afresh[static_cast<size_t>(frame - 10)]);
+        }
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/pixel_fields.h"
 #include "platform/frame_target.h"
 #include "render/box.h"
+#include "render/pixel_cache.h"
 
 // Sizes and box extents beyond this many pixels cannot be meant and would not fit an int once
 // halved and offset; such a comet is not drawn.
@@ -179,6 +180,31 @@ static double comet_radius(const CometShape& c, double u, double v)
     return std::hypot(u, c.q * v) / c.hw;
 }
 
+// A comet whose size, shape, turn and clipping stay the same from frame to frame (a travelling
+// one held at its widest, away from the frame's edges) has the same radius at every pixel of its
+// box wherever it stands: the radii are kept under every value they are worked out from, and a
+// later frame with the same values takes them from there.  Only the colour and the blend are
+// worked out every frame.  A comet that changes size as it travels is never the same twice: its
+// radii are kept only once it is seen a second time the same way.
+struct CometGeometry {
+    long long type;
+    double hw, q, hh, tail_len;   // the shape (CometShape)
+    double tail_angle, asp, shift;
+    long long wb, hb;             // the box
+    BoxSpan rows, cols;           // its rows and columns inside the frame
+};
+static PixelCache<double> comet_radii;   // a radius a pixel of the clipped box; > 1 outside
+
+void forget_kept_comets()
+{
+    comet_radii.clear();
+}
+
+unsigned long long kept_comets_taken()
+{
+    return comet_radii.hits();
+}
+
 // The comet's colour at radius b, weighted by its opacity, and the weight the frame keeps.
 static Rgb comet_colour(const CometSetup& p, int type, double b, double* kept)
 {
@@ -244,27 +270,45 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
     const double outside_margin = quick ? 1e-9 * (1.0 + farthest / smallest) : 0.0;
     const double turn_cos = std::cos(p.tail_angle * k), turn_sin = std::sin(p.tail_angle * k);
 
+    const CometGeometry geometry{shape.type, shape.hw,     shape.q, shape.hh, shape.tail_len,
+                                 p.tail_angle, asp,        p.shift, wb,       hb,
+                                 rows,         cols};
+    const long long col_count = cols.end - cols.first;
+    bool cached = false;
+    double* const radii =
+        comet_radii.find(PixelKey::of(geometry),
+                         static_cast<size_t>((rows.end - rows.first) * col_count), &cached, false);
+    constexpr double OUTSIDE = 2.0;   // the radius kept for a pixel dropped before its own
+
     for (long long row = rows.first; row < rows.end; ++row) {
         const int y = static_cast<int>(top + row);
         const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
+        double* const row_radii = radii ? radii + (row - rows.first) * col_count : nullptr;
         for (long long col = cols.first; col < cols.end; ++col) {
             const int x = static_cast<int>(left + col);
-            const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
-            if (quick && dx != 0.0 &&
-                comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
-                    1.0 + outside_margin)
-                continue;
-            // Shape coordinates: the pixel turned back by the tail angle.
-            double u = dx, v = dy;
-            if (p.tail_angle != 0.0) {
-                const double r = std::hypot(dx, dy);
-                double a = 0.0;
-                angle_deg(dx, dy, &a);
-                const double g = (a - p.tail_angle) * k;
-                u = std::cos(g) * r;
-                v = std::sin(g) * r;
+            double b = OUTSIDE;
+            if (cached) {
+                b = row_radii[col - cols.first];
+            } else {
+                const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
+                if (!(quick && dx != 0.0 &&
+                      comet_radius(shape, dx * turn_cos + dy * turn_sin,
+                                   dy * turn_cos - dx * turn_sin) > 1.0 + outside_margin)) {
+                    // Shape coordinates: the pixel turned back by the tail angle.
+                    double u = dx, v = dy;
+                    if (p.tail_angle != 0.0) {
+                        const double r = std::hypot(dx, dy);
+                        double a = 0.0;
+                        angle_deg(dx, dy, &a);
+                        const double g = (a - p.tail_angle) * k;
+                        u = std::cos(g) * r;
+                        v = std::sin(g) * r;
+                    }
+                    b = comet_radius(shape, u, v);
+                }
+                if (row_radii)
+                    row_radii[col - cols.first] = b;
             }
-            const double b = comet_radius(shape, u, v);
             if (!(b <= 1.0))
                 continue;
             double t;
@@ -274,5 +318,7 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
             target.show(x, y, out, PreviewRule::AS_IS);
         }
     }
+    if (radii && !cached)
+        comet_radii.mark_filled(radii);
     return 0;
 }

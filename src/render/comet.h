@@ -33,3 +33,8 @@ CometSetup set_up_comet();
 // Draws the comet into the target's image (whatever its to_image says) and on its preview.
 // Returns 0; 1 when nothing could be drawn (no valid size, aspect or angle, or no image).
 int render_comet(const CometSetup& comet, const FrameTarget& target);
+
+// Drops the comets' kept radii (tests compare a comet drawn from them with one drawn afresh);
+// and how many times a comet was drawn from them, since the start.
+void forget_kept_comets();
+unsigned long long kept_comets_taken();

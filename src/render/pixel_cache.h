@@ -108,6 +108,13 @@ public:
     // second time the same way, so that a single frame pays nothing for them.
     Cell* find(const PixelKey& wanted, size_t count, bool* filled)
     {
+        return find(wanted, count, filled, keep_cells_at_first_sight);
+    }
+
+    // find, with at_first_sight in place of keep_cells_at_first_sight: false for an object that
+    // is seldom the same twice (a travelling one), whose cells are then made at its second sight.
+    Cell* find(const PixelKey& wanted, size_t count, bool* filled, bool at_first_sight)
+    {
         *filled = false;
         if (!wanted.usable() || count == 0 || count > MAX_BYTES / sizeof(Cell))
             return nullptr;
@@ -132,7 +139,7 @@ public:
         oldest->filled = false;
         oldest->used = clock_;
         std::vector<Cell>().swap(oldest->cells);   // the memory of the object it held goes
-        if (!keep_cells_at_first_sight)
+        if (!at_first_sight)
             return nullptr;
         oldest->cells.assign(count, Cell{});
         return oldest->cells.data();
