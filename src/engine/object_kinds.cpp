@@ -20,6 +20,7 @@
 #include "platform/frame_image.h"
 #include "render/bitmap.h"
 #include "render/bitmap_fine.h"
+#include "render/box.h"
 #include "render/comet.h"
 #include "render/planet.h"
 #include "render/planet_fine.h"
@@ -206,17 +207,25 @@ const ObjectKindInfo object_kinds[KIND_BITMAP + 1] = {
 };
 static_assert(std::size(object_kinds) == KIND_BITMAP + 1, "one row per object kind, after row 0");
 
-// A square of `radius` about (cx, cy), when it is a usable number of pixels.
-static bool square_reach(double cx, double cy, double radius, long long reach[4])
+// A box reaching half_w either way across and half_h up and down from (cx, cy), when it is a
+// usable number of pixels.
+static bool box_reach(double cx, double cy, double half_w, double half_h, long long reach[4])
 {
     constexpr double FAR = 1e9;   // beyond any target
-    if (!(std::fabs(cx) < FAR && std::fabs(cy) < FAR && radius >= 0.0 && radius < FAR))
+    if (!(std::fabs(cx) < FAR && std::fabs(cy) < FAR && half_w >= 0.0 && half_w < FAR &&
+          half_h >= 0.0 && half_h < FAR))
         return false;
-    reach[0] = static_cast<long long>(std::floor(cx - radius));
-    reach[1] = static_cast<long long>(std::floor(cy - radius));
-    reach[2] = static_cast<long long>(std::ceil(cx + radius)) + 1;
-    reach[3] = static_cast<long long>(std::ceil(cy + radius)) + 1;
+    reach[0] = static_cast<long long>(std::floor(cx - half_w));
+    reach[1] = static_cast<long long>(std::floor(cy - half_h));
+    reach[2] = static_cast<long long>(std::ceil(cx + half_w)) + 1;
+    reach[3] = static_cast<long long>(std::ceil(cy + half_h)) + 1;
     return true;
+}
+
+// A square of `radius` about (cx, cy).
+static bool square_reach(double cx, double cy, double radius, long long reach[4])
+{
+    return box_reach(cx, cy, radius, radius, reach);
 }
 
 bool object_reach(int kind, const KindStep& step, long long reach[4])
@@ -226,14 +235,24 @@ bool object_reach(int kind, const KindStep& step, long long reach[4])
     switch (kind) {
     case KIND_PLANET: {
         const PlanetSetup& p = step.planet;
-        double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
+        const double radius = 0.5 * std::max(p.eq_diam, p.diam) * std::max(1.0, p.aspect);
+        double half_w = radius, half_h = radius;
         if (step.locked_rings > 0) {
-            // The locked ring round it, in percent of its equatorial diameter.
+            // The locked ring round it, in percent of its equatorial diameter: an ellipse as wide
+            // as the ring, as tall as the view latitude makes a whole globe's ring (or as RING
+            // HEIGHT makes a face map's), turned by the polar angle before a pixel's width
+            // stretches it across.
             const double rw = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_WIDTH))) / 100.0;
-            const double rh = p.eq_diam * std::fabs(static_cast<double>(I(I_RING_HEIGHT))) / 100.0;
-            radius = std::max(radius, 0.5 * std::max(rw, rh) * std::max(1.0, p.aspect));
+            double rh = p.full_globe ? std::fabs(std::sin(p.lat_rad)) * rw
+                                     : p.eq_diam * std::fabs(static_cast<double>(I(I_RING_HEIGHT))) / 100.0;
+            rh = std::max(rh, 2.0);
+            const double turn = (90.0 - p.pole_deg) * DEG_TO_RAD;
+            const double a = rw / 2.0, b = rh / 2.0;
+            const double c = std::cos(turn), s = std::sin(turn);
+            half_w = std::max(half_w, std::sqrt(a * a * c * c + b * b * s * s) * std::max(1.0, p.aspect));
+            half_h = std::max(half_h, std::sqrt(a * a * s * s + b * b * c * c));
         }
-        return square_reach(p.xc, p.yc, radius + MARGIN, reach);
+        return box_reach(p.xc, p.yc, half_w + MARGIN, half_h + MARGIN, reach);
     }
     case KIND_RING:
         if (R(R_TRAVEL_DISTANCE) != 0.0 || (step.mode != DRAW_EDITED_OBJECT && I(I_RING_LOCK) != 0))
@@ -244,9 +263,22 @@ bool object_reach(int kind, const KindStep& step, long long reach[4])
                                 MARGIN,
                             reach);
     case KIND_COMET: {
+        // The comet's box: its shape's width and height, turned by the tail angle with a
+        // pixel's width stretching it across, as the renderer clips it.
         const CometSetup& c = step.comet;
-        return square_reach(c.cx, c.cy, std::hypot(c.wc * std::max(1.0, c.aspect), c.hc) + MARGIN,
-                            reach);
+        constexpr double FAR = 1e9;
+        if (!(c.wc < FAR && c.hc < FAR && c.aspect > 0.0 && c.aspect < FAR) ||
+            !std::isfinite(c.tail_angle))
+            return false;
+        double half_w = 0.5 * c.wc * c.aspect, half_h = 0.5 * c.hc;
+        if (c.tail_angle != 0.0) {
+            long long w = 0, h = 0;
+            if (turned_box(c.wc / 2.0, c.hc / 2.0, c.tail_angle, c.aspect, FAR, &w, &h))
+                return false;
+            half_w = 0.5 * static_cast<double>(w);
+            half_h = 0.5 * static_cast<double>(h);
+        }
+        return box_reach(c.cx, c.cy, half_w + 1.0 + MARGIN, half_h + 1.0 + MARGIN, reach);
     }
     case KIND_BITMAP: {
         const BitmapSetup& b = step.bitmap;
