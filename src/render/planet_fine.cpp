@@ -125,76 +125,126 @@ RingShade ring_shade_of(const RingSetup& ring)
     return shade;
 }
 
-int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const RingShade& ring,
-                       const FrameTarget& target)
+namespace {
+
+// What a high-quality globe is drawn with, worked out once a frame and shared by its rows: its
+// geometry on the frame, its map and lighting, the ring's shadow on it, and where the pixels go.
+struct FineFrame {
+    const PlanetSetup* planet = nullptr;
+    const ColourMap* big = nullptr;   // the true-colour map (width 0: none, the cells are read)
+    const RingShade* ring = nullptr;
+    const FrameTarget* target = nullptr;
+    PreviewRows* preview = nullptr;
+    // The globe: half its equator a (pixels), its squeeze q, its polar angle pa (degrees) and the
+    // frame's aspect ratio; the offset of a supersampled frame's samples; how far from the centre
+    // the outline reaches.
+    double asp = 1.0, a = 0.0, q = 1.0, pa = 0.0, sin_pa = 0.0, cos_pa = 1.0, shift = 0.0;
+    double reach = 0.0;
+    // The box, widened for the limb: half its size, its top left corner on the frame and its
+    // rows and columns on the frame.
+    long long hw = 0, hh = 0, left = 0, top = 0;
+    BoxSpan rows{}, cols{};
+    long long col_count = 0;
+    // The map: its width (map_w; MW the whole globe's), height, pixels per degree, and where a
+    // whole globe's turn or a face map's phase puts its columns.
+    bool full = false;
+    int map_w = 0, MW = 0, MH = 0;
+    double ppd = 0.0, face_shift = 0.0, rot_cols = 0.0;
+    uint8_t colours[256][3] = {};   // the planet's palette, cell value 0 the zero substitute's
+    std::vector<const uint8_t*> map_rows;
+    double big_u = 0.0, big_v = 0.0;   // the true-colour map's cells a cell of the map
+    uint8_t night[3] = {};
+    double backlight = 0.0, shading = 0.0, limit = 0.0;
+    std::vector<double> lit_sine;   // the lit side's sine, SINE_STEPS a lighting column
+    // The ring's shadow: the light (Lx, 0, Lz) and the ring plane's normal N, and the steps of
+    // the ring's opacity.
+    bool ring_shadow = false;
+    double Lx = 0.0, Lz = 0.0, Nx = 0.0, Ny = 0.0, Nz = 0.0, NL = 0.0, ring_steps = 0.0;
+    // The kept cells, a box row after another (null: none kept), and whether an earlier frame
+    // filled them.
+    FineCell* cells = nullptr;
+    bool cached = false;
+    // Supersampled: K x K samples a frame pixel, and how far inside the outline (samples) a
+    // pixel's middle must lie for the pixel to be whole.
+    int K = 1;
+    double whole_inside = 0.0;
+};
+
+// The globe's geometry and its box on the frame; false when nothing of it is drawn.
+bool fine_geometry(const PlanetSetup& planet, const FrameTarget& target, FineFrame& f)
 {
     const double k = DEG_TO_RAD;
-    const double asp = planet.aspect;
-    const int W = target.width;
-    const int H = target.height;
-    const bool full = planet.full_globe != 0;
+    f.asp = planet.aspect;
+    f.full = planet.full_globe != 0;
     if (planet.map_missing)
-        return 0;
-    const int map_w = planet.map.width;
-    const int MH = planet.map.height;
-    const int MW = full ? map_w : 2 * map_w;
-    if (map_w <= 0 || MH <= 0)
-        return 0;
-
-    const double ppd = MW / 360.0;
-    const double a = planet.eq_diam / 2.0;
-    const double q = planet.eq_diam / planet.diam;
-    const double pa = planet.pole_deg - 90.0;
-    if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(q) || !std::isfinite(pa))
-        return 0;
+        return false;
+    f.map_w = planet.map.width;
+    f.MH = planet.map.height;
+    f.MW = f.full ? f.map_w : 2 * f.map_w;
+    if (f.map_w <= 0 || f.MH <= 0)
+        return false;
+    f.ppd = f.MW / 360.0;
+    f.a = planet.eq_diam / 2.0;
+    f.q = planet.eq_diam / planet.diam;
+    f.pa = planet.pole_deg - 90.0;
+    if (!(f.a > 0.0) || !std::isfinite(f.a) || !std::isfinite(f.q) || !std::isfinite(f.pa))
+        return false;
 
     // The specified box, widened for the pixels the limb covers in part.
     long long box_w, box_h;
-    box_of(planet, asp, &box_w, &box_h);
-    const long long hw = box_w / 2 + LIMB_MARGIN;
-    const long long hh = box_h / 2 + LIMB_MARGIN;
+    box_of(planet, f.asp, &box_w, &box_h);
+    f.hw = box_w / 2 + LIMB_MARGIN;
+    f.hh = box_h / 2 + LIMB_MARGIN;
     box_w += 2 * LIMB_MARGIN;
     box_h += 2 * LIMB_MARGIN;
-    const long long left = planet.xc - hw;
-    const long long top = planet.yc - hh;
-    const BoxSpan rows = clip_span(top, box_h, H);
-    const BoxSpan cols = clip_span(left, box_w, W);
-    if (rows.end == rows.first || cols.end == cols.first)
-        return 0;
-    const long long col_count = cols.end - cols.first;
-
-    const double face_shift =
-        full ? 0.0 : static_cast<double>(truncate_to_int(planet.phase_rad * RAD_TO_DEG * ppd));
-    const double rot_cols = ppd * planet.rot;
-    const double backlight = planet.backlight;
-    const double shading = planet.shading;
-    const double limit = planet.lighting_limit;
-    const double sin_pa = std::sin(pa * k), cos_pa = std::cos(pa * k);
+    f.left = planet.xc - f.hw;
+    f.top = planet.yc - f.hh;
+    f.rows = clip_span(f.top, box_h, target.height);
+    f.cols = clip_span(f.left, box_w, target.width);
+    if (f.rows.end == f.rows.first || f.cols.end == f.cols.first)
+        return false;
+    f.col_count = f.cols.end - f.cols.first;
+    f.sin_pa = std::sin(f.pa * k);
+    f.cos_pa = std::cos(f.pa * k);
     // Between samples when the frame is supersampled with an even K.
-    const double shift = planet.shift;
+    f.shift = planet.shift;
     // Every point of the outline lies within the larger semi-axis of the centre.
-    const double reach = a * std::max(1.0, 1.0 / std::fabs(q)) + LIMB_MARGIN;
+    f.reach = f.a * std::max(1.0, 1.0 / std::fabs(f.q)) + LIMB_MARGIN;
+    f.K = std::clamp(planet.samples, 1, ANTIALIAS_MAX);
+    f.whole_inside = 0.75 * f.K + 1.0;   // samples: the pixel's half diagonal, and room for the
+                                         // outline's bend
+    return true;
+}
+
+// The map, the lighting and the ring's shadow of the globe whose geometry f holds.
+void fine_colouring(const PlanetSetup& planet, const ColourMap& big, const RingShade& ring,
+                    FineFrame& f)
+{
+    const double k = DEG_TO_RAD;
+    f.face_shift =
+        f.full ? 0.0 : static_cast<double>(truncate_to_int(planet.phase_rad * RAD_TO_DEG * f.ppd));
+    f.rot_cols = f.ppd * planet.rot;
+    f.backlight = planet.backlight;
+    f.shading = planet.shading;
+    f.limit = planet.lighting_limit;
 
     // The map: the true-colour one of the planet's entry, or its cells through the planet's
     // palette with cell value 0 drawn in the zero substitute's colour.
-    uint8_t colours[256][3];
-    std::memcpy(colours, planet.palette, sizeof colours);
-    std::memcpy(colours[0], planet.palette[planet.zero_sub & 255], 3);
-    std::vector<const uint8_t*> map_rows(static_cast<size_t>(MH));
-    for (int j = 0; j < MH; ++j)
-        map_rows[static_cast<size_t>(j)] = planet.map.cells + j * planet.map.stride;
-    const uint8_t* const* store_rows = map_rows.data();
-    const double big_u = big.width > 0 ? static_cast<double>(big.width) / map_w : 0.0;
-    const double big_v = big.width > 0 ? static_cast<double>(big.height) / MH : 0.0;
-    uint8_t night[3];
+    std::memcpy(f.colours, planet.palette, sizeof f.colours);
+    std::memcpy(f.colours[0], planet.palette[planet.zero_sub & 255], 3);
+    f.map_rows.resize(static_cast<size_t>(f.MH));
+    for (int j = 0; j < f.MH; ++j)
+        f.map_rows[static_cast<size_t>(j)] = planet.map.cells + j * planet.map.stride;
+    f.big_u = big.width > 0 ? static_cast<double>(big.width) / f.map_w : 0.0;
+    f.big_v = big.width > 0 ? static_cast<double>(big.height) / f.MH : 0.0;
     for (int c = 0; c < 3; ++c)
-        night[c] = static_cast<uint8_t>(
+        f.night[c] = static_cast<uint8_t>(
             std::clamp(static_cast<int>(0.5 * planet.palette[planet.night_index & 255][c]), 0, 255));
 
     // The lit side's sine by lighting column, SINE_STEPS a column, read between its steps.
-    std::vector<double> lit_sine(static_cast<size_t>(MW / 2 * SINE_STEPS + 2));
-    for (size_t i = 0; i < lit_sine.size(); ++i)
-        lit_sine[i] = std::sin((static_cast<double>(i) / SINE_STEPS / ppd) * k);
+    f.lit_sine.resize(static_cast<size_t>(f.MW / 2 * SINE_STEPS + 2));
+    for (size_t i = 0; i < f.lit_sine.size(); ++i)
+        f.lit_sine[i] = std::sin((static_cast<double>(i) / SINE_STEPS / f.ppd) * k);
 
     // The ring's shadow: a lit point P of the globe (view coordinates, pixels: x right, y up, z
     // towards the viewer) is shaded where the ray from it towards the light crosses the ring's
@@ -202,269 +252,323 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Ri
     // (the lit side is where the surface faces (cos phase, 0, sin phase)); the ring's plane is
     // the planet's equator, square to its pole: turned by the polar angle in the frame and
     // tilted towards the viewer by the view latitude.
-    const bool ring_shadow = ring.outer > 0.0 && !ring.opacity.empty() && full;
-    const double Lx = std::cos(planet.phase_rad), Lz = std::sin(planet.phase_rad);
-    const double Nx = std::sin(pa * k) * std::cos(planet.lat_rad),
-                 Ny = std::cos(pa * k) * std::cos(planet.lat_rad), Nz = std::sin(planet.lat_rad);
-    const double NL = Nx * Lx + Nz * Lz;
-    const double ring_steps = static_cast<double>(ring.opacity.size());
+    f.ring_shadow = ring.outer > 0.0 && !ring.opacity.empty() && f.full;
+    f.Lx = std::cos(planet.phase_rad);
+    f.Lz = std::sin(planet.phase_rad);
+    f.Nx = std::sin(f.pa * k) * std::cos(planet.lat_rad);
+    f.Ny = std::cos(f.pa * k) * std::cos(planet.lat_rad);
+    f.Nz = std::sin(planet.lat_rad);
+    f.NL = f.Nx * f.Lx + f.Nz * f.Lz;
+    f.ring_steps = static_cast<double>(ring.opacity.size());
+}
 
+// Every value a globe's kept cells are worked out from.
+PixelKey fine_key(const PlanetSetup& planet, const FineFrame& f)
+{
     PixelKey geometry;
-    geometry.add(a).add(q).add(pa).add(asp).add(shift).add(planet.phase_rad).add(ppd).add(planet.view.cos_lat)
-        .add(planet.view.sin_lat).add(static_cast<long long>(MW)).add(static_cast<long long>(MH))
-        .add(static_cast<long long>(full)).add(hw).add(hh).add(rows.first).add(rows.end)
-        .add(cols.first).add(cols.end).add(static_cast<long long>(planet.samples));
-    bool cached = false;
-    FineCell* const cells =
-        fine_cells.find(geometry, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+    geometry.add(f.a).add(f.q).add(f.pa).add(f.asp).add(f.shift).add(planet.phase_rad).add(f.ppd)
+        .add(planet.view.cos_lat).add(planet.view.sin_lat).add(static_cast<long long>(f.MW))
+        .add(static_cast<long long>(f.MH)).add(static_cast<long long>(f.full)).add(f.hw).add(f.hh)
+        .add(f.rows.first).add(f.rows.end).add(f.cols.first).add(f.cols.end)
+        .add(static_cast<long long>(planet.samples));
+    return geometry;
+}
 
-    PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
-                        rows.end - rows.first);
-
-    // Where the sample at (dx, dy) from the centre (dx in frame rows, cl the cosine of its row's
-    // latitude) looks on the globe; `inside` gets its distance inside the outline, in samples.
-    auto locate = [&](double dx, double dy, double cl, double* inside) {
-        FineCell cell;
-        *inside = 0.0;
-        const double r = std::hypot(dx, dy);
-        if (!(r <= reach))
-            return cell;
-        // The outline as the specified renderer tests it, and the distance to it in pixels (R_
-        // changes by |grad| a pixel there).
-        double g;
-        angle_deg(dx, dy, &g);
-        g -= pa;
-        const double u = std::cos(g * k) * r;
-        const double v = std::sin(g * k) * r * q;
-        const double R_ = std::hypot(u, v);
-        // The outline near the pixel as a straight edge: R_'s gradient in frame pixels (a column
-        // is 1 / ASPECT RATIO of dx) gives its normal and the pixel's distance from it.
-        double gx = 1.0 / asp, gy = 0.0;
-        if (R_ > 0.0) {
-            const double vt = v * q;   // q^2 times the turned y
-            gx = (u * cos_pa - vt * sin_pa) / R_ / asp;
-            gy = (u * sin_pa + vt * cos_pa) / R_;
-        }
-        const double gn = std::hypot(gx, gy);
-        if (gn > 0.0)
-            *inside = (a - R_) / gn;
-        const double cover =
-            gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
-        if (!(cover > 0.0))
-            return cell;
-        cell.cover = static_cast<float>(cover);
-        // The lighting angle, unquantised.
-        const double lon1 = clamped_asin(dx / (a * cl));
-        const double w = 90.0 - (lon1 + planet.phase_rad - PI / 2.0) * RAD_TO_DEG;
-        double c = MW / 2.0 - (w * ppd + 0.45);
-        if (c < 0.0) {
-            c = std::fmod(c, static_cast<double>(MW));
-            if (c < 0.0)
-                c += MW;
-        }
-        cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
-        cell.cl = static_cast<float>(cl);
-        double az;
-        angle_deg(u, v, &az);
-        const double el = clamped_asin(R_ / a);
-        double lon, lat;
-        sphere_rotate(planet.view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
-        cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
-        cell.s = static_cast<float>(lon * RAD_TO_DEG * ppd);
+// Where the sample at (dx, dy) from the centre (dx in frame rows, cl the cosine of its row's
+// latitude) looks on the globe; `inside` gets its distance inside the outline, in samples.
+FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double* inside)
+{
+    const double k = DEG_TO_RAD;
+    const double a = f.a, q = f.q, asp = f.asp;
+    const int MW = f.MW, MH = f.MH;
+    FineCell cell;
+    *inside = 0.0;
+    const double r = std::hypot(dx, dy);
+    if (!(r <= f.reach))
         return cell;
-    };
+    // The outline as the specified renderer tests it, and the distance to it in pixels (R_
+    // changes by |grad| a pixel there).
+    double g;
+    angle_deg(dx, dy, &g);
+    g -= f.pa;
+    const double u = std::cos(g * k) * r;
+    const double v = std::sin(g * k) * r * q;
+    const double R_ = std::hypot(u, v);
+    // The outline near the pixel as a straight edge: R_'s gradient in frame pixels (a column
+    // is 1 / ASPECT RATIO of dx) gives its normal and the pixel's distance from it.
+    double gx = 1.0 / asp, gy = 0.0;
+    if (R_ > 0.0) {
+        const double vt = v * q;   // q^2 times the turned y
+        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / asp;
+        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
+    }
+    const double gn = std::hypot(gx, gy);
+    if (gn > 0.0)
+        *inside = (a - R_) / gn;
+    const double cover = gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
+    if (!(cover > 0.0))
+        return cell;
+    cell.cover = static_cast<float>(cover);
+    // The lighting angle, unquantised.
+    const double lon1 = clamped_asin(dx / (a * cl));
+    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
+    double c = MW / 2.0 - (w * f.ppd + 0.45);
+    if (c < 0.0) {
+        c = std::fmod(c, static_cast<double>(MW));
+        if (c < 0.0)
+            c += MW;
+    }
+    cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+    cell.cl = static_cast<float>(cl);
+    double az;
+    angle_deg(u, v, &az);
+    const double el = clamped_asin(R_ / a);
+    double lon, lat;
+    sphere_rotate(f.planet->view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+    cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
+    cell.s = static_cast<float>(lon * RAD_TO_DEG * f.ppd);
+    return cell;
+}
 
-    // The map's colour under a cell: a whole globe turns and wraps; a face map slides with the
-    // phase and holds its edge columns beyond the face.
-    auto surface = [&](const FineCell& cell, double colour[3]) {
-        double s;
-        if (full) {
-            s = wrap_position(cell.s + rot_cols, static_cast<double>(MW));
-            if (s < 0.0)
-                s += MW;
-        } else {
-            s = wrap_position(cell.s + face_shift, static_cast<double>(MW));
-            if (s < 0.0)
-                s += MW;
-            if (s >= map_w)
-                s = s < map_w * 1.5 ? map_w : 0.0;
-        }
-        if (big.width > 0)
-            sample_colour_map(big, s * big_u, cell.row * big_v, full, colour);
-        else
-            sample_indexed_map(store_rows, map_w, MH, colours, s, cell.row, full, colour);
-    };
-
-    // The lit side's brightness at a lit cell, before the ring's shadow and the limits.
-    auto light = [&](const FineCell& cell) {
-        const double at = cell.lit * SINE_STEPS;
-        const size_t i0 = std::min(static_cast<size_t>(at), lit_sine.size() - 2);
-        const double sine =
-            lit_sine[i0] + (lit_sine[i0 + 1] - lit_sine[i0]) * (at - static_cast<double>(i0));
-        return cell.cl * shading * sine;
-    };
-
-    // The ring's shadow over the lit brightness P of the point of the globe under box column
-    // `column`, row `row`: its depth from the outline turned back by the polar angle and
-    // unflattened.
-    auto ring_shaded = [&](double P, long long column, long long row) {
-        if (!ring_shadow || NL == 0.0)
-            return P;
-        const double px = (static_cast<double>(column - hw) - shift) / asp;
-        const double down = static_cast<double>(row - hh) - shift;
-        const double tu = px * cos_pa + down * sin_pa;
-        const double tv = (down * cos_pa - px * sin_pa) * q;
-        const double py = -down;
-        const double pz = std::sqrt(std::max(0.0, a * a - tu * tu - tv * tv));
-        const double t = -(Nx * px + Ny * py + Nz * pz) / NL;
-        if (t > 0.0) {
-            const double hx = px + t * Lx, hy = py, hz = pz + t * Lz;
-            const double f = std::sqrt(hx * hx + hy * hy + hz * hz) / ring.outer;
-            if (f < 1.0)
-                P *= 1.0 - ring.opacity[std::min(static_cast<size_t>(f * ring_steps),
-                                                 ring.opacity.size() - 1)];
-        }
-        return P;
-    };
-
-    // The globe's colour at a cell of colour `colour` whose lit brightness (a lit cell's) is P.
-    auto lit_colour = [&](const FineCell& cell, const double colour[3], double P, double ch[3]) {
-        if (cell.lit < 0.0f) {
-            for (int i = 0; i < 3; ++i)
-                ch[i] = full ? backlight * colour[i] : night[i];
-            return;
-        }
-        if (backlight > P)
-            P = backlight;
-        if (limit < P)
-            P = limit;
-        for (int i = 0; i < 3; ++i)
-            ch[i] = P * colour[i];
-    };
-
-    // Over what the frame holds at (x, y), by the share f of the pixel the globe covers.
-    auto blend = [&](int x, int y, const double ch[3], double f) {
-        const Rgb under = target.get(x, y);
-        const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
-                                static_cast<double>(under.b)};
-        int out[3];
-        for (int i = 0; i < 3; ++i) {
-            const double lit = std::clamp(ch[i], 0.0, 255.0);
-            out[i] = static_cast<int>(back[i] + (lit - back[i]) * f + (f < 1.0 ? 0.5 : 0.0));
-            out[i] = std::clamp(out[i], 0, 255);
-        }
-        const Rgb c{out[0], out[1], out[2]};
-        if (target.to_image)
-            target.put(x, y, c);
-        preview.put(x, y, c);
-    };
-
-    // One sample (one pixel when not supersampled) of box row `row`, with its row's dy and cl.
-    auto draw_sample = [&](long long row, long long column, double dy, double cl,
-                           FineCell* row_cells) {
-        FineCell cell;
-        if (cached) {
-            cell = row_cells[column - cols.first];
-        } else {
-            double inside;
-            cell = locate((static_cast<double>(column - hw) - shift) / asp, dy, cl, &inside);
-            if (row_cells)
-                row_cells[column - cols.first] = cell;
-        }
-        if (cell.cover <= 0.0f)
-            return;
-        double colour[3], ch[3];
-        surface(cell, colour);
-        lit_colour(cell, colour, cell.lit < 0.0f ? 0.0 : ring_shaded(light(cell), column, row), ch);
-        blend(static_cast<int>(left + column), static_cast<int>(top + row), ch, cell.cover);
-    };
-
-    auto rows_of = [&](long long row_first, long long row_end) {
-        for (long long row = row_first; row < row_end; ++row) {
-            const double dy = static_cast<double>(row - hh) - shift;
-            const double cl = std::cos(clamped_asin(dy / a));
-            FineCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
-            for (long long column = cols.first; column < cols.end; ++column)
-                draw_sample(row, column, dy, cl, row_cells);
-        }
-    };
-
-    // Supersampled, a frame pixel wholly inside the outline takes the map, the lighting and its
-    // colour once, at the middle of its K x K samples, and gives it to all of them: the limb is
-    // where the samples are needed, and the map is read smoothly anyway.  Only the ring's shadow,
-    // whose edges cross the globe, is worked out sample by sample.  A pixel near the limb, cut
-    // by the box's edge or on a face map (whose dark side has a hard edge) takes every sample.
-    // Its middle cell is kept in its first sample's cell, marked as standing for the pixel.
-    const int K = std::clamp(planet.samples, 1, ANTIALIAS_MAX);
-    const double whole_inside = 0.75 * K + 1.0;   // samples: the pixel's half diagonal, and room
-                                                  // for the outline's bend
-    auto pixel_rows_of = [&](long long first, long long end) {
-        double dys[ANTIALIAS_MAX], cls[ANTIALIAS_MAX];
-        for (long long py = first; py < end; ++py) {
-            const long long r0 = std::max(rows.first, py * K - top);
-            const long long r1 = std::min(rows.end, py * K + K - top);
-            for (long long row = r0; row < r1; ++row) {
-                dys[row - r0] = static_cast<double>(row - hh) - shift;
-                cls[row - r0] = std::cos(clamped_asin(dys[row - r0] / a));
-            }
-            const long long px0 = (left + cols.first) / K, px1 = (left + cols.end - 1) / K + 1;
-            for (long long px = px0; px < px1; ++px) {
-                const long long c0 = std::max(cols.first, px * K - left);
-                const long long c1 = std::min(cols.end, px * K + K - left);
-                FineCell* const first_cell =
-                    cells ? cells + (r0 - rows.first) * col_count + (c0 - cols.first) : nullptr;
-                FineCell middle;
-                if (cached) {
-                    middle = *first_cell;
-                } else if (full && r1 - r0 == K && c1 - c0 == K) {
-                    const double my = static_cast<double>(py * K - top - hh) + (K - 1) / 2.0 - shift;
-                    const double mx =
-                        (static_cast<double>(px * K - left - hw) + (K - 1) / 2.0 - shift) / asp;
-                    double inside;
-                    middle = locate(mx, my, std::cos(clamped_asin(my / a)), &inside);
-                    middle.whole = middle.cover > 0.0f && inside > whole_inside;
-                    if (!middle.whole)
-                        middle = FineCell{};
-                    if (first_cell)
-                        *first_cell = middle;
-                }
-                if (!middle.whole) {
-                    for (long long row = r0; row < r1; ++row) {
-                        FineCell* const row_cells =
-                            cells ? cells + (row - rows.first) * col_count : nullptr;
-                        for (long long column = c0; column < c1; ++column)
-                            draw_sample(row, column, dys[row - r0], cls[row - r0], row_cells);
-                    }
-                    continue;
-                }
-                // Wholly covered: the globe's own colour, whatever lies under it.
-                double colour[3], ch[3];
-                surface(middle, colour);
-                const double P = middle.lit < 0.0f ? 0.0 : light(middle);
-                const bool shaded = ring_shadow && middle.lit >= 0.0f;
-                Rgb c{};
-                for (long long row = r0; row < r1; ++row)
-                    for (long long column = c0; column < c1; ++column) {
-                        if (shaded || (row == r0 && column == c0)) {
-                            lit_colour(middle, colour, shaded ? ring_shaded(P, column, row) : P, ch);
-                            c = {static_cast<int>(std::clamp(ch[0], 0.0, 255.0)),
-                                 static_cast<int>(std::clamp(ch[1], 0.0, 255.0)),
-                                 static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
-                        }
-                        const int x = static_cast<int>(left + column), y = static_cast<int>(top + row);
-                        if (target.to_image)
-                            target.put(x, y, c);
-                        preview.put(x, y, c);
-                    }
-            }
-        }
-    };
-    if (K > 1)
-        for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1, pixel_rows_of);
+// The map's colour under a cell: a whole globe turns and wraps; a face map slides with the
+// phase and holds its edge columns beyond the face.
+void fine_surface(const FineFrame& f, const FineCell& cell, double colour[3])
+{
+    const int MW = f.MW, map_w = f.map_w;
+    double s;
+    if (f.full) {
+        s = wrap_position(cell.s + f.rot_cols, static_cast<double>(MW));
+        if (s < 0.0)
+            s += MW;
+    } else {
+        s = wrap_position(cell.s + f.face_shift, static_cast<double>(MW));
+        if (s < 0.0)
+            s += MW;
+        if (s >= map_w)
+            s = s < map_w * 1.5 ? map_w : 0.0;
+    }
+    if (f.big->width > 0)
+        sample_colour_map(*f.big, s * f.big_u, cell.row * f.big_v, f.full, colour);
     else
-        for_row_blocks(rows.first, rows.end, rows_of);
-    if (cells && !cached)
-        fine_cells.mark_filled(cells);
+        sample_indexed_map(f.map_rows.data(), map_w, f.MH, f.colours, s, cell.row, f.full, colour);
+}
+
+// The lit side's brightness at a lit cell, before the ring's shadow and the limits.
+double fine_light(const FineFrame& f, const FineCell& cell)
+{
+    const std::vector<double>& lit_sine = f.lit_sine;
+    const double at = cell.lit * SINE_STEPS;
+    const size_t i0 = std::min(static_cast<size_t>(at), lit_sine.size() - 2);
+    const double sine =
+        lit_sine[i0] + (lit_sine[i0 + 1] - lit_sine[i0]) * (at - static_cast<double>(i0));
+    return cell.cl * f.shading * sine;
+}
+
+// The ring's shadow over the lit brightness P of the point of the globe under box column
+// `column`, row `row`: its depth from the outline turned back by the polar angle and
+// unflattened.
+double fine_ring_shaded(const FineFrame& f, double P, long long column, long long row)
+{
+    if (!f.ring_shadow || f.NL == 0.0)
+        return P;
+    const double a = f.a;
+    const double px = (static_cast<double>(column - f.hw) - f.shift) / f.asp;
+    const double down = static_cast<double>(row - f.hh) - f.shift;
+    const double tu = px * f.cos_pa + down * f.sin_pa;
+    const double tv = (down * f.cos_pa - px * f.sin_pa) * f.q;
+    const double py = -down;
+    const double pz = std::sqrt(std::max(0.0, a * a - tu * tu - tv * tv));
+    const double t = -(f.Nx * px + f.Ny * py + f.Nz * pz) / f.NL;
+    if (t > 0.0) {
+        const RingShade& ring = *f.ring;
+        const double hx = px + t * f.Lx, hy = py, hz = pz + t * f.Lz;
+        const double share = std::sqrt(hx * hx + hy * hy + hz * hz) / ring.outer;
+        if (share < 1.0)
+            P *= 1.0 - ring.opacity[std::min(static_cast<size_t>(share * f.ring_steps),
+                                             ring.opacity.size() - 1)];
+    }
+    return P;
+}
+
+// The globe's colour at a cell of colour `colour` whose lit brightness (a lit cell's) is P.
+void fine_lit_colour(const FineFrame& f, const FineCell& cell, const double colour[3], double P,
+                     double ch[3])
+{
+    if (cell.lit < 0.0f) {
+        for (int i = 0; i < 3; ++i)
+            ch[i] = f.full ? f.backlight * colour[i] : f.night[i];
+        return;
+    }
+    if (f.backlight > P)
+        P = f.backlight;
+    if (f.limit < P)
+        P = f.limit;
+    for (int i = 0; i < 3; ++i)
+        ch[i] = P * colour[i];
+}
+
+// Over what the frame holds at (x, y), by the share `share` of the pixel the globe covers.
+void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double share)
+{
+    const FrameTarget& target = *f.target;
+    const Rgb under = target.get(x, y);
+    const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
+                            static_cast<double>(under.b)};
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+        const double lit = std::clamp(ch[i], 0.0, 255.0);
+        out[i] = static_cast<int>(back[i] + (lit - back[i]) * share + (share < 1.0 ? 0.5 : 0.0));
+        out[i] = std::clamp(out[i], 0, 255);
+    }
+    const Rgb c{out[0], out[1], out[2]};
+    if (target.to_image)
+        target.put(x, y, c);
+    f.preview->put(x, y, c);
+}
+
+// One sample (one pixel when not supersampled) of box row `row`, with its row's dy and cl.
+void fine_draw_sample(const FineFrame& f, long long row, long long column, double dy, double cl,
+                      FineCell* row_cells)
+{
+    FineCell cell;
+    if (f.cached) {
+        cell = row_cells[column - f.cols.first];
+    } else {
+        double inside;
+        cell = fine_locate(f, (static_cast<double>(column - f.hw) - f.shift) / f.asp, dy, cl, &inside);
+        if (row_cells)
+            row_cells[column - f.cols.first] = cell;
+    }
+    if (cell.cover <= 0.0f)
+        return;
+    double colour[3], ch[3];
+    fine_surface(f, cell, colour);
+    fine_lit_colour(f, cell, colour,
+                    cell.lit < 0.0f ? 0.0 : fine_ring_shaded(f, fine_light(f, cell), column, row), ch);
+    fine_blend(f, static_cast<int>(f.left + column), static_cast<int>(f.top + row), ch, cell.cover);
+}
+
+// Box rows row_first to row_end, one sample a pixel.  A row blends into only its own pixels and
+// writes only its own cells, so the rows may be shared out over the cores.
+void fine_rows(const FineFrame& f, long long row_first, long long row_end)
+{
+    for (long long row = row_first; row < row_end; ++row) {
+        const double dy = static_cast<double>(row - f.hh) - f.shift;
+        const double cl = std::cos(clamped_asin(dy / f.a));
+        FineCell* const row_cells = f.cells ? f.cells + (row - f.rows.first) * f.col_count : nullptr;
+        for (long long column = f.cols.first; column < f.cols.end; ++column)
+            fine_draw_sample(f, row, column, dy, cl, row_cells);
+    }
+}
+
+// A frame pixel wholly covered, box rows r0 to r1 and columns c0 to c1, in the globe's own
+// colour at its middle cell, whatever lies under it; only the ring's shadow is sample by sample.
+void fine_whole_pixel(const FineFrame& f, const FineCell& middle, long long r0, long long r1,
+                      long long c0, long long c1)
+{
+    double colour[3], ch[3];
+    fine_surface(f, middle, colour);
+    const double P = middle.lit < 0.0f ? 0.0 : fine_light(f, middle);
+    const bool shaded = f.ring_shadow && middle.lit >= 0.0f;
+    Rgb c{};
+    for (long long row = r0; row < r1; ++row)
+        for (long long column = c0; column < c1; ++column) {
+            if (shaded || (row == r0 && column == c0)) {
+                fine_lit_colour(f, middle, colour, shaded ? fine_ring_shaded(f, P, column, row) : P, ch);
+                c = {static_cast<int>(std::clamp(ch[0], 0.0, 255.0)),
+                     static_cast<int>(std::clamp(ch[1], 0.0, 255.0)),
+                     static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
+            }
+            const int x = static_cast<int>(f.left + column), y = static_cast<int>(f.top + row);
+            if (f.target->to_image)
+                f.target->put(x, y, c);
+            f.preview->put(x, y, c);
+        }
+}
+
+// Supersampled, a frame pixel wholly inside the outline takes the map, the lighting and its
+// colour once, at the middle of its K x K samples, and gives it to all of them: the limb is
+// where the samples are needed, and the map is read smoothly anyway.  Only the ring's shadow,
+// whose edges cross the globe, is worked out sample by sample.  A pixel near the limb, cut
+// by the box's edge or on a face map (whose dark side has a hard edge) takes every sample.
+// Its middle cell is kept in its first sample's cell, marked as standing for the pixel.  These
+// are frame pixel rows first to end.
+void fine_pixel_rows(const FineFrame& f, long long first, long long end)
+{
+    const int K = f.K;
+    const BoxSpan rows = f.rows, cols = f.cols;
+    const long long left = f.left, top = f.top;
+    double dys[ANTIALIAS_MAX], cls[ANTIALIAS_MAX];
+    for (long long py = first; py < end; ++py) {
+        const long long r0 = std::max(rows.first, py * K - top);
+        const long long r1 = std::min(rows.end, py * K + K - top);
+        for (long long row = r0; row < r1; ++row) {
+            dys[row - r0] = static_cast<double>(row - f.hh) - f.shift;
+            cls[row - r0] = std::cos(clamped_asin(dys[row - r0] / f.a));
+        }
+        const long long px0 = (left + cols.first) / K, px1 = (left + cols.end - 1) / K + 1;
+        for (long long px = px0; px < px1; ++px) {
+            const long long c0 = std::max(cols.first, px * K - left);
+            const long long c1 = std::min(cols.end, px * K + K - left);
+            FineCell* const first_cell =
+                f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
+            FineCell middle;
+            if (f.cached) {
+                middle = *first_cell;
+            } else if (f.full && r1 - r0 == K && c1 - c0 == K) {
+                const double my = static_cast<double>(py * K - top - f.hh) + (K - 1) / 2.0 - f.shift;
+                const double mx =
+                    (static_cast<double>(px * K - left - f.hw) + (K - 1) / 2.0 - f.shift) / f.asp;
+                double inside;
+                middle = fine_locate(f, mx, my, std::cos(clamped_asin(my / f.a)), &inside);
+                middle.whole = middle.cover > 0.0f && inside > f.whole_inside;
+                if (!middle.whole)
+                    middle = FineCell{};
+                if (first_cell)
+                    *first_cell = middle;
+            }
+            if (middle.whole) {
+                fine_whole_pixel(f, middle, r0, r1, c0, c1);
+                continue;
+            }
+            for (long long row = r0; row < r1; ++row) {
+                FineCell* const row_cells =
+                    f.cells ? f.cells + (row - rows.first) * f.col_count : nullptr;
+                for (long long column = c0; column < c1; ++column)
+                    fine_draw_sample(f, row, column, dys[row - r0], cls[row - r0], row_cells);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const RingShade& ring,
+                       const FrameTarget& target)
+{
+    FineFrame f;
+    if (!fine_geometry(planet, target, f))
+        return 0;
+    f.planet = &planet;
+    f.big = &big;
+    f.ring = &ring;
+    f.target = &target;
+    fine_colouring(planet, big, ring, f);
+    const BoxSpan rows = f.rows, cols = f.cols;
+    f.cells = fine_cells.find(fine_key(planet, f),
+                              static_cast<size_t>((rows.end - rows.first) * f.col_count), &f.cached);
+    PreviewRows preview(target, f.left + cols.first, f.top + rows.first, f.col_count,
+                        rows.end - rows.first);
+    f.preview = &preview;
+    const FineFrame& frame = f;
+    if (f.K > 1)
+        for_row_blocks((f.top + rows.first) / f.K, (f.top + rows.end - 1) / f.K + 1,
+                       [&frame](long long first, long long end) { fine_pixel_rows(frame, first, end); });
+    else
+        for_row_blocks(rows.first, rows.end,
+                       [&frame](long long first, long long end) { fine_rows(frame, first, end); });
+    if (f.cells && !f.cached)
+        fine_cells.mark_filled(f.cells);
     preview.show(PreviewRule::BLACK_AS_ZERO);
     return 0;
 }

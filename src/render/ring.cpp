@@ -669,6 +669,333 @@ static bool ring_geometry(const RingSetup& ring, const FrameTarget& target, Ring
     return g.rows.end != g.rows.first && g.cols.end != g.cols.first;
 }
 
+// The weight the frame keeps under a ring pixel whose brightest channel is mx, for every mx.
+static void ring_kept_weights(double lighting_limit, double (&kept_weight)[256])
+{
+    for (int mx = 0; mx < 256; ++mx) {
+        double t = 1.0 - lighting_limit * mx / 256.0;
+        if (t != t)
+            t = 1.0;
+        kept_weight[mx] = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    }
+}
+
+// What a pass of a ring is drawn with, worked out once a frame and shared by its rows: the
+// geometry and the columns' turns, the image, the blend's weights, the kept cells and spans, and
+// where the pixels go.  The box's rows and columns are counted from its top left corner
+// (left, top) on the frame, clipped to the frame.
+struct RingFrame {
+    const RingGeometry& g;
+    const PlainTurn& turn;
+    const FrameTarget& target;
+    const RingImage& image;
+    const double (&kept_weight)[256];
+    PreviewRows& preview;
+    long long left, top;
+    BoxSpan rows, cols;
+    long long col_count;       // cols.end - cols.first
+    bool quick_reject;         // plain_turn_applies: a pixel far outside the ring is cut early
+    bool cached;               // the cells come from an earlier frame
+    RingCell* cells;           // the kept cells, a box row after another (null: none kept)
+    DrawnSpan* spans;          // the drawn columns of each row (null: none kept)
+    bool use_spans;            // visit only each row's drawn columns (from the kept cells)
+    bool fill_spans;           // note them
+    // Supersampled by pixels: K x K samples a frame pixel, a pixel's half diagonal and its
+    // middle's offset in samples (near), how much the plane's squeeze stretches that (stretch),
+    // the image's size and the turn of its face-on reading.
+    long long K;
+    double near, stretch;
+    double MWd, MHd, cos_rho, sin_rho;
+};
+
+// The values of box row `row` every pixel of it shares.
+[[gnu::always_inline]] static inline RingRow ring_row(const RingGeometry& g, const PlainTurn& turn,
+                                                      long long row)
+{
+    RingRow r;
+    r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
+    r.dys = r.dy - 0.95;
+    r.dy_cos = r.dy * turn.cos_t;
+    r.dy_sin = r.dy * turn.sin_t;
+    r.dy_abs = std::fabs(r.dy);
+    return r;
+}
+
+// Box rows row_first to row_end, one sample a pixel.  The rows are shared out over the cores: a
+// row blends into only its own pixels (and writes its own cells and span) and reads nothing a
+// row writes, so the picture is the same whatever thread draws it.
+static void ring_rows(const RingFrame& f, long long row_first, long long row_end)
+{
+    // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
+    // any of the captured values, which would then be read again at every pixel.
+    const FrameTarget out = f.target;
+    const MapView map = *f.image.map;
+    const RingImage own_image{&map, f.image.palette, f.image.rows};
+    const RingGeometry& g = f.g;
+    const PlainTurn& turn = f.turn;
+    const bool quick_reject = f.quick_reject;
+    const bool from_kept = f.cached, fine = g.fine != 0;
+    const bool note_spans = f.fill_spans, visit_spans = f.use_spans;
+    RingCell* const kept = f.cells;
+    DrawnSpan* const kept_spans = f.spans;
+    const long long count = f.col_count, first_x = f.left + f.cols.first, first_row = f.rows.first;
+    const long long top = f.top;
+    for (long long row = row_first; row < row_end; ++row) {
+        const int y = static_cast<int>(top + row);
+        const RingRow r = ring_row(g, turn, row);
+        RingCell* const row_cells = kept ? kept + (row - first_row) * count : nullptr;
+        DrawnSpan drawn;
+        const DrawnSpan visit = visit_spans ? kept_spans[row - first_row] : DrawnSpan{0, count};
+        for (long long i = visit.first; i < visit.end; ++i) {
+            const RingCell cell = from_kept ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
+            if (row_cells && !from_kept)
+                row_cells[i] = cell;
+            if (cell.reading == RingCell::NOT_DRAWN)
+                continue;
+            if (note_spans)
+                drawn.take(i);
+            const int x = static_cast<int>(first_x + i);
+            const double shadow = fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+            const Rgb c = ring_blend(out, x, y, ring_sample(own_image, cell), shadow, f.kept_weight);
+            out.put(x, y, c);
+            f.preview.put(x, y, c);
+        }
+        if (note_spans)
+            kept_spans[row - first_row] = drawn;
+    }
+}
+
+// One sample of a supersampled ring: column i of the clipped columns of box row `row`, found on
+// the ring, kept and blended on its own.
+static void ring_draw_sample(const RingFrame& f, long long row, const RingRow& r, long long i)
+{
+    RingCell* const row_cells = f.cells ? f.cells + (row - f.rows.first) * f.col_count : nullptr;
+    const RingCell cell = f.cached ? row_cells[i] : ring_cell(f.g, f.turn, f.quick_reject, r, i);
+    if (row_cells && !f.cached)
+        row_cells[i] = cell;
+    if (cell.reading == RingCell::NOT_DRAWN)
+        return;
+    const int x = static_cast<int>(f.left + f.cols.first + i);
+    const int y = static_cast<int>(f.top + row);
+    const double shadow = f.g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
+    const Rgb out = ring_blend(f.target, x, y, ring_sample(f.image, cell), shadow, f.kept_weight);
+    f.target.put(x, y, out);
+    f.preview.put(x, y, out);
+}
+
+// How the smooth reading's place in the image (columns, rows) moves a sample across and a
+// sample down from the sample at clipped column i of row r: the place is the ring plane's
+// (u, q v) turned (face-on) or taken as azimuth and radius (profile).
+static void ring_reading_slopes(const RingFrame& f, long long i, const RingRow& r, double slope[4])
+{
+    const RingGeometry& g = f.g;
+    const double dx = f.turn.dx[static_cast<size_t>(i)];
+    const double ct = g.pr != 0.0 ? f.turn.cos_t : 1.0, st = g.pr != 0.0 ? f.turn.sin_t : 0.0;
+    const double u = dx * ct + r.dy * st, w = (r.dy * ct - dx * st) * g.q;
+    // (u, w) a sample across (dx grows by 1 / ASPECT RATIO) and down (dy falls by 1).
+    const double du[2] = {ct / g.asp, -st}, dw[2] = {-g.q * st / g.asp, -g.q * ct};
+    const double R2 = u * u + w * w, R_ = std::sqrt(R2);
+    for (int d = 0; d < 2; ++d) {
+        double dc = 0.0, dm = 0.0;
+        if (g.type == MAP_RING_FACE_ON) {
+            dc = (du[d] * f.cos_rho - dw[d] * f.sin_rho) * f.MWd / g.RW;
+            dm = -(du[d] * f.sin_rho + dw[d] * f.cos_rho) * f.MHd / g.RW;
+        } else if (R_ > 0.0) {
+            dc = g.ppd * RAD_TO_DEG * (u * dw[d] - w * du[d]) / R2;
+            dm = -g.kr * (u * du[d] + w * dw[d]) / R_;
+        }
+        slope[2 * d] = std::isfinite(dc) ? dc : 0.0;
+        slope[2 * d + 1] = std::isfinite(dm) ? dm : 0.0;
+    }
+}
+
+// The image read bilinearly at (c, m), held inside it as ring_smooth_reading holds it (a
+// profile wraps round the ring).
+static void ring_smooth_rgb(const RingFrame& f, uint8_t reading, double c, double m, double rgb[3])
+{
+    const bool profile = reading == RingCell::PROFILE_SMOOTH;
+    if (profile) {
+        c = std::fmod(c, f.MWd);
+        if (c < 0.0)
+            c += f.MWd;
+    }
+    c = std::isfinite(c) ? std::clamp(c, 0.0, f.MWd) : 0.0;
+    m = std::isfinite(m) ? std::clamp(m, 0.0, f.MHd) : 0.0;
+    sample_indexed_map(f.image.rows, f.image.map->width, f.image.map->height, *f.image.palette, c,
+                       m, profile, rgb);
+}
+
+// A frame pixel of a supersampled ring: box rows r0 to r1 and box columns c0 to c1 (clipped), the
+// samples' rows' values in rs.
+struct RingPixel {
+    long long r0, r1, c0, c1;
+    const RingRow* rs;
+};
+
+// Supersampled in high quality, a frame pixel well inside the outer edge, off the line between
+// the halves and away from the edges of the planet's shadow finds its place on the ring (the
+// trigonometry and the shadow) once, at one sample near its middle; each of its samples reads the
+// image from there and blends over its own sample: the ring's outlines are where the samples need
+// places of their own.  This is that middle sample of a whole pixel (K x K samples on the frame),
+// marked as standing for the pixel (whole) or left as nothing (not whole: every sample takes its
+// own place).
+static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
+{
+    const RingGeometry& g = f.g;
+    const long long K = f.K;
+    // The sample K / 2 down and across: the middle, or half a sample past it.
+    const RingRow& r = p.rs[K / 2];
+    const long long i = p.c0 + K / 2 - f.cols.first;
+    const double dx = f.turn.dx[static_cast<size_t>(i)];
+    double u = dx, v = r.dy;
+    if (g.pr != 0.0) {
+        u = dx * f.turn.cos_t + r.dy_sin;
+        v = r.dy_cos - dx * f.turn.sin_t;
+    }
+    const double R_ = std::hypot(u, v * g.q);
+    const double off_half = f.near * std::max(1.0, 1.0 / g.asp);
+    const bool other_half = g.draw_half != RING_BOTH_HALVES && std::fabs(v) > off_half &&
+                            (v < 0.0 ? 2 : 1) != g.draw_half;
+    RingCell middle;
+    if (R_ - g.a > f.near * f.stretch || other_half) {
+        // Wholly past the outer edge or in the other half: nothing to draw.
+        middle.whole = 1;
+        return middle;
+    }
+    middle = ring_cell(g, f.turn, f.quick_reject, r, i);
+    bool whole = middle.reading != RingCell::NOT_DRAWN && g.a - R_ > f.near * f.stretch &&
+                 (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
+    if (whole && g.shadow_on) {
+        // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at
+        // most a pixel of the plane a pixel of it).
+        double az;
+        angle_deg(u, v * g.q, &az);
+        const double depth = ring_shadow_depth(g, az, R_);
+        whole = std::fabs(depth) - ring_penumbra(g) / 2.0 > 2.0 * f.near * f.stretch;
+    }
+    if (!whole)
+        return RingCell{};
+    middle.whole = 1;
+    return middle;
+}
+
+// A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
+// it, so K readings spread over the pixel the way its rows change, averaged, are its colour,
+// blended over each of its samples.  (c_mid, m_mid) is the middle's reading, slope how it moves.
+static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const double slope[4],
+                               double c_mid, double m_mid, double shadow)
+{
+    const long long K = f.K;
+    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
+    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
+    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
+    const double along = std::hypot(slope[1], slope[3]);
+    double ux = 1.0, uy = 0.0;
+    if (along > 0.0 && std::isfinite(along))
+        ux = slope[1] / along, uy = slope[3] / along;
+    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (long long t = 0; t < K; ++t) {
+        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
+        double rgb[3];
+        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
+                        m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
+        for (int c = 0; c < 3; ++c)
+            sum[c] += rgb[c];
+    }
+    const double n = static_cast<double>(K);
+    const Sums colour{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                      static_cast<int>(sum[2] / n), 1};
+    double t;
+    const Rgb own = ring_own(colour, shadow, f.kept_weight, &t);
+    for (long long row = p.r0; row < p.r1; ++row)
+        for (long long column = p.c0; column < p.c1; ++column) {
+            const int x = static_cast<int>(f.left + column);
+            const int y = static_cast<int>(f.top + row);
+            const Rgb out = f.target.over(x, y, own, t);
+            f.target.put(x, y, out);
+            f.preview.put(x, y, out);
+        }
+}
+
+// A whole pixel whose middle is drawn: each sample read from the middle's place (a face-on image
+// smoothly, where the reading moves to over the steps to it) and blended on its own.
+static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingCell& middle)
+{
+    // The image is read where the middle's reading moves to over the steps to it (the place in
+    // the image is smooth over a pixel), so that the ring's fine gaps stay as smooth as the
+    // samples make them.
+    const long long K = f.K;
+    const long long mid_row = p.r0 + K / 2, mid_col = p.c0 + K / 2;
+    double slope[4];   // image columns and rows a sample across, then down
+    ring_reading_slopes(f, mid_col - f.cols.first, p.rs[K / 2], slope);
+    const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double shadow = middle.in_shadow / 255.0;
+    if (middle.reading == RingCell::PROFILE_SMOOTH) {
+        ring_profile_pixel(f, p, slope, c_mid, m_mid, shadow);
+        return;
+    }
+    const Sums plain = ring_sample(f.image, middle);
+    for (long long row = p.r0; row < p.r1; ++row)
+        for (long long column = p.c0; column < p.c1; ++column) {
+            Sums colour = plain;
+            if (middle.reading == RingCell::FACE_ON_SMOOTH) {
+                const double across = static_cast<double>(column - mid_col);
+                const double down = static_cast<double>(row - mid_row);
+                double rgb[3];
+                ring_smooth_rgb(f, middle.reading, c_mid + slope[0] * across + slope[2] * down,
+                                m_mid + slope[1] * across + slope[3] * down, rgb);
+                colour = Sums{static_cast<int>(rgb[0]), static_cast<int>(rgb[1]),
+                              static_cast<int>(rgb[2]), 1};
+            }
+            const int x = static_cast<int>(f.left + column);
+            const int y = static_cast<int>(f.top + row);
+            const Rgb out = ring_blend(f.target, x, y, colour, shadow, f.kept_weight);
+            f.target.put(x, y, out);
+            f.preview.put(x, y, out);
+        }
+}
+
+// Frame pixel rows first to end of a ring supersampled by pixels (K x K samples a pixel).  A
+// pixel cut by the box's edge, or near an outline, takes every sample; one well past the outer
+// edge or in the other half, none.  Its middle's reading is kept in its first sample's cell.
+static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
+{
+    const long long K = f.K;
+    const BoxSpan rows = f.rows, cols = f.cols;
+    RingRow rs[ANTIALIAS_MAX];
+    for (long long py = first; py < end; ++py) {
+        const long long r0 = std::max(rows.first, py * K - f.top);
+        const long long r1 = std::min(rows.end, py * K + K - f.top);
+        for (long long row = r0; row < r1; ++row)
+            rs[row - r0] = ring_row(f.g, f.turn, row);
+        const long long px0 = (f.left + cols.first) / K, px1 = (f.left + cols.end - 1) / K + 1;
+        for (long long px = px0; px < px1; ++px) {
+            const long long c0 = std::max(cols.first, px * K - f.left);
+            const long long c1 = std::min(cols.end, px * K + K - f.left);
+            const RingPixel p{r0, r1, c0, c1, rs};
+            RingCell* const first_cell =
+                f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
+            RingCell middle;
+            if (f.cached) {
+                middle = *first_cell;
+            } else if (r1 - r0 == K && c1 - c0 == K) {
+                middle = ring_pixel_middle(f, p);
+                if (first_cell)
+                    *first_cell = middle;
+            }
+            if (!middle.whole) {
+                for (long long row = r0; row < r1; ++row)
+                    for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
+                        ring_draw_sample(f, row, rs[row - r0], i);
+            } else if (middle.reading != RingCell::NOT_DRAWN) {
+                ring_whole_pixel(f, p, middle);
+            }
+        }
+    }
+}
+
 int render_ring(const RingSetup& ring, const FrameTarget& target)
 {
     if (!ring.drawable)
@@ -679,7 +1006,6 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     const long long left = ring.cx - g.hw;
     const long long top = ring.cy - g.hh;
     const BoxSpan rows = g.rows, cols = g.cols;
-    const bool quick_reject = g.pr != 0.0 && plain_turn_applies(g.pr, g.q, g.a);
     const long long col_count = cols.end - cols.first;
     // The columns' offsets and their turns come once a frame.
     const PlainTurn turn = plain_turn(cols, g.hw, g.asp, g.pr, g.shift);
@@ -687,15 +1013,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     for (int j = 0; j < ring.image.height; ++j)
         image_rows[static_cast<size_t>(j)] = ring.image.cells + j * ring.image.stride;
     const RingImage image{&ring.image, &ring.palette, image_rows.data()};
-
-    // The weight the frame keeps under a ring pixel whose brightest channel is mx.
     double kept_weight[256];
-    for (int mx = 0; mx < 256; ++mx) {
-        double t = 1.0 - ring.lighting_limit * mx / 256.0;
-        if (t != t)
-            t = 1.0;
-        kept_weight[mx] = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-    }
+    ring_kept_weights(ring.lighting_limit, kept_weight);
 
     // A ring that stands still (and does not turn) samples the same cells of its image through
     // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
@@ -706,11 +1025,9 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     const PixelKey key = PixelKey::of(g);
     RingCell* const cells =
         ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
-    // Supersampled in high quality, the ring is drawn a frame pixel at a time (pixel_rows_of).
+    // Supersampled in high quality, the ring is drawn a frame pixel at a time (ring_pixel_rows).
     const long long K = g.samples;
     const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
-    const double near = 0.75 * static_cast<double>(K) + 1.0;   // samples: the pixel's half
-                                                               // diagonal and the middle's offset
     const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
     // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
     // visits only each row's drawn columns, which the frame that has the cells at hand notes.
@@ -721,264 +1038,22 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     const bool use_spans = !by_pixels && cached && spans && spans_filled;
     const bool fill_spans = !by_pixels && cells && spans && !spans_filled;
 
-    // Rows top to bottom, columns left to right, clipped to the frame first.  The rows are shared
-    // out over the cores: a row blends into only its own pixels (and writes its own cells) and
-    // reads nothing a row writes, so the picture is the same whatever thread draws it; the
-    // preview's pixels are kept and shown by this thread once the rows are done.
+    // Rows top to bottom, columns left to right, clipped to the frame first, shared out over the
+    // cores; the preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(target, left + cols.first, top + rows.first, col_count,
                         rows.end - rows.first);
-    auto row_of = [&](long long row) {
-        RingRow r;
-        r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
-        r.dys = r.dy - 0.95;
-        r.dy_cos = r.dy * turn.cos_t;
-        r.dy_sin = r.dy * turn.sin_t;
-        r.dy_abs = std::fabs(r.dy);
-        return r;
-    };
-    // One sample (one pixel when not supersampled): column i of the clipped columns of box row
-    // `row`; whether it is drawn.
-    auto draw_sample = [&](long long row, const RingRow& r, long long i) {
-        RingCell* const row_cells = cells ? cells + (row - rows.first) * col_count : nullptr;
-        const RingCell cell = cached ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
-        if (row_cells && !cached)
-            row_cells[i] = cell;
-        if (cell.reading == RingCell::NOT_DRAWN)
-            return false;
-        const int x = static_cast<int>(left + cols.first + i);
-        const int y = static_cast<int>(top + row);
-        const double shadow = g.fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
-        const Rgb out = ring_blend(target, x, y, ring_sample(image, cell), shadow, kept_weight);
-        target.put(x, y, out);
-        preview.put(x, y, out);
-        return true;
-    };
-    auto rows_of = [&](long long row_first, long long row_end) {
-        // This thread's own copies, kept out of the bytes' way: a byte the loop stores could be
-        // any of the captured values, which would then be read again at every pixel.
-        const FrameTarget out = target;
-        const MapView map = ring.image;
-        const RingImage own_image{&map, image.palette, image.rows};
-        const bool from_kept = cached, fine = g.fine != 0;
-        const bool note_spans = fill_spans, visit_spans = use_spans;
-        RingCell* const kept = cells;
-        DrawnSpan* const kept_spans = spans;
-        const long long count = col_count, first_x = left + cols.first, first_row = rows.first;
-        for (long long row = row_first; row < row_end; ++row) {
-            const int y = static_cast<int>(top + row);
-            RingRow r;
-            r.dy = static_cast<double>(g.hh - row) + g.shift;   // a shift of 0 keeps the double
-            r.dys = r.dy - 0.95;
-            r.dy_cos = r.dy * turn.cos_t;
-            r.dy_sin = r.dy * turn.sin_t;
-            r.dy_abs = std::fabs(r.dy);
-            RingCell* const row_cells = kept ? kept + (row - first_row) * count : nullptr;
-            DrawnSpan drawn;
-            const DrawnSpan visit =
-                visit_spans ? kept_spans[row - first_row] : DrawnSpan{0, count};
-            for (long long i = visit.first; i < visit.end; ++i) {
-                const RingCell cell =
-                    from_kept ? row_cells[i] : ring_cell(g, turn, quick_reject, r, i);
-                if (row_cells && !from_kept)
-                    row_cells[i] = cell;
-                if (cell.reading == RingCell::NOT_DRAWN)
-                    continue;
-                if (note_spans)
-                    drawn.take(i);
-                const int x = static_cast<int>(first_x + i);
-                const double shadow = fine ? cell.in_shadow / 255.0 : cell.in_shadow != 0 ? 1.0 : 0.0;
-                const Rgb c = ring_blend(out, x, y, ring_sample(own_image, cell), shadow, kept_weight);
-                out.put(x, y, c);
-                preview.put(x, y, c);
-            }
-            if (note_spans)
-                kept_spans[row - first_row] = drawn;
-        }
-    };
-
-    // Supersampled in high quality, a frame pixel well inside the outer edge, off the line
-    // between the halves and away from the edges of the planet's shadow finds its place on the
-    // ring (the trigonometry and the shadow) once, at one sample near its middle; each of its
-    // samples reads the image from there and blends over its own sample: the ring's outlines are
-    // where the samples need places of their own.  A pixel cut by the box's edge, or near an
-    // outline, takes every sample; one well past the outer edge or in the other half, none.  Its
-    // reading is kept in its first sample's cell, marked as standing for the pixel.
-
-    // How the smooth reading's place in the image (columns, rows) moves a sample across and a
-    // sample down from the sample at clipped column i of row r: the place is the ring plane's
-    // (u, q v) turned (face-on) or taken as azimuth and radius (profile).
-    const double MWd = static_cast<double>(g.MW), MHd = static_cast<double>(g.MH);
-    const double cos_rho = std::cos(g.rho * DEG_TO_RAD), sin_rho = std::sin(g.rho * DEG_TO_RAD);
-    auto reading_slopes = [&](long long i, const RingRow& r, double slope[4]) {
-        const double dx = turn.dx[static_cast<size_t>(i)];
-        const double ct = g.pr != 0.0 ? turn.cos_t : 1.0, st = g.pr != 0.0 ? turn.sin_t : 0.0;
-        const double u = dx * ct + r.dy * st, w = (r.dy * ct - dx * st) * g.q;
-        // (u, w) a sample across (dx grows by 1 / ASPECT RATIO) and down (dy falls by 1).
-        const double du[2] = {ct / g.asp, -st}, dw[2] = {-g.q * st / g.asp, -g.q * ct};
-        const double R2 = u * u + w * w, R_ = std::sqrt(R2);
-        for (int d = 0; d < 2; ++d) {
-            double dc = 0.0, dm = 0.0;
-            if (g.type == MAP_RING_FACE_ON) {
-                dc = (du[d] * cos_rho - dw[d] * sin_rho) * MWd / g.RW;
-                dm = -(du[d] * sin_rho + dw[d] * cos_rho) * MHd / g.RW;
-            } else if (R_ > 0.0) {
-                dc = g.ppd * RAD_TO_DEG * (u * dw[d] - w * du[d]) / R2;
-                dm = -g.kr * (u * du[d] + w * dw[d]) / R_;
-            }
-            slope[2 * d] = std::isfinite(dc) ? dc : 0.0;
-            slope[2 * d + 1] = std::isfinite(dm) ? dm : 0.0;
-        }
-    };
-    // The image read bilinearly at (c, m), held inside it as ring_smooth_reading holds it (a
-    // profile wraps round the ring).
-    auto smooth_rgb = [&](uint8_t reading, double c, double m, double rgb[3]) {
-        const bool profile = reading == RingCell::PROFILE_SMOOTH;
-        if (profile) {
-            c = std::fmod(c, MWd);
-            if (c < 0.0)
-                c += MWd;
-        }
-        c = std::isfinite(c) ? std::clamp(c, 0.0, MWd) : 0.0;
-        m = std::isfinite(m) ? std::clamp(m, 0.0, MHd) : 0.0;
-        sample_indexed_map(image.rows, image.map->width, image.map->height, *image.palette, c, m,
-                           profile, rgb);
-    };
-    auto smooth_sample = [&](uint8_t reading, double c, double m) {
-        double rgb[3];
-        smooth_rgb(reading, c, m, rgb);
-        return Sums{static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2]), 1};
-    };
-    auto pixel_rows_of = [&](long long first, long long end) {
-        RingRow rs[ANTIALIAS_MAX];
-        for (long long py = first; py < end; ++py) {
-            const long long r0 = std::max(rows.first, py * K - top);
-            const long long r1 = std::min(rows.end, py * K + K - top);
-            for (long long row = r0; row < r1; ++row)
-                rs[row - r0] = row_of(row);
-            const long long px0 = (left + cols.first) / K, px1 = (left + cols.end - 1) / K + 1;
-            for (long long px = px0; px < px1; ++px) {
-                const long long c0 = std::max(cols.first, px * K - left);
-                const long long c1 = std::min(cols.end, px * K + K - left);
-                RingCell* const first_cell =
-                    cells ? cells + (r0 - rows.first) * col_count + (c0 - cols.first) : nullptr;
-                RingCell middle;
-                if (cached) {
-                    middle = *first_cell;
-                } else if (r1 - r0 == K && c1 - c0 == K) {
-                    // The sample K / 2 down and across: the middle, or half a sample past it.
-                    const RingRow& r = rs[K / 2];
-                    const long long i = c0 + K / 2 - cols.first;
-                    const double dx = turn.dx[static_cast<size_t>(i)];
-                    double u = dx, v = r.dy;
-                    if (g.pr != 0.0) {
-                        u = dx * turn.cos_t + r.dy_sin;
-                        v = r.dy_cos - dx * turn.sin_t;
-                    }
-                    const double R_ = std::hypot(u, v * g.q);
-                    const double off_half = near * std::max(1.0, 1.0 / g.asp);
-                    const bool other_half = g.draw_half != RING_BOTH_HALVES &&
-                                            std::fabs(v) > off_half &&
-                                            (v < 0.0 ? 2 : 1) != g.draw_half;
-                    if (R_ - g.a > near * stretch || other_half) {
-                        // Wholly past the outer edge or in the other half: nothing to draw.
-                        middle.whole = 1;
-                    } else {
-                        middle = ring_cell(g, turn, quick_reject, r, i);
-                        bool whole = middle.reading != RingCell::NOT_DRAWN &&
-                                     g.a - R_ > near * stretch &&
-                                     (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
-                        if (whole && g.shadow_on) {
-                            // Wholly in the shadow or wholly out of it, penumbra and all (the
-                            // depth changes by at most a pixel of the plane a pixel of it).
-                            double az;
-                            angle_deg(u, v * g.q, &az);
-                            const double depth = ring_shadow_depth(g, az, R_);
-                            whole = std::fabs(depth) - ring_penumbra(g) / 2.0 > 2.0 * near * stretch;
-                        }
-                        middle.whole = whole ? 1 : 0;
-                    }
-                    if (!middle.whole)
-                        middle = RingCell{};
-                    if (first_cell)
-                        *first_cell = middle;
-                }
-                if (!middle.whole) {
-                    for (long long row = r0; row < r1; ++row)
-                        for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
-                            draw_sample(row, rs[row - r0], i);
-                    continue;
-                }
-                if (middle.reading == RingCell::NOT_DRAWN)
-                    continue;
-                // The image is read where the middle's reading moves to over the steps to it
-                // (the place in the image is smooth over a pixel), so that the ring's fine gaps
-                // stay as smooth as the samples make them.
-                const long long mid_row = r0 + K / 2, mid_col = c0 + K / 2;
-                double slope[4];   // image columns and rows a sample across, then down
-                reading_slopes(mid_col - cols.first, rs[K / 2], slope);
-                const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
-                const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
-                const double shadow = middle.in_shadow / 255.0;
-                if (middle.reading == RingCell::PROFILE_SMOOTH) {
-                    // A profile changes along the ring's radius and hardly round it: K readings
-                    // spread over the pixel the way its rows change, averaged, are its colour,
-                    // blended over each of its samples.
-                    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
-                    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
-                    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
-                    const double along = std::hypot(slope[1], slope[3]);
-                    double ux = 1.0, uy = 0.0;
-                    if (along > 0.0 && std::isfinite(along))
-                        ux = slope[1] / along, uy = slope[3] / along;
-                    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
-                    double sum[3] = {0.0, 0.0, 0.0};
-                    for (long long t = 0; t < K; ++t) {
-                        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
-                        double rgb[3];
-                        smooth_rgb(RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
-                                   m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += rgb[c];
-                    }
-                    const double n = static_cast<double>(K);
-                    const Sums colour{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
-                                      static_cast<int>(sum[2] / n), 1};
-                    double t;
-                    const Rgb own = ring_own(colour, shadow, kept_weight, &t);
-                    for (long long row = r0; row < r1; ++row)
-                        for (long long column = c0; column < c1; ++column) {
-                            const int x = static_cast<int>(left + column);
-                            const int y = static_cast<int>(top + row);
-                            const Rgb out = target.over(x, y, own, t);
-                            target.put(x, y, out);
-                            preview.put(x, y, out);
-                        }
-                    continue;
-                }
-                const Sums plain = ring_sample(image, middle);
-                for (long long row = r0; row < r1; ++row)
-                    for (long long column = c0; column < c1; ++column) {
-                        Sums colour = plain;
-                        if (middle.reading == RingCell::FACE_ON_SMOOTH) {
-                            const double across = static_cast<double>(column - mid_col);
-                            const double down = static_cast<double>(row - mid_row);
-                            colour = smooth_sample(middle.reading,
-                                                   c_mid + slope[0] * across + slope[2] * down,
-                                                   m_mid + slope[1] * across + slope[3] * down);
-                        }
-                        const int x = static_cast<int>(left + column);
-                        const int y = static_cast<int>(top + row);
-                        const Rgb out = ring_blend(target, x, y, colour, shadow, kept_weight);
-                        target.put(x, y, out);
-                        preview.put(x, y, out);
-                    }
-            }
-        }
-    };
+    const RingFrame f{g, turn, target, image, kept_weight, preview, left, top, rows, cols,
+                      col_count, g.pr != 0.0 && plain_turn_applies(g.pr, g.q, g.a), cached, cells,
+                      spans, use_spans, fill_spans, K,
+                      0.75 * static_cast<double>(K) + 1.0,   // the half diagonal and the offset
+                      stretch, static_cast<double>(g.MW), static_cast<double>(g.MH),
+                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD)};
     if (by_pixels)
-        for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1, pixel_rows_of);
+        for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1,
+                       [&f](long long first, long long end) { ring_pixel_rows(f, first, end); });
     else
-        for_row_blocks(rows.first, rows.end, rows_of);
+        for_row_blocks(rows.first, rows.end,
+                       [&f](long long first, long long end) { ring_rows(f, first, end); });
     if (cells && !cached)
         ring_cells.mark_filled(cells);
     if (fill_spans)
