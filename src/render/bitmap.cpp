@@ -155,6 +155,25 @@ static int lit_sum(double v)
     return v >= LIT_LIMIT ? static_cast<int>(LIT_LIMIT) : static_cast<int>(v);
 }
 
+double transparency_ramp(const BitmapSetup& p, int width, int height, int column, int row, int lit)
+{
+    switch (p.trans_function) {
+    case TRANS_FLAT:
+        return p.transparency;
+    case TRANS_LEFT:
+        return column < width / 2 ? 1.0 - column / (p.sw / 2.0) : 0.0;
+    case TRANS_RIGHT:
+        return column > width / 2 ? (column - width / 2) / (p.sw / 2.0) : 0.0;
+    case TRANS_TOP:
+        return row < height / 2 ? 1.0 - row / (p.sh / 2.0) : 0.0;
+    case TRANS_BOTTOM:
+        return row > height / 2 ? (row - height / 2) / (p.sh / 2.0) : 0.0;
+    case TRANS_PIXEL:
+        return 1.0 - lit / 768.0;
+    }
+    return 0.0;
+}
+
 // The transparency of destination pixel (column, row) of a lit colour: the fade's floor, the
 // black share with EDGE ADJUST, then the ramp.
 static double bitmap_transparency(const BitmapSetup& p, const BitmapRow& dest, int column, int row,
@@ -163,31 +182,7 @@ static double bitmap_transparency(const BitmapSetup& p, const BitmapRow& dest, i
     double t = p.fade_floor;
     if (p.edge_adjust && sums.black > t)
         t = sums.black;
-    double u = 0.0;
-    switch (p.trans_function) {
-    case TRANS_FLAT:
-        u = p.transparency;
-        break;
-    case TRANS_LEFT:
-        if (column < dest.width / 2)
-            u = 1.0 - column / (p.sw / 2.0);
-        break;
-    case TRANS_RIGHT:
-        if (column > dest.width / 2)
-            u = (column - dest.width / 2) / (p.sw / 2.0);
-        break;
-    case TRANS_TOP:
-        if (row < dest.height / 2)
-            u = 1.0 - row / (p.sh / 2.0);
-        break;
-    case TRANS_BOTTOM:
-        if (row > dest.height / 2)
-            u = (row - dest.height / 2) / (p.sh / 2.0);
-        break;
-    case TRANS_PIXEL:
-        u = 1.0 - lit / 768.0;
-        break;
-    }
+    const double u = transparency_ramp(p, dest.width, dest.height, column, row, lit);
     if (u > t)
         t = u;
     if (!(t > 0.0))

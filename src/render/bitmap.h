@@ -43,6 +43,10 @@ BitmapSetup set_up_bitmap(const PictureView& picture);
 // Returns 0; 1 when nothing could be drawn (no picture, no usable placement, no image).
 int render_bitmap(const BitmapSetup& bitmap, const FrameTarget& target);
 
+// TRANS FUNCTION's ramp at destination pixel (column, row) of a picture width x height pixels on
+// the frame, for a lit colour summing to `lit` (0 where the ramp does not reach).
+double transparency_ramp(const BitmapSetup& p, int width, int height, int column, int row, int lit);
+
 // The sums one destination column gathers from the source pixels under it, for the row being
 // built.
 struct ColumnSums {

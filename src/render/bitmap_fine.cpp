@@ -75,31 +75,7 @@ Covered read_picture(const BitmapSetup& p, double sx, double sy, double wx, doub
 double ramp_transparency(const BitmapSetup& p, int width, int height, int column, int row, int lit)
 {
     double t = p.fade_floor;
-    double u = 0.0;
-    switch (p.trans_function) {
-    case TRANS_FLAT:
-        u = p.transparency;
-        break;
-    case TRANS_LEFT:
-        if (column < width / 2)
-            u = 1.0 - column / (p.sw / 2.0);
-        break;
-    case TRANS_RIGHT:
-        if (column > width / 2)
-            u = (column - width / 2) / (p.sw / 2.0);
-        break;
-    case TRANS_TOP:
-        if (row < height / 2)
-            u = 1.0 - row / (p.sh / 2.0);
-        break;
-    case TRANS_BOTTOM:
-        if (row > height / 2)
-            u = (row - height / 2) / (p.sh / 2.0);
-        break;
-    case TRANS_PIXEL:
-        u = 1.0 - lit / 768.0;
-        break;
-    }
+    const double u = transparency_ramp(p, width, height, column, row, lit);
     t = std::max(t, u);
     return std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
 }

@@ -251,18 +251,6 @@ PlanetSetup set_up_planet(int number, ScreenColour colour)
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-// asin of a value that rounding or a flattened outline may push past +-1.
-static double clamped_asin(double v)
-{
-    if (v > 1.0)
-        return PI / 2.0;
-    if (v < -1.0)
-        return -PI / 2.0;
-    if (v != v)
-        return 0.0;
-    return std::asin(v);
-}
-
 // The planet's box on the screen: the outline's width and height turned by the polar angle.
 static void planet_box(const PlanetSetup& p, long long* box_w, long long* box_h)
 {

@@ -1,11 +1,24 @@
 // planet.h -- planet set-up and renderer: a texture-mapped, lit, rotating globe from a map.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/angles.h"
 #include "model/map_view.h"
 #include "platform/frame_target.h"
+
+// asin of a value that rounding or a flattened outline may push past +-1 (both globes use it).
+inline double clamped_asin(double v)
+{
+    if (v > 1.0)
+        return PI / 2.0;
+    if (v < -1.0)
+        return -PI / 2.0;
+    if (v != v)
+        return 0.0;
+    return std::asin(v);
+}
 
 // What the planet set-up works out for one frame: everything render_planet reads, and, for a ring
 // locked to the planet, what prepare_ring takes from it.  Every field is set by prepare_planet.

@@ -20,17 +20,6 @@ namespace {
 constexpr int LIMB_MARGIN = 2;   // pixels beyond the box a limb's cover may reach
 constexpr int SINE_STEPS = 8;    // steps a lighting column of the lit side's sine table
 
-double clamped_asin(double v)
-{
-    if (v > 1.0)
-        return PI / 2.0;
-    if (v < -1.0)
-        return -PI / 2.0;
-    if (v != v)
-        return 0.0;
-    return std::asin(v);
-}
-
 // The share of a pixel (a unit square) on the inside of a straight edge whose distance from the
 // pixel's centre is t (positive inside) and whose normal is (nx, ny), a unit vector.
 double square_cover(double t, double nx, double ny)

@@ -287,11 +287,10 @@ struct RingRow {
     double dy_abs;
 };
 
-// The planet's shadow on a pixel at azimuth az and radius R_ in the ring's plane, cast away from
-// the light.
-static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
+// Where a pixel at azimuth az lies round the ring from the planet's shadow, in degrees: the
+// shadow spans 0 to 90, cast away from the light.
+static double shadow_angle(const RingGeometry& g, double az)
 {
-    const double k = DEG_TO_RAD;
     double G = 225.0 - (g.phase_deg + az);
     if (g.lat_rad < 0.0)
         G = 360.0 - G;
@@ -299,6 +298,15 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
         G += 360.0;
     if (G > 360.0)
         G -= 360.0;
+    return G;
+}
+
+// The planet's shadow on a pixel at azimuth az and radius R_ in the ring's plane, cast away from
+// the light.
+static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
+{
+    const double k = DEG_TO_RAD;
+    const double G = shadow_angle(g, az);
     if (std::fabs(G - 45.0) < 45.0 && R_ < g.sr) {
         const double gamma = (G - 40.0) * k;
         return hypot_below(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq, g.sr);
@@ -311,13 +319,7 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
 static double ring_shadow_depth(const RingGeometry& g, double az, double R_)
 {
     const double k = DEG_TO_RAD;
-    double G = 225.0 - (g.phase_deg + az);
-    if (g.lat_rad < 0.0)
-        G = 360.0 - G;
-    if (G < 0.0)
-        G += 360.0;
-    if (G > 360.0)
-        G -= 360.0;
+    const double G = shadow_angle(g, az);
     const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
     const double gamma = (G - 40.0) * k;
     const double across =
