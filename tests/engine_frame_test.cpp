@@ -316,22 +316,8 @@ std::vector<int> screen_during_preview;   // the screen as the first box of a pr
 int snapshot_screen(int, int n, const char* const* lines)
 {
     record_box(0, n, lines);
-    BITMAP* s = headless_screen();
-    screen_during_preview.clear();
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            screen_during_preview.push_back(getpixel(s, x, y));
+    screen_during_preview = screen_pixels();
     return answer;
-}
-
-std::vector<int> screen_pixels()
-{
-    BITMAP* s = headless_screen();
-    std::vector<int> out;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            out.push_back(getpixel(s, x, y));
-    return out;
 }
 
 TEST_F(Frames, ObjectPreviewShowsTheStarsByTheStarFieldsFrameRange)

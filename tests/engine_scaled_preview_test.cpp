@@ -155,16 +155,6 @@ protected:
                  b[first]);
         return text;
     }
-
-    static std::vector<int> screen_pixels()
-    {
-        BITMAP* s = headless_screen();
-        std::vector<int> out;
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x)
-                out.push_back(getpixel(s, x, y));
-        return out;
-    }
 };
 
 TEST_F(ScaledPreview, PreviewAndDoframeShowTheWholeFrameScaledDown)

@@ -68,6 +68,16 @@ BITMAP* headless_screen()
     return fake_screen;
 }
 
+std::vector<int> screen_pixels()
+{
+    BITMAP* s = headless_screen();
+    std::vector<int> out;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            out.push_back(getpixel(s, x, y));
+    return out;
+}
+
 std::string data_path(const std::string& name)
 {
     const char* dir = std::getenv("NOVANIM_DATA_DIR");

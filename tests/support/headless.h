@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 #include <string>
+#include <vector>
 
 // Starts the library without a display (once per process), sets the colour depth, points the
 // draw target at a fresh memory bitmap of width x (3/4 width), loads the fonts from the build's
@@ -15,6 +16,9 @@ void headless_start(int width = 640, int depth = 8);
 
 // The memory bitmap standing in for the screen.
 BITMAP* headless_screen();
+
+// Every pixel of the headless screen, row by row, as the library reads them.
+std::vector<int> screen_pixels();
 
 // Full name of a file in the build's data folder.
 std::string data_path(const std::string& name);
