@@ -90,6 +90,7 @@ struct CarryShare {
     std::atomic<int> next_piece;   // the piece whose snapshot the parent makes next
     std::atomic<int> walked_to;    // the frame the parent's state is ready for
     std::atomic<int> ended;        // 1 once the parent makes no more snapshots
+    std::atomic<int> handed;       // snapshots the workers have put back
     int slots;                     // in the ring
     CarrySlot slot[CARRY_SLOTS_A_WORKER * BATCH_MAX_JOBS];
 };
@@ -144,6 +145,7 @@ static void start_carrying(CarryAhead* ahead, const SharedRun* shared)
     share->next_piece.store(std::min(shared->jobs, static_cast<int>(ahead->piece_begin.size())));
     share->walked_to.store(batch.next_state);
     share->ended.store(0);
+    share->handed.store(0);
     share->slots = slots;
     for (int i = 0; i < slots; ++i) {
         share->slot[i].state.store(CARRY_EMPTY);
@@ -227,6 +229,7 @@ static void stop_carrying(CarryAhead* ahead)
 {
     if (!ahead->share)
         return;
+    batch.states_handed = ahead->share->handed.load();
     restore_frame_carry(ahead->start);
     batch.next_state = ahead->start_frame;
     const int slots = ahead->share->slots;
@@ -260,6 +263,7 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
             if (taken) {
                 restore_frame_carry(*carry);
                 batch.next_state = frame;
+                share->handed.fetch_add(1);
             }
             return;
         }
