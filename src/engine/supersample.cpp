@@ -181,37 +181,15 @@ void FrameSamples::cover(int kind, const KindStep& step)
 {
     if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
         return;
-    // The pixels of the samples it may touch, one more on each side.
-    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
-    long long reach[4];
-    if (!samples_cover_whole_frame && object_reach(kind, step, reach)) {
-        // Samples to pixels, rounded outwards (the reach is within a billion either way).
-        const double k = k_;
-        auto low = [k](long long sample, int size) {
-            return static_cast<int>(std::clamp(std::floor(static_cast<double>(sample) / k) - 1.0, 0.0,
-                                               static_cast<double>(size)));
-        };
-        auto high = [k](long long sample, int size) {
-            return static_cast<int>(std::clamp(std::ceil(static_cast<double>(sample) / k) + 1.0, 0.0,
-                                               static_cast<double>(size)));
-        };
-        x0 = low(reach[0], width_);
-        y0 = low(reach[1], height_);
-        x1 = high(reach[2], width_);
-        y1 = high(reach[3], height_);
-    }
-    open_box(x0, y0, x1, y1);
-}
-
-// Pixels x0 to x1 of rows y0 to y1 (ends excluded) opened for a renderer that writes samples.
-void FrameSamples::open_box(int x0, int y0, int x1, int y1)
-{
-    if (!active() || !samples_hold_picture_ || x1 <= x0)
+    // The planet's step opens what its renderers that write samples only may touch itself
+    // (the high-quality globe keeps whole pixels).
+    if (kind == KIND_PLANET && !samples_cover_whole_frame)
         return;
-    for_row_blocks(y0, y1, [x0, x1](long long first, long long end) {
-        for (long long y = first; y < end; ++y)
-            plane.open_span(static_cast<int>(y), x0, x1);
-    });
+    long long reach[4];
+    if (!samples_cover_whole_frame && object_reach(kind, step, reach))
+        plane.open_samples(reach[0], reach[1], reach[2], reach[3]);
+    else
+        plane.open_box(0, 0, width_, height_);
 }
 
 // The pixels a star field changed: their background is what it left, and their samples are that

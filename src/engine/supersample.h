@@ -56,7 +56,6 @@ public:
     void finish();
 
 private:
-    void open_box(int x0, int y0, int x1, int y1);
     void repeat_changed();
     void average_down();
     void show();

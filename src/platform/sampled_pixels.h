@@ -76,6 +76,14 @@ struct SampledPixels {
     // Opens pixels x0 to x1 (end excluded) of row y.
     void open_span(int y, int x0, int x1);
 
+    // Opens the pixels x0 to x1 of rows y0 to y1 (ends excluded, held within the frame), the rows
+    // shared over threads.
+    void open_box(int x0, int y0, int x1, int y1);
+
+    // Opens the pixels that own the samples of columns sx0 to sx1 and rows sy0 to sy1 (ends
+    // excluded), and one pixel more on each side: what a renderer that writes samples may touch.
+    void open_samples(long long sx0, long long sy0, long long sx1, long long sy1);
+
     // Sets every sample of pixel (x, y) to the colour at `bgr` (its state is left).
     void fill(int x, int y, const uint8_t* bgr);
 
