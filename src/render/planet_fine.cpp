@@ -272,10 +272,15 @@ PixelKey fine_key(const PlanetSetup& planet, const FineFrame& f)
     return geometry;
 }
 
+FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside);
+
 // Where the sample at (dx, dy) from the centre (dx in frame rows, cl the cosine of its row's
 // latitude) looks on the globe; `inside` gets its distance inside the outline, in samples.
+// Supersampled, the same place is found with fewer turns (fine_locate_turned).
 FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double* inside)
 {
+    if (f.K > 1)
+        return fine_locate_turned(f, dx, dy, cl, inside);
     const double k = DEG_TO_RAD;
     const double a = f.a, q = f.q, asp = f.asp;
     const int MW = f.MW, MH = f.MH;
@@ -323,6 +328,63 @@ FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double
     const double el = clamped_asin(R_ / a);
     double lon, lat;
     sphere_rotate(f.planet->view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+    cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
+    cell.s = static_cast<float>(lon * RAD_TO_DEG * f.ppd);
+    return cell;
+}
+
+// fine_locate's place worked out as a turn of vectors: the point is turned back by the polar
+// angle with its sine and cosine (not through its angle, a cosine and a sine), and its place on
+// the sphere seen from the central latitude comes from the point's height above the disc,
+// sqrt(1 - (R / a)^2), instead of the sines and cosines of its elevation and azimuth.  The same
+// place to within rounding, with two arcsines and an arctangent where fine_locate takes twelve
+// turns of the kind.
+FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside)
+{
+    const double a = f.a, q = f.q, asp = f.asp;
+    const int MW = f.MW, MH = f.MH;
+    FineCell cell;
+    *inside = 0.0;
+    if (!(dx * dx + dy * dy <= f.reach * f.reach))
+        return cell;
+    const double u = dx * f.cos_pa + dy * f.sin_pa;
+    const double v = (dy * f.cos_pa - dx * f.sin_pa) * q;
+    const double R_ = std::sqrt(u * u + v * v);
+    double gx = 1.0 / asp, gy = 0.0;
+    if (R_ > 0.0) {
+        const double vt = v * q;
+        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / asp;
+        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
+    }
+    const double gn = std::sqrt(gx * gx + gy * gy);
+    if (gn > 0.0)
+        *inside = (a - R_) / gn;
+    const double cover = gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
+    if (!(cover > 0.0))
+        return cell;
+    cell.cover = static_cast<float>(cover);
+    const double lon1 = clamped_asin(dx / (a * cl));
+    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
+    double c = MW / 2.0 - (w * f.ppd + 0.45);
+    if (c < 0.0) {
+        c = std::fmod(c, static_cast<double>(MW));
+        if (c < 0.0)
+            c += MW;
+    }
+    cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+    cell.cl = static_cast<float>(cl);
+    // The point on the unit sphere: across, up the disc and towards the viewer (h), seen from
+    // the central latitude (cosine cv, sine sv of its negative); a point past the outline (a
+    // limb sample's) is taken on the outline.
+    const double rho = std::min(R_ / a, 1.0);
+    const double h = std::sqrt(std::max(0.0, 1.0 - rho * rho));
+    const double cv = f.planet->view.cos_lat, sv = f.planet->view.sin_lat;
+    const double across = R_ > 0.0 ? u / R_ * rho : 0.0;
+    const double up = R_ > 0.0 ? v / R_ * rho : 0.0;
+    double lon = angle_rad(h * cv - up * sv, across);
+    if (!(lon >= 0.0 && lon <= 2.0 * PI))
+        lon = 0.0;
+    const double lat = std::asin(std::clamp(cv * up + h * sv, -1.0, 1.0));
     cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
     cell.s = static_cast<float>(lon * RAD_TO_DEG * f.ppd);
     return cell;
@@ -547,6 +609,7 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
             cls[row - r0] = std::cos(clamped_asin(dys[row - r0] / f.a));
         }
         const double my = static_cast<double>(py * K - top - f.hh) + (K - 1) / 2.0 - f.shift;
+        const double middle_cl = std::cos(clamped_asin(my / f.a));
         const long long px0 = (left + cols.first) / K;
         long long px1 = (left + cols.end - 1) / K + 1;
         if (sampled)
@@ -566,7 +629,7 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 middle = *first_cell;
             } else if (f.full && r1 - r0 == K && c1 - c0 == K) {
                 double inside;
-                middle = fine_locate(f, mx, my, std::cos(clamped_asin(my / f.a)), &inside);
+                middle = fine_locate(f, mx, my, middle_cl, &inside);
                 middle.whole = middle.cover > 0.0f && inside > f.whole_inside;
                 if (!middle.whole)
                     middle = FineCell{};
