@@ -472,10 +472,8 @@ void fine_lit_colour(const FineFrame& f, const FineCell& cell, const double colo
 }
 
 // Over what the frame holds at (x, y), by the share `share` of the pixel the globe covers.
-void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double share)
+Rgb fine_over(Rgb under, const double ch[3], double share)
 {
-    const FrameTarget& target = *f.target;
-    const Rgb under = target.get(x, y);
     const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
                             static_cast<double>(under.b)};
     int out[3];
@@ -484,7 +482,13 @@ void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double sha
         out[i] = static_cast<int>(back[i] + (lit - back[i]) * share + (share < 1.0 ? 0.5 : 0.0));
         out[i] = std::clamp(out[i], 0, 255);
     }
-    const Rgb c{out[0], out[1], out[2]};
+    return {out[0], out[1], out[2]};
+}
+
+void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double share)
+{
+    const FrameTarget& target = *f.target;
+    const Rgb c = fine_over(target.get(x, y), ch, share);
     if (target.to_image)
         target.put(x, y, c);
     f.preview->put(x, y, c);
@@ -516,13 +520,21 @@ FineCell fine_cell_in(const FineFrame& f, FineCell* slot, long long column, doub
     return cell;
 }
 
-// The sample of a cell the outline covers, blended over what the target holds there.
-void fine_draw_cell(const FineFrame& f, const FineCell& cell, long long row, long long column)
+// The globe's colour (unclamped) at the sample (row, column) of a cell the outline covers.
+void fine_cell_colour(const FineFrame& f, const FineCell& cell, long long row, long long column,
+                      double ch[3])
 {
-    double colour[3], ch[3];
+    double colour[3];
     fine_surface(f, cell, colour);
     fine_lit_colour(f, cell, colour,
                     cell.lit < 0.0f ? 0.0 : fine_ring_shaded(f, fine_light(f, cell), column, row), ch);
+}
+
+// The sample of a cell the outline covers, blended over what the target holds there.
+void fine_draw_cell(const FineFrame& f, const FineCell& cell, long long row, long long column)
+{
+    double ch[3];
+    fine_cell_colour(f, cell, row, column, ch);
     fine_blend(f, static_cast<int>(f.left + column), static_cast<int>(f.top + row), ch, cell.cover);
 }
 
@@ -565,26 +577,19 @@ void fine_whole_pixel(const FineFrame& f, const FineCell& middle, long long r0, 
                    static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
     };
     if (f.sampled) {
-        // The samples' colours: one, or the shadow's edge runs through the pixel.
-        Rgb c[ANTIALIAS_MAX * ANTIALIAS_MAX];
-        int n = 0;
-        bool alike = true;
-        for (long long row = r0; row < r1; ++row)
-            for (long long column = c0; column < c1; ++column, ++n) {
-                c[n] = n == 0 || shaded ? lit(shaded ? fine_ring_shaded(f, P, column, row) : P) : c[0];
-                alike = alike && c[n] == c[0];
-            }
+        // One colour, or the mean of the samples' where the ring's shadow parts them: the
+        // pixel they average down to.
         SampledPixels& pixels = *f.sampled;
         const int x = pixels.pixel_x(f.left + c0), y = pixels.pixel_y(f.top + r0);
-        if (alike) {
-            pixels.put_whole(x, y, c[0]);
+        if (!shaded) {
+            pixels.put_whole(x, y, lit(P));
             return;
         }
-        pixels.open(x, y);
-        n = 0;
+        SampleSum sum;
         for (long long row = r0; row < r1; ++row)
-            for (long long column = c0; column < c1; ++column, ++n)
-                f.target->put(static_cast<int>(f.left + column), static_cast<int>(f.top + row), c[n]);
+            for (long long column = c0; column < c1; ++column)
+                sum.add(lit(fine_ring_shaded(f, P, column, row)));
+        pixels.put_whole(x, y, sum.mean());
         return;
     }
     Rgb c{};
@@ -672,8 +677,29 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 }
             if (!covered)
                 continue;
-            if (sampled)
-                sampled->open(sampled->pixel_x(left + c0), sampled->pixel_y(top + r0));
+            if (sampled) {
+                const int x = sampled->pixel_x(left + c0), y = sampled->pixel_y(top + r0);
+                Rgb under;
+                if (r1 - r0 == K && c1 - c0 == K && sampled->uniform(x, y, &under)) {
+                    // Over one colour its samples need not be made: the pixel is the mean of
+                    // what they would hold.
+                    SampleSum sum;
+                    for (long long row = r0; row < r1; ++row)
+                        for (long long column = c0; column < c1; ++column) {
+                            const FineCell& cell = cells[(row - r0) * K + (column - c0)];
+                            if (!(cell.cover > 0.0f)) {
+                                sum.add(under);
+                                continue;
+                            }
+                            double ch[3];
+                            fine_cell_colour(f, cell, row, column, ch);
+                            sum.add(fine_over(under, ch, cell.cover));
+                        }
+                    sampled->put_whole(x, y, sum.mean());
+                    continue;
+                }
+                sampled->open(x, y);
+            }
             for (long long row = r0; row < r1; ++row)
                 for (long long column = c0; column < c1; ++column) {
                     const int n = static_cast<int>((row - r0) * K + (column - c0));
