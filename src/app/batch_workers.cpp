@@ -63,18 +63,21 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // ---- the states handed to the pieces
 //
 // The pieces of a run are known before it starts (frames_to_take gives each from what is left),
-// so the parent walks the run once, in order, and before the first frame each piece owns leaves a
-// snapshot of the state (carried_state.h) in a slot of a shared mapping, made before the forks.
-// The worker that takes the piece puts it back instead of walking.  The slots are a ring: the
-// parent fills a slot again only once the piece it held has been taken and is not being read, so
-// it runs at most a ring's length of pieces ahead of the workers.  Anything that keeps a snapshot
-// from coming (its walk cannot go through a frame, a picture too large for a slot, no mapping, a
-// stop) leaves the worker walking as it did before: the frames it meets are the same either way.
+// so one more process, the walker, forked before the run's first frame is drawn, walks the run
+// once, in order, and before the first frame each piece owns leaves a snapshot of the state
+// (carried_state.h) in a slot of a shared mapping.  The worker that takes the piece puts it back
+// instead of walking over the frames of the pieces before its own.  The walker goes through the
+// first frame instead of drawing it, which leaves the state drawing it leaves, so it is well
+// ahead by the time the workers start.  The slots are a ring: the walker fills a slot again only
+// once the piece it held has been taken and is not being read, so it runs at most a ring's length
+// of pieces ahead of the workers.  Anything that keeps a snapshot from coming (a frame the walk
+// cannot go through, a picture too large for a slot, no mapping, no walker, a stop) leaves the
+// worker walking as it did before: the frames it meets and the problems it says are the same.
 
 constexpr size_t CARRY_SLOT_BYTES = size_t{8} << 20;   // a snapshot with a picture up to 2M pixels
 constexpr int CARRY_SLOTS_A_WORKER = 2;                 // the ring's length, in pieces a worker
 
-// What a slot holds, in one atomic: CARRY_EMPTY; CARRY_WRITING while the parent fills it; 2p once
+// What a slot holds, in one atomic: CARRY_EMPTY; CARRY_WRITING while the walker fills it; 2p once
 // the snapshot of piece p is ready; 2p + 1 while a worker reads it.
 constexpr int CARRY_EMPTY = -1;
 constexpr int CARRY_WRITING = -2;
@@ -87,9 +90,9 @@ struct CarrySlot {
 
 // The head of the shared mapping; the slots' bytes follow it, CARRY_SLOT_BYTES each.
 struct CarryShare {
-    std::atomic<int> next_piece;   // the piece whose snapshot the parent makes next
-    std::atomic<int> walked_to;    // the frame the parent's state is ready for
-    std::atomic<int> ended;        // 1 once the parent makes no more snapshots
+    std::atomic<int> next_piece;   // the piece whose snapshot the walker makes next
+    std::atomic<int> walked_to;    // the frame the walker's state is ready for
+    std::atomic<int> ended;        // 1 once the walker makes no more snapshots
     std::atomic<int> handed;       // snapshots the workers have put back
     int slots;                     // in the ring
     CarrySlot slot[CARRY_SLOTS_A_WORKER * BATCH_MAX_JOBS];
@@ -107,14 +110,11 @@ static unsigned char* slot_bytes(CarryShare* share, int slot)
     return reinterpret_cast<unsigned char*>(share) + head + static_cast<size_t>(slot) * CARRY_SLOT_BYTES;
 }
 
-// The parent's side: the pieces in order and how far its walk has come.
+// The snapshots of one run: the mapping, the pieces in order, and the walker.
 struct CarryAhead {
     CarryShare* share = nullptr;     // null: no snapshots this run
     std::vector<int> piece_begin;    // index in frames of each piece's first frame
-    FrameCarry last;                 // the state before the last piece handed, to go back to
-    int last_frame = 0;              // the frame `last` is before
-    FrameCarry start;                // the parent's own state after the first frame
-    int start_frame = 0;
+    pid_t walker = -1;               // the walker process, -1 = none (or reaped)
 };
 
 // The pieces take_piece will hand out, by the index in frames of each one's first frame.
@@ -126,38 +126,6 @@ static std::vector<int> plan_pieces(const SharedRun* shared)
     return begins;
 }
 
-// Makes the mapping of the snapshots for the run's pieces; none when it cannot be made (the
-// workers walk).
-static void start_carrying(CarryAhead* ahead, const SharedRun* shared)
-{
-    ahead->piece_begin = plan_pieces(shared);
-    if (ahead->piece_begin.empty())
-        return;
-    const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
-                               static_cast<int>(ahead->piece_begin.size()));
-    void* mapping = mmap(nullptr, carry_share_bytes(slots), PROT_READ | PROT_WRITE,
-                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapping == MAP_FAILED)
-        return;
-    CarryShare* share = new (mapping) CarryShare;
-    // The workers' first pieces are not handed out: each worker walks to its own as it starts,
-    // all of them at once, while the parent is still starting the others.
-    share->next_piece.store(std::min(shared->jobs, static_cast<int>(ahead->piece_begin.size())));
-    share->walked_to.store(batch.next_state);
-    share->ended.store(0);
-    share->handed.store(0);
-    share->slots = slots;
-    for (int i = 0; i < slots; ++i) {
-        share->slot[i].state.store(CARRY_EMPTY);
-        share->slot[i].frame = -1;
-        share->slot[i].bytes = 0;
-    }
-    ahead->share = share;
-    capture_frame_carry(ahead->start);
-    ahead->start_frame = batch.next_state;
-    ahead->last_frame = -1;
-}
-
 // No more snapshots: the workers that wait for one walk instead.
 static void end_carrying(CarryAhead* ahead)
 {
@@ -165,14 +133,13 @@ static void end_carrying(CarryAhead* ahead)
         ahead->share->ended.store(1);
 }
 
-// Hands out the next piece's snapshot when its slot is free, walking the parent's state to it.
-// True when one was handed out; false when there is nothing to do now (its slot still holds a
-// piece no worker has taken, or the snapshots have ended).  The walk says nothing: each frame's
-// problems are said by the worker whose piece owns it, which meets them itself.
-static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
+// The walker's step: the next piece's snapshot, when its slot is free, made by walking the state
+// to the piece's first owned frame.  True when one was handed out; false when there is nothing to
+// do now (its slot still holds a piece no worker has taken) or the snapshots have ended.
+static bool carry_ahead(CarryAhead* ahead, SharedRun* shared, FrameCarry* carry)
 {
     CarryShare* share = ahead->share;
-    if (!share || share->ended.load())
+    if (share->ended.load())
         return false;
     const int piece = share->next_piece.load();
     if (piece >= static_cast<int>(ahead->piece_begin.size()) || shared->failed.load() ||
@@ -187,30 +154,17 @@ static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
     if (held >= 0 && shared->next_piece.load() <= ahead->piece_begin[static_cast<size_t>(held / 2)])
         return false;   // its piece is still to be taken
     const int frame = first_owned_frame(shared, ahead->piece_begin[static_cast<size_t>(piece)]);
-    const int spoken_from = batch.speaks_from;
-    batch.speaks_from = INT_MAX;
-    const int walked = bring_state_to(frame);
-    batch.speaks_from = spoken_from;
-    batch.current_frame = -1;
-    if (walked != 0) {
-        // A frame on the way cannot be gone through: the parent goes back to the last state it
-        // handed out, whole, for the workers it still starts.
-        if (ahead->last_frame >= 0) {
-            restore_frame_carry(ahead->last);
-            batch.next_state = ahead->last_frame;
-        } else {
-            restore_frame_carry(ahead->start);
-            batch.next_state = ahead->start_frame;
+    while (batch.next_state < frame) {
+        if (bring_state_to(batch.next_state + 1) != 0) {
+            end_carrying(ahead);   // the frame's own piece meets it and says it
+            return false;
         }
-        end_carrying(ahead);
-        return false;
+        share->walked_to.store(batch.next_state);
     }
-    capture_frame_carry(ahead->last);
-    ahead->last_frame = frame;
-    share->walked_to.store(frame);
     if (!slot.state.compare_exchange_strong(held, CARRY_WRITING))
         return false;   // a worker began to read it meanwhile: tried again next time
-    const size_t bytes = pack_frame_carry(ahead->last, slot_bytes(share, piece % share->slots),
+    capture_frame_carry(*carry);
+    const size_t bytes = pack_frame_carry(*carry, slot_bytes(share, piece % share->slots),
                                           CARRY_SLOT_BYTES);
     if (bytes == 0) {
         slot.state.store(CARRY_EMPTY);
@@ -224,14 +178,87 @@ static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
     return true;
 }
 
-// The parent's state as it was after the first frame, and the mapping gone (the workers ended).
+// The walker process: it says nothing (each frame's problems are said by the worker whose piece
+// owns it, which meets them itself), writes no file, and ends once the snapshots have ended.  It
+// ends with its parent, and a stop signal ends it as one ends a worker.
+[[noreturn]] static void run_walker(CarryAhead* ahead, SharedRun* shared)
+{
+    set_row_threads(1);
+    batch.speaks_from = INT_MAX;
+    FrameCarry carry;
+    while (!ahead->share->ended.load()) {
+        if (!carry_ahead(ahead, shared, &carry)) {
+            const struct timespec pause = {0, 50000};   // 50 us: about half a walked frame
+            nanosleep(&pause, nullptr);
+        }
+    }
+    fflush(stdout);
+    fflush(stderr);
+    _exit(0);
+}
+
+// Makes the mapping of the snapshots for the run's pieces and starts the walker, from the state
+// the run's first frame is drawn from; neither when there is no later piece or they cannot be
+// had (the workers walk).  The first piece starts where the parent's state is after the first
+// frame, which every worker is forked with, so it is never handed out.
+static void start_carrying(CarryAhead* ahead, SharedRun* shared, const int report_pipe[2])
+{
+    ahead->piece_begin = plan_pieces(shared);
+    if (ahead->piece_begin.size() < 2)
+        return;
+    const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
+                               static_cast<int>(ahead->piece_begin.size()));
+    void* mapping = mmap(nullptr, carry_share_bytes(slots), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    CarryShare* share = new (mapping) CarryShare;
+    share->next_piece.store(1);
+    share->walked_to.store(batch.next_state);
+    share->ended.store(0);
+    share->handed.store(0);
+    share->slots = slots;
+    for (int i = 0; i < slots; ++i) {
+        share->slot[i].state.store(CARRY_EMPTY);
+        share->slot[i].frame = -1;
+        share->slot[i].bytes = 0;
+    }
+    ahead->share = share;
+
+    const pid_t parent = getpid();
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        batch_stop.role = ROLE_WORKER;
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)   // the parent died before the line above
+            _exit(0);
+        // The workers' reports end when the last worker closes its end: this one is not held.
+        close(report_pipe[0]);
+        close(report_pipe[1]);
+        run_walker(ahead, shared);
+    }
+    if (pid < 0)
+        end_carrying(ahead);   // the workers walk, as they would without snapshots
+    ahead->walker = pid;
+}
+
+// The walker stopped and reaped, the count of snapshots put back kept, and the mapping gone; once
+// the workers have ended.
 static void stop_carrying(CarryAhead* ahead)
 {
     if (!ahead->share)
         return;
+    end_carrying(ahead);
+    if (ahead->walker > 0) {
+        kill(ahead->walker, SIGTERM);
+        int status = 0;
+        while (waitpid(ahead->walker, &status, 0) < 0 && errno == EINTR) {
+        }
+        ahead->walker = -1;
+    }
     batch.states_handed = ahead->share->handed.load();
-    restore_frame_carry(ahead->start);
-    batch.next_state = ahead->start_frame;
     const int slots = ahead->share->slots;
     ahead->share->~CarryShare();
     munmap(ahead->share, carry_share_bytes(slots));
@@ -414,6 +441,12 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
         for (auto& place : places)
             place.store(-1);
 
+    jobs = std::min(jobs, shared->count - 1);
+    shared->jobs = jobs;
+    CarryAhead ahead;
+    if (jobs > 0)
+        start_carrying(&ahead, shared, fds);
+
     // The first frame is drawn here on every core, with a stop signal taken as one process takes
     // it, before any worker exists: what the frame reads and keeps (its pictures, the star
     // catalogue, map entries, the cells of still objects) is then shared by all the workers, copy
@@ -424,11 +457,6 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     batch_stop.role = ROLE_PARENT;
     if (result == 0)
         shared->next_piece.store(1);
-    jobs = std::min(jobs, shared->count - 1);
-    shared->jobs = jobs;
-    CarryAhead ahead;
-    if (result == 0 && jobs > 0)
-        start_carrying(&ahead, shared);
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
         if (pid < 0) {
@@ -442,11 +470,7 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     }
     close(fds[1]);
     while (workers.running > 0 && !batch_stop.signal) {
-        // While snapshots are still to be handed out, the reports are looked at between them,
-        // and a slot still taken is tried again soon.
-        const bool handed = carry_ahead(&ahead, shared);
-        const bool carrying = ahead.share && !ahead.share->ended.load();
-        take_reports(fds[0], p, handed ? 0 : carrying ? 1 : 50, told);
+        take_reports(fds[0], p, 50, told);
         reap_workers(&workers, false);
     }
     if (batch_stop.signal)
