@@ -2,11 +2,11 @@
 // piece by piece, each worker telling the parent of its finished frames through a pipe.
 //
 // The parent renders the run's first frame and forks every worker after it, so that each starts
-// with the state one DOALL has there; a worker then takes pieces in the run's order.  The parent
-// walks the run ahead of the workers and hands each piece the state before its first frame (a
-// snapshot in shared memory), so that a worker does not walk over the frames others render; where
-// no snapshot comes, it walks them itself.  Pieces shrink towards the end so that the workers
-// finish together.
+// with the state one DOALL has there; a worker then takes pieces in the run's order.  A walker
+// process goes through the run ahead of the workers and hands each piece the state before its
+// first frame (a snapshot in shared memory), so that a worker does not walk over the frames others
+// render; where no snapshot comes, it walks them itself.  Pieces shrink towards the end so that
+// the workers finish together.
 #include "app/batch_run.h"
 
 #include <algorithm>
@@ -266,7 +266,7 @@ static void stop_carrying(CarryAhead* ahead)
 }
 
 // A worker's side: the piece starting at frames[begin] is brought to its first owned frame from
-// the snapshot the parent hands it, when one comes; waits for it while the parent's walk is at
+// the snapshot the walker hands it, when one comes; waits for it while the walker is at
 // least as far as this worker's state (walking itself would take longer).  Otherwise nothing is
 // done here and render_one walks.
 static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int begin, FrameCarry* carry)
@@ -303,9 +303,9 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
 }
 
 // One worker process, forked with the state the run has after its first frame (the parent
-// rendered it).  It takes pieces one after the other until none is left, walking from where its
-// last piece ended over the frames other workers render (render_one's bring_state_to) and
-// rendering its own, telling the parent of each finished frame through the pipe.  The problems of
+// rendered it).  It takes pieces one after the other until none is left, each from the state
+// the walker hands it, or else walking from where its last piece ended over the frames other
+// workers render (render_one's bring_state_to), and renders its own, telling the parent of each finished frame through the pipe.  The problems of
 // a frame are said by the worker whose piece owns it; a walk that fails on a frame another piece
 // owns ends this worker quietly, and that piece's worker meets the same problem there, says it
 // and stops the run.  It stops as well when a worker failed, a stop signal came or it cannot tell
@@ -425,7 +425,8 @@ static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& to
 // every worker starts with the very state a single run has there; the workers take the rest of
 // the run between them piece by piece (take_piece) while this process shows the progress they
 // report.  A piece is frames_to_take of what is left: the pieces shrink as the run goes, so that
-// the workers finish together.  0, BATCH_FAILED, or 128 + the stop signal.
+// the workers finish together.  The walker that hands the pieces their state is started before
+// the first frame and stopped after the workers.  0, BATCH_FAILED, or 128 + the stop signal.
 int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
