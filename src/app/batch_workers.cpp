@@ -244,6 +244,19 @@ static void start_carrying(CarryAhead* ahead, SharedRun* shared, const int repor
     ahead->walker = pid;
 }
 
+// A walker that has ended is reaped; when it ended before saying the snapshots have ended (it
+// was killed, say), they end here, so that no worker waits for one that will not come.
+static void notice_walker_end(CarryAhead* ahead)
+{
+    if (ahead->walker <= 0)
+        return;
+    int status = 0;
+    if (waitpid(ahead->walker, &status, WNOHANG) == ahead->walker) {
+        ahead->walker = -1;
+        end_carrying(ahead);
+    }
+}
+
 // The walker stopped and reaped, the count of snapshots put back kept, and the mapping gone; once
 // the workers have ended.
 static void stop_carrying(CarryAhead* ahead)
@@ -473,6 +486,7 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     while (workers.running > 0 && !batch_stop.signal) {
         take_reports(fds[0], p, 50, told);
         reap_workers(&workers, false);
+        notice_walker_end(&ahead);
     }
     if (batch_stop.signal)
         for (int i = 0; i < workers.running; ++i)
