@@ -241,6 +241,7 @@ struct RingCell {
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
 static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
+bool ring_rows_visit_whole_box = false;
 
 void forget_kept_rings()
 {
@@ -277,6 +278,9 @@ struct RingGeometry {
     long long hw, hh;      // the box's centre column and row
     double shift;          // the exact centre's offset from the box's centre (supersampling)
     BoxSpan rows, cols;    // the box's rows and columns inside the frame (of the half drawn)
+    double hole;           // supersampled in high quality: the radius within which a radial
+                           // profile's every reading is clear, so its pixels are left alone
+                           // (0: none); in the key, as the pixels it leaves have no cells
 };
 
 // Per row of the box: its offset from the centre.
@@ -708,6 +712,7 @@ struct RingFrame {
     long long K;
     double near, stretch;
     double MWd, MHd, cos_rho, sin_rho;
+    bool row_outlines;         // each row visits only its pixels that cross the ring's outlines
 };
 
 // The values of box row `row` every pixel of it shares.
@@ -959,6 +964,123 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
         }
 }
 
+// The clear middle of a radial profile: the radius, in pixels of the ring's plane, within which
+// every smooth reading falls on rows of black cells alone, which a ring blends as wholly clear
+// (the frame keeps all of itself under a black cell, shadow or none); 0 for none.
+static double clear_hole_radius(const RingGeometry& g, const RingImage& image)
+{
+    if (g.type != MAP_RING_PROFILE || !(g.kr > 0.0) || !std::isfinite(g.kr))
+        return 0.0;
+    const int width = image.map->width, height = image.map->height;
+    int first_clear = height;   // rows first_clear to the last hold black cells only
+    for (bool black = true; black && first_clear > 0;) {
+        const uint8_t* row = image.rows[first_clear - 1];
+        for (int c = 0; c < width && black; ++c) {
+            const uint8_t* colour = (*image.palette)[row[c]];
+            black = colour[0] == 0 && colour[1] == 0 && colour[2] == 0;
+        }
+        if (black)
+            --first_clear;
+    }
+    // A reading at row v blends the rows either side of v - 1/2: from first_clear + 1 on it reads
+    // black rows only, whatever the rounding of its position to 1/256 of a row.
+    const double clear_from = first_clear + 1.0;
+    if (clear_from >= height)
+        return 0.0;
+    return (height - clear_from) / g.kr;
+}
+
+// Where sample row dy of the box crosses the circle of radius rad in the ring's plane, by the
+// plain turn: the first and last box columns inside it, fractional; false when the row misses it.
+static bool circle_columns(const RingGeometry& g, const PlainTurn& turn, double dy, double rad,
+                           double* lo, double* hi)
+{
+    // (dx c + dy s)^2 + q^2 (dy c - dx s)^2 = rad^2, a quadratic in dx.
+    const double c = turn.cos_t, s = turn.sin_t, q2 = g.q * g.q;
+    const double A = c * c + q2 * s * s;
+    const double B = 2.0 * dy * c * s * (1.0 - q2);
+    const double C = dy * dy * (s * s + q2 * c * c) - rad * rad;
+    const double disc = B * B - 4.0 * A * C;
+    if (!(disc >= 0.0))
+        return false;
+    const double root = std::sqrt(disc);
+    *lo = (-B - root) / (2.0 * A) * g.asp + static_cast<double>(g.hw) + g.shift;
+    *hi = (-B + root) / (2.0 * A) * g.asp + static_cast<double>(g.hw) + g.shift;
+    return true;
+}
+
+// The frame pixels of one row of a supersampled ring that may take any of it, [first, end), and
+// within them those wholly in its clear middle, [hole_first, hole_end) (empty for none).  Worked
+// out from the outlines of the samples' rows rs (of `count`) with room to spare, so that a
+// pixel left out is one each of whose samples would draw nothing.
+struct RowPixels {
+    long long first, end, hole_first, hole_end;
+};
+static RowPixels ring_row_pixels(const RingFrame& f, const RingRow* rs, long long count,
+                                 long long px0, long long px1)
+{
+    constexpr double SPARE = 2.0;   // samples of room past each outline's crossing
+    const RingGeometry& g = f.g;
+    RowPixels p{px0, px1, 0, 0};
+    if (!f.row_outlines)
+        return p;
+    const double outer = g.a * (1.0 + 1e-9) + plain_turn_margin(std::fabs(g.q), 0.0, g.a) + 1.0;
+    // A whole pixel's readings reach past its samples by up to a pixel's stretch on the plane.
+    const double inner = g.hole - 2.0 * f.near * f.stretch - 1.0;
+    bool hole = inner > 0.0;
+    double lo = INFINITY, hi = -INFINITY, hole_lo = -INFINITY, hole_hi = INFINITY;
+    for (long long j = 0; j < count; ++j) {
+        double l, h;
+        if (circle_columns(g, f.turn, rs[j].dy, outer, &l, &h))
+            lo = std::min(lo, l), hi = std::max(hi, h);
+        if (hole && circle_columns(g, f.turn, rs[j].dy, inner, &l, &h))
+            hole_lo = std::max(hole_lo, l), hole_hi = std::min(hole_hi, h);
+        else
+            hole = false;
+    }
+    if (g.pr != 0.0 && g.draw_half != RING_BOTH_HALVES && f.turn.sin_t != 0.0) {
+        // Tilted, the line between the halves crosses the row at dx = dy cos / sin: the half
+        // drawn lies on one side of it (v = dy cos - dx sin >= 0 is the upper half).
+        double line_lo = INFINITY, line_hi = -INFINITY;
+        for (long long j = 0; j < count; ++j) {
+            const double at = rs[j].dy * f.turn.cos_t / f.turn.sin_t * g.asp +
+                              static_cast<double>(g.hw) + g.shift;
+            line_lo = std::min(line_lo, at), line_hi = std::max(line_hi, at);
+        }
+        const bool left_side = (g.draw_half == RING_UPPER_HALF) == (f.turn.sin_t > 0.0);
+        if (left_side)
+            hi = std::min(hi, line_hi + SPARE);
+        else
+            lo = std::max(lo, line_lo - SPARE);
+    }
+    if (!(lo <= hi)) {
+        p.end = p.first;
+        return p;
+    }
+    // Into samples of the clipped box, then frame pixels.
+    const double first_col = static_cast<double>(f.cols.first), end_col = static_cast<double>(f.cols.end);
+    const double c0 = std::clamp(std::floor(lo) - SPARE, first_col, end_col);
+    const double c1 = std::clamp(std::ceil(hi) + SPARE + 1.0, first_col, end_col);
+    if (!(c0 < c1)) {
+        p.end = p.first;
+        return p;
+    }
+    const long long K = f.K;
+    p.first = std::max(px0, (f.left + static_cast<long long>(c0)) / K);
+    p.end = std::min(px1, (f.left + static_cast<long long>(c1) - 1) / K + 1);
+    if (hole) {
+        // A pixel whose samples' columns all lie within [hole_lo + SPARE, hole_hi - SPARE].
+        const double from = std::clamp(hole_lo + SPARE, first_col, end_col);
+        const double to = std::clamp(hole_hi - SPARE, first_col, end_col);
+        const double left = static_cast<double>(f.left), k = static_cast<double>(K);
+        if (from < to) {
+            p.hole_first = static_cast<long long>(std::ceil((left + from) / k));
+            p.hole_end = static_cast<long long>(std::floor((left + to + 1.0 - k) / k)) + 1;
+        }
+    }
+    return p;
+}
+
 // Frame pixel rows first to end of a ring supersampled by pixels (K x K samples a pixel).  A
 // pixel cut by the box's edge, or near an outline, takes every sample; one well past the outer
 // edge or in the other half, none.  Its middle's reading is kept in its first sample's cell.
@@ -973,7 +1095,11 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
         for (long long row = r0; row < r1; ++row)
             rs[row - r0] = ring_row(f.g, f.turn, row);
         const long long px0 = (f.left + cols.first) / K, px1 = (f.left + cols.end - 1) / K + 1;
-        for (long long px = px0; px < px1; ++px) {
+        const RowPixels visit = ring_row_pixels(f, rs, r1 - r0, px0, px1);
+        for (long long px = visit.first; px < visit.end; ++px) {
+            if (px >= visit.hole_first && px < visit.hole_end)
+                continue;   // wholly clear: the frame keeps every sample
+
             const long long c0 = std::max(cols.first, px * K - f.left);
             const long long c1 = std::min(cols.end, px * K + K - f.left);
             const RingPixel p{r0, r1, c0, c1, rs};
@@ -1023,14 +1149,18 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // are kept under every value they are worked out from, and a later frame with the same values
     // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
     // out every frame.
-    bool cached = false;
-    const PixelKey key = PixelKey::of(g);
-    RingCell* const cells =
-        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
     // Supersampled in high quality, the ring is drawn a frame pixel at a time (ring_pixel_rows).
     const long long K = g.samples;
     const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
     const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
+    const double squeeze = turn.cos_t * turn.cos_t + g.q * g.q * turn.sin_t * turn.sin_t;
+    const bool row_outlines = by_pixels && !ring_rows_visit_whole_box && std::isfinite(g.a) && std::isfinite(squeeze) &&
+                              squeeze > 0.0 && std::isfinite(static_cast<double>(g.hw) + g.shift);
+    g.hole = row_outlines ? clear_hole_radius(g, image) : 0.0;
+    bool cached = false;
+    const PixelKey key = PixelKey::of(g);
+    RingCell* const cells =
+        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
     // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
     // visits only each row's drawn columns, which the frame that has the cells at hand notes.
     bool spans_filled = false;
@@ -1049,7 +1179,7 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                       spans, use_spans, fill_spans, K,
                       0.75 * static_cast<double>(K) + 1.0,   // the half diagonal and the offset
                       stretch, static_cast<double>(g.MW), static_cast<double>(g.MH),
-                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD)};
+                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD), row_outlines};
     if (by_pixels)
         for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1,
                        [&f](long long first, long long end) { ring_pixel_rows(f, first, end); });
