@@ -319,12 +319,16 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
 }
 
 // How far a pixel at azimuth az and radius R_ in the ring's plane lies inside the edges of the
-// planet's shadow (round the ring and across it), in pixels of the plane; negative outside.
-static double ring_shadow_depth(const RingGeometry& g, double az, double R_)
+// planet's shadow (round the ring and across it), in pixels of the plane; negative outside.  A
+// pixel more than `far` outside round the ring gets that distance alone (it is at least that far
+// outside): most of the ring lies well away from the shadow's sector.
+static double ring_shadow_depth(const RingGeometry& g, double az, double R_, double far)
 {
     const double k = DEG_TO_RAD;
     const double G = shadow_angle(g, az);
     const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
+    if (round < -far)
+        return round;
     const double gamma = (G - 40.0) * k;
     const double across =
         g.sr - std::hypot(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq);
@@ -338,11 +342,11 @@ static double ring_penumbra(const RingGeometry& g)
     return std::max(1.0, 0.03 * g.half_eq);
 }
 
-// The planet's shadow of ring_shadow with a soft edge: the share of it at a pixel, 0 to 255, from
-// the pixel's depth inside the shadow over the penumbra.
-static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
+// The planet's shadow of ring_shadow with a soft edge: the share of it, 0 to 255, at a pixel
+// `depth` inside the shadow (ring_shadow_depth), over the penumbra.
+static uint8_t ring_shadow_soft(const RingGeometry& g, double depth)
 {
-    const double share = std::clamp(0.5 + ring_shadow_depth(g, az, R_) / ring_penumbra(g), 0.0, 1.0);
+    const double share = std::clamp(0.5 + depth / ring_penumbra(g), 0.0, 1.0);
     return static_cast<uint8_t>(share * 255.0 + 0.5);
 }
 
@@ -429,7 +433,8 @@ static void ring_reading(const RingGeometry& g, RingCell& cell, double az, doubl
 // ring's squash cannot come back inside.  Every pixel near either line takes the full path, whose
 // own tests decide it.
 static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool quick_reject,
-                          const RingRow& r, long long i)
+                          const RingRow& r, long long i, double* shadow_depth = nullptr,
+                          double shadow_far = 0.0)
 {
     constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
     const double k = DEG_TO_RAD;
@@ -493,7 +498,14 @@ static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool qui
     double az;
     angle_deg(u, v * g.q, &az);
     if (g.fine) {
-        cell.in_shadow = g.shadow_on ? ring_shadow_soft(g, az, R_) : 0;
+        if (g.shadow_on) {
+            // (Past half the penumbra outside, the share is none.)
+            const double depth =
+                ring_shadow_depth(g, az, R_, std::max(shadow_far, ring_penumbra(g) / 2.0));
+            cell.in_shadow = ring_shadow_soft(g, depth);
+            if (shadow_depth)
+                *shadow_depth = depth;
+        }
         ring_smooth_reading(g, cell, az + g.rho, R_);
         return cell;
     }
@@ -869,21 +881,33 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         middle.whole = 1;
         return middle;
     }
-    middle = ring_cell(g, f.turn, f.quick_reject, r, i);
+    // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at most a
+    // pixel of the plane a pixel of it): the middle's depth tells, the farther from it the better.
+    const double shadow_margin = ring_penumbra(g) / 2.0 + 2.0 * f.near * f.stretch;
+    double depth = 0.0;
+    middle = ring_cell(g, f.turn, f.quick_reject, r, i, &depth, shadow_margin + 1.0);
     bool whole = middle.reading != RingCell::NOT_DRAWN && g.a - R_ > f.near * f.stretch &&
                  (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
-    if (whole && g.shadow_on) {
-        // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at
-        // most a pixel of the plane a pixel of it).
-        double az;
-        angle_deg(u, v * g.q, &az);
-        const double depth = ring_shadow_depth(g, az, R_);
-        whole = std::fabs(depth) - ring_penumbra(g) / 2.0 > 2.0 * f.near * f.stretch;
-    }
+    if (whole && g.shadow_on)
+        whole = std::fabs(depth) > shadow_margin;
     if (!whole)
         return RingCell{};
     middle.whole = 1;
     return middle;
+}
+
+// Whether the w x h samples from (x0, y0) all hold the same bytes: the background repeated into a
+// pixel's samples, or an object's pixel drawn whole, which a colour blends over alike.
+static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int h)
+{
+    const uint8_t* first = target.row(y0) + 3 * x0;
+    for (int y = y0; y < y0 + h; ++y) {
+        const uint8_t* p = target.row(y) + 3 * x0;
+        for (int x = 0; x < w; ++x, p += 3)
+            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                return false;
+    }
+    return true;
 }
 
 // A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
@@ -915,6 +939,18 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const dou
                       static_cast<int>(sum[2] / n), 1};
     double t;
     const Rgb own = ring_own(colour, shadow, f.kept_weight, &t);
+    const int x0 = static_cast<int>(f.left + p.c0), y0 = static_cast<int>(f.top + p.r0);
+    const int w = static_cast<int>(p.c1 - p.c0), h = static_cast<int>(p.r1 - p.r0);
+    if (samples_alike(f.target, x0, y0, w, h)) {
+        // One blend for them all.
+        const Rgb out = f.target.over(x0, y0, own, t);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                f.target.put(x, y, out);
+                f.preview.put(x, y, out);
+            }
+        return;
+    }
     for (long long row = p.r0; row < p.r1; ++row)
         for (long long column = p.c0; column < p.c1; ++column) {
             const int x = static_cast<int>(f.left + column);
