@@ -362,7 +362,7 @@ static void ring_smooth_reading(const RingGeometry& g, RingCell& cell, double az
         v = (g.a - std::sin(az * k) * R_) * MH / g.RW;
         cell.reading = RingCell::FACE_ON_SMOOTH;
     } else if (g.type == MAP_RING_PROFILE) {
-        u = std::fmod(g.ppd * az, MW);
+        u = wrap_position(g.ppd * az, MW);
         if (u < 0.0)
             u += MW;
         v = MH - R_ * g.kr;
@@ -433,8 +433,7 @@ static void ring_reading(const RingGeometry& g, RingCell& cell, double az, doubl
 // ring's squash cannot come back inside.  Every pixel near either line takes the full path, whose
 // own tests decide it.
 static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool quick_reject,
-                          const RingRow& r, long long i, double* shadow_depth = nullptr,
-                          double shadow_far = 0.0)
+                          const RingRow& r, long long i)
 {
     constexpr double HALF_LINE_MARGIN = 1e-3;   // of a pixel's distance from the centre
     const double k = DEG_TO_RAD;
@@ -498,14 +497,9 @@ static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool qui
     double az;
     angle_deg(u, v * g.q, &az);
     if (g.fine) {
-        if (g.shadow_on) {
-            // (Past half the penumbra outside, the share is none.)
-            const double depth =
-                ring_shadow_depth(g, az, R_, std::max(shadow_far, ring_penumbra(g) / 2.0));
-            cell.in_shadow = ring_shadow_soft(g, depth);
-            if (shadow_depth)
-                *shadow_depth = depth;
-        }
+        // (Past half the penumbra outside, the share is none.)
+        if (g.shadow_on)
+            cell.in_shadow = ring_shadow_soft(g, ring_shadow_depth(g, az, R_, ring_penumbra(g) / 2.0));
         ring_smooth_reading(g, cell, az + g.rho, R_);
         return cell;
     }
@@ -834,7 +828,7 @@ static void ring_smooth_rgb(const RingFrame& f, uint8_t reading, double c, doubl
 {
     const bool profile = reading == RingCell::PROFILE_SMOOTH;
     if (profile) {
-        c = std::fmod(c, f.MWd);
+        c = wrap_position(c, f.MWd);
         if (c < 0.0)
             c += f.MWd;
     }
@@ -871,7 +865,7 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         u = dx * f.turn.cos_t + r.dy_sin;
         v = r.dy_cos - dx * f.turn.sin_t;
     }
-    const double R_ = std::hypot(u, v * g.q);
+    const double R_ = std::sqrt(u * u + (v * g.q) * (v * g.q));
     const double off_half = f.near * std::max(1.0, 1.0 / g.asp);
     const bool other_half = g.draw_half != RING_BOTH_HALVES && std::fabs(v) > off_half &&
                             (v < 0.0 ? 2 : 1) != g.draw_half;
@@ -881,17 +875,23 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         middle.whole = 1;
         return middle;
     }
-    // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at most a
-    // pixel of the plane a pixel of it): the middle's depth tells, the farther from it the better.
-    const double shadow_margin = ring_penumbra(g) / 2.0 + 2.0 * f.near * f.stretch;
-    double depth = 0.0;
-    middle = ring_cell(g, f.turn, f.quick_reject, r, i, &depth, shadow_margin + 1.0);
-    bool whole = middle.reading != RingCell::NOT_DRAWN && g.a - R_ > f.near * f.stretch &&
-                 (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
-    if (whole && g.shadow_on)
-        whole = std::fabs(depth) > shadow_margin;
-    if (!whole)
-        return RingCell{};
+    if (!(g.a - R_ > f.near * f.stretch &&
+          (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half)))
+        return middle;
+    // Well inside the ring and its half, the middle's place by the plain turn (within 1e-4 of a
+    // pixel of the exact one, far inside the margins): its azimuth, its shadow, its reading.
+    double az;
+    angle_deg(u, v * g.q, &az);
+    if (g.shadow_on) {
+        // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at
+        // most a pixel of the plane a pixel of it).
+        const double shadow_margin = ring_penumbra(g) / 2.0 + 2.0 * f.near * f.stretch;
+        const double depth = ring_shadow_depth(g, az, R_, shadow_margin + 1.0);
+        if (!(std::fabs(depth) > shadow_margin))
+            return middle;
+        middle.in_shadow = ring_shadow_soft(g, depth);
+    }
+    ring_smooth_reading(g, middle, az + g.rho, R_);
     middle.whole = 1;
     return middle;
 }
@@ -920,7 +920,7 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const dou
     const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
     const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
     const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
-    const double along = std::hypot(slope[1], slope[3]);
+    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
     double ux = 1.0, uy = 0.0;
     if (along > 0.0 && std::isfinite(along))
         ux = slope[1] / along, uy = slope[3] / along;
