@@ -18,6 +18,7 @@
 #include "model/quality.h"
 #include "model/scene.h"
 #include "platform/frame_image.h"
+#include "platform/sampled_pixels.h"
 #include "render/bitmap.h"
 #include "render/bitmap_fine.h"
 #include "render/box.h"
@@ -67,10 +68,25 @@ StepResult prepare_planet_step(KindStep& step)
     return STEP_DRAW;
 }
 
+// Supersampled, the pixels a planet's step may touch opened for a renderer that writes samples
+// only (platform/sampled_pixels.h); the high-quality globe opens what it needs itself.
+void open_for_samples(const KindStep& step, const FrameTarget& target)
+{
+    SampledPixels* const sampled = target.sampled;
+    if (!sampled)
+        return;
+    long long reach[4];
+    if (object_reach(KIND_PLANET, step, reach))
+        sampled->open_samples(reach[0], reach[1], reach[2], reach[3]);
+    else
+        sampled->open_box(0, 0, sampled->width, sampled->height);
+}
+
 // The globe of the picture's quality: the specified one, or the high-quality one, on which a
 // locked ring's shade falls.
-void draw_globe(const PlanetSetup& planet, const FrameTarget& target, const RingShade& ring = {})
+void draw_globe(const KindStep& step, const FrameTarget& target, const RingShade& ring = {})
 {
+    const PlanetSetup& planet = step.planet;
     if (picture_quality().high) {
         // Its entry's true-colour map, when the colour map file beside the map file has one.
         const ColourMap big = planet.map_entry >= 0
@@ -78,8 +94,10 @@ void draw_globe(const PlanetSetup& planet, const FrameTarget& target, const Ring
                                                         map_directory_name(planet.map_entry))
                                   : ColourMap{};
         render_planet_fine(planet, big, ring, target);
-    } else
+    } else {
+        open_for_samples(step, target);
         render_planet(planet, target);
+    }
 }
 
 // The rings' far halves, the planet, then their near halves, all with the ring values the
@@ -91,12 +109,15 @@ void render_planet_step(KindStep& step)
         const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, step.planet);
         // Its shade is taken while its image is still in the map store.
         const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
+        open_for_samples(step, target);
         render_ring(behind, target);
         step.planet = set_up_planet_leaving_light();
-        draw_globe(step.planet, target, shade);
-        render_ring(set_up_ring(RING_LOCKED_FRONT, step.planet), target);
+        draw_globe(step, target, shade);
+        const RingSetup front = set_up_ring(RING_LOCKED_FRONT, step.planet);
+        open_for_samples(step, target);
+        render_ring(front, target);
     } else {
-        draw_globe(step.planet, target);
+        draw_globe(step, target);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/frame_image.h"
 #include "platform/report.h"
 #include "platform/row_threads.h"
+#include "platform/sampled_pixels.h"
 
 namespace {
 
@@ -28,16 +29,12 @@ BITMAP* kept_samples = nullptr;
 std::vector<uint8_t> background;
 std::vector<uint8_t> before_stars;
 
-// The pixels of each row whose samples hold the picture (filled from the background, then drawn
-// over): a few spans of columns, apart and in order, so that the sky between two objects on a row
-// is neither filled nor averaged.  Every other sample is left from an earlier frame and never
-// read.
-struct CoveredRow {
-    static constexpr int SPANS_MAX = 4;   // spans a row keeps apart; more are joined
-    int count = 0;
-    int first[SPANS_MAX] = {}, end[SPANS_MAX] = {};
-};
-std::vector<CoveredRow> covered;
+// Each frame pixel's state and whole colour, and the rows' touched columns (platform/
+// sampled_pixels.h).  A sample of a BACKGROUND pixel is left from an earlier frame and never read.
+std::vector<uint8_t> pixel_states;
+std::vector<uint8_t> whole_colours;
+std::vector<int> touched_first, touched_end;
+SampledPixels plane;
 
 BITMAP* samples_of_size(int w, int h)
 {
@@ -98,6 +95,7 @@ FrameSamples::~FrameSamples()
     if (drawn_kind_ != 0 && drawn_kind_ != KIND_STAR_FIELD) {
         params = saved_->params;
         frame_image = saved_->frame;
+        sampled_frame = nullptr;
         end_pixel_scaling();
     }
     delete saved_;
@@ -125,12 +123,29 @@ int FrameSamples::before(int kind, int flags)
         background.resize(row * static_cast<size_t>(height_));
         for (int y = 0; y < height_; ++y)
             std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
-        covered.assign(static_cast<size_t>(height_), CoveredRow{});
+        const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        pixel_states.assign(pixels, SampledPixels::BACKGROUND);
+        whole_colours.resize(3 * pixels);
+        touched_first.assign(static_cast<size_t>(height_), width_);
+        touched_end.assign(static_cast<size_t>(height_), 0);
+        plane = SampledPixels{};
+        plane.k = k_;
+        plane.width = width_;
+        plane.height = height_;
+        plane.state = pixel_states.data();
+        plane.whole = whole_colours.data();
+        plane.background = background.data();
+        plane.sample_lines = kept_samples->line;
+        plane.sample_width = kept_samples->w;
+        plane.sample_height = kept_samples->h;
+        plane.touched_first = touched_first.data();
+        plane.touched_end = touched_end.data();
         samples_hold_picture_ = true;
     }
     saved_->params = params;
     saved_->frame = frame_image;
     frame_image = kept_samples;
+    sampled_frame = &plane;
     scale_pixel_fields(kind, k_);
     // Into the samples only: the screen shows the frame averaged down after the object.
     return (flags | RENDER_TO_IMAGE) & ~RENDER_TO_DISPLAY;
@@ -148,6 +163,7 @@ void FrameSamples::after(int kind)
     }
     params = saved_->params;
     frame_image = saved_->frame;
+    sampled_frame = nullptr;
     end_pixel_scaling();
     if ((flags_ & RENDER_TO_DISPLAY) && preview_sink) {
         average_down();
@@ -161,151 +177,65 @@ void FrameSamples::finish()
         average_down();
 }
 
-// Pixels x0 to x1 of row y: their background into their own samples (the last column's and the
-// last row's also into the samples past the frame's edge).
-void FrameSamples::repeat_span(int y, int x0, int x1)
-{
-    if (x1 <= x0)
-        return;
-    const int k = k_, w = width_;
-    BITMAP* s = kept_samples;
-    const uint8_t* from = &background[static_cast<size_t>(w) * 3 * static_cast<size_t>(y)];
-    const int sx0 = x0 * k;
-    const int sx1 = x1 == w ? s->w : x1 * k;
-    const int sy0 = y * k;
-    const int sy1 = y == height_ - 1 ? s->h : sy0 + k;
-    uint8_t* first = s->line[sy0];
-    for (int sx = sx0; sx < sx1; ++sx)
-        std::memcpy(first + 3 * sx, from + 3 * std::min(sx / k, w - 1), 3);
-    for (int sy = sy0 + 1; sy < sy1; ++sy)
-        std::memcpy(s->line[sy] + 3 * sx0, first + 3 * sx0, 3 * static_cast<size_t>(sx1 - sx0));
-}
-
-// Pixels x0 to x1 of row y into its covered spans: what the spans it reaches or touches leave
-// between them is filled and they become one; past the spans a row keeps, the two closest join.
-void FrameSamples::cover_span(int y, int x0, int x1)
-{
-    if (x1 <= x0)
-        return;
-    CoveredRow& row = covered[static_cast<size_t>(y)];
-    int i = 0;
-    while (i < row.count && row.end[i] < x0)
-        ++i;
-    int j = i;
-    int n0 = x0, n1 = x1;
-    if (j < row.count && row.first[j] < n0)
-        n0 = row.first[j];
-    int filled = n0;   // the new span is filled up to here
-    for (; j < row.count && row.first[j] <= x1; ++j) {
-        repeat_span(y, filled, row.first[j]);
-        filled = std::max(filled, row.end[j]);
-        n1 = std::max(n1, row.end[j]);
-    }
-    repeat_span(y, filled, n1);
-    // Spans i to j - 1 are now [n0, n1).
-    int first[CoveredRow::SPANS_MAX + 1], end[CoveredRow::SPANS_MAX + 1];
-    int n = 0;
-    for (int m = 0; m < i; ++m, ++n)
-        first[n] = row.first[m], end[n] = row.end[m];
-    first[n] = n0, end[n] = n1, ++n;
-    for (int m = j; m < row.count; ++m, ++n)
-        first[n] = row.first[m], end[n] = row.end[m];
-    if (n > CoveredRow::SPANS_MAX) {
-        int closest = 0;
-        for (int m = 1; m + 1 < n; ++m)
-            if (first[m + 1] - end[m] < first[closest + 1] - end[closest])
-                closest = m;
-        repeat_span(y, end[closest], first[closest + 1]);
-        end[closest] = end[closest + 1];
-        for (int m = closest + 1; m + 1 < n; ++m)
-            first[m] = first[m + 1], end[m] = end[m + 1];
-        --n;
-    }
-    row.count = n;
-    for (int m = 0; m < n; ++m)
-        row.first[m] = first[m], row.end[m] = end[m];
-}
-
 void FrameSamples::cover(int kind, const KindStep& step)
 {
     if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
         return;
-    // The pixels of the samples it may touch, one more on each side.
-    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+    // The planet's step opens what its renderers that write samples only may touch itself
+    // (the high-quality globe keeps whole pixels).
+    if (kind == KIND_PLANET && !samples_cover_whole_frame)
+        return;
     long long reach[4];
-    if (!samples_cover_whole_frame && object_reach(kind, step, reach)) {
-        // Samples to pixels, rounded outwards (the reach is within a billion either way).
-        const double k = k_;
-        auto low = [k](long long sample, int size) {
-            return static_cast<int>(std::clamp(std::floor(static_cast<double>(sample) / k) - 1.0, 0.0,
-                                               static_cast<double>(size)));
-        };
-        auto high = [k](long long sample, int size) {
-            return static_cast<int>(std::clamp(std::ceil(static_cast<double>(sample) / k) + 1.0, 0.0,
-                                               static_cast<double>(size)));
-        };
-        x0 = low(reach[0], width_);
-        y0 = low(reach[1], height_);
-        x1 = high(reach[2], width_);
-        y1 = high(reach[3], height_);
-    }
-    const int kx0 = x0, kx1 = x1;
-    for_row_blocks(y0, y1, [=, this](long long first, long long end) {
-        for (long long yy = first; yy < end; ++yy) {
-            const int y = static_cast<int>(yy);
-            cover_span(y, kx0, kx1);
-        }
-    });
+    if (!samples_cover_whole_frame && object_reach(kind, step, reach))
+        plane.open_samples(reach[0], reach[1], reach[2], reach[3]);
+    else
+        plane.open_box(0, 0, width_, height_);
 }
 
-// The pixels a star field changed, into their own samples and the background.
+// The pixels a star field changed: their background is what it left, and their samples are that
+// background again (the frame holds it).
 void FrameSamples::repeat_changed()
 {
     const size_t row = static_cast<size_t>(width_) * 3;
-    BITMAP* s = kept_samples;
     for (int y = 0; y < height_; ++y) {
         const uint8_t* now = frame_image->line[y];
         const uint8_t* was = &before_stars[row * static_cast<size_t>(y)];
-        const int sy_end = y == height_ - 1 ? s->h : (y + 1) * k_;
         for (int x = 0; x < width_; ++x) {
             if (std::memcmp(now + 3 * x, was + 3 * x, 3) == 0)
                 continue;
-            std::memcpy(&background[row * static_cast<size_t>(y) + 3 * static_cast<size_t>(x)],
-                        now + 3 * x, 3);
-            const int sx_end = x == width_ - 1 ? s->w : (x + 1) * k_;
-            for (int sy = y * k_; sy < sy_end; ++sy)
-                for (int sx = x * k_; sx < sx_end; ++sx)
-                    std::memcpy(s->line[sy] + 3 * sx, now + 3 * x, 3);
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+            std::memcpy(&background[3 * at], now + 3 * x, 3);
+            pixel_states[at] = SampledPixels::BACKGROUND;
         }
     }
 }
 
-// Pixels x0 to x1 of a row, each the mean of its K x K samples (K sample rows from `lines`); a
-// pixel whose samples all still hold the background `bg` they were filled with keeps its bytes.
-// K is a constant so that the loops over a pixel's samples unroll.
+// Pixels x0 to x1 of a row, each the mean of its K x K samples (K sample rows from `lines`), or
+// its whole colour; a BACKGROUND pixel is left as the frame holds it.  K is a constant so that
+// the loops over a pixel's samples unroll.
 namespace {
 template <int K>
-void average_span(const uint8_t* const* lines, const uint8_t* bg, uint8_t* to, int x0, int x1)
+void average_span(const uint8_t* const* lines, const uint8_t* state, const uint8_t* whole,
+                  uint8_t* to, int x0, int x1)
 {
     constexpr int total = K * K;
     for (int x = x0; x < x1; ++x) {
+        if (state[x] == SampledPixels::BACKGROUND)
+            continue;
+        uint8_t* q = to + 3 * x;
+        if (state[x] == SampledPixels::WHOLE) {
+            std::memcpy(q, whole + 3 * x, 3);
+            continue;
+        }
         const size_t at = static_cast<size_t>(K) * 3 * static_cast<size_t>(x);
-        const uint8_t* b = bg + 3 * x;
         int sum[3] = {0, 0, 0};
-        int changed = 0;   // any sample's bytes other than the background's
         for (int j = 0; j < K; ++j) {
             const uint8_t* p = lines[j] + at;
             for (int i = 0; i < K; ++i, p += 3) {
                 sum[0] += p[0];
                 sum[1] += p[1];
                 sum[2] += p[2];
-                changed |= (p[0] ^ b[0]) | (p[1] ^ b[1]) | (p[2] ^ b[2]);
             }
-        }
-        uint8_t* q = to + 3 * x;
-        if (!changed) {
-            std::memcpy(q, b, 3);
-            continue;
         }
         for (int c = 0; c < 3; ++c)
             q[c] = static_cast<uint8_t>((sum[c] + total / 2) / total);
@@ -313,26 +243,23 @@ void average_span(const uint8_t* const* lines, const uint8_t* bg, uint8_t* to, i
 }
 }  // namespace
 
-// Each pixel the mean of its K x K samples.  A pixel whose samples all still hold the background
-// they were filled with keeps that background's bytes.
+// Each pixel the mean of its K x K samples, or its whole colour.  A BACKGROUND pixel keeps the
+// background the frame holds (the mean of samples all alike is their colour, byte for byte).
 void FrameSamples::average_down()
 {
-    const int k = k_, h = height_;
-    const size_t row = static_cast<size_t>(width_) * 3;
+    const int k = k_, h = height_, w = width_;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
-    void (*const average)(const uint8_t* const*, const uint8_t*, uint8_t*, int, int) =
-        k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
+    void (*const average)(const uint8_t* const*, const uint8_t*, const uint8_t*, uint8_t*, int,
+                          int) = k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
     for_row_blocks(0, h, [=](long long first, long long end) {
         for (long long y = first; y < end; ++y) {
-            const uint8_t* bg = &background[row * static_cast<size_t>(y)];
-            // Outside the covered spans no object drew: the frame holds the background there.
-            const CoveredRow& spans = covered[static_cast<size_t>(y)];
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w);
             const uint8_t* lines[ANTIALIAS_MAX];
             for (int j = 0; j < k; ++j)
                 lines[j] = s->line[y * k + j];
-            for (int span = 0; span < spans.count; ++span)
-                average(lines, bg, out->line[y], spans.first[span], spans.end[span]);
+            average(lines, &pixel_states[at], &whole_colours[3 * at], out->line[y],
+                    touched_first[static_cast<size_t>(y)], touched_end[static_cast<size_t>(y)]);
         }
     });
 }

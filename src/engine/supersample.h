@@ -6,7 +6,9 @@
 // FrameImage as always; its pixels are repeated into the samples before an object is drawn over
 // them.  Planets, rings, comets and bitmaps are drawn into the samples with every pixel value of
 // theirs scaled (model/pixel_fields.h).  A pixel is then the mean of its K x K samples; a pixel
-// none of whose samples an object changed keeps its exact background bytes.
+// none of whose samples an object changed keeps its exact background bytes.  A pixel an object
+// covers wholly may be kept as one colour instead of K x K samples (platform/sampled_pixels.h):
+// its samples are made only when a later object draws a part of it.
 //
 // A star field drawn after (nearer than) objects is drawn into the FrameImage over the picture so
 // far, and the pixels it changes are repeated into the samples again.
@@ -44,17 +46,16 @@ public:
     int before(int kind, int flags);
     void after(int kind);
 
-    // Between an object's set-up and its drawing: the samples of the pixels it may touch
-    // (object_reach, or the whole frame) are filled from the background where no object before it
-    // has drawn.  Only those pixels are averaged down; the others keep their background.
+    // Between an object's set-up and its drawing: the pixels it may touch (object_reach, or the
+    // whole frame) are opened, their samples made from the background or their whole colour
+    // where they are not made yet.  Only pixels opened or drawn whole are averaged down; the
+    // others keep their background.
     void cover(int kind, const KindStep& step);
 
     // Averages the samples down into the FrameImage (once the last object is drawn).
     void finish();
 
 private:
-    void repeat_span(int y, int x0, int x1);
-    void cover_span(int y, int x0, int x1);
     void repeat_changed();
     void average_down();
     void show();

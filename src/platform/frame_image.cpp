@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sampled_pixels.h"
+
 
 int size_frame_image(int width, int height)
 {
@@ -71,5 +73,6 @@ FrameTarget frame_image_target(int width, int height, int flags, bool preview_in
     t.preview = (flags & RENDER_TO_DISPLAY) != 0 ? preview_sink : nullptr;
     t.preview_in_colour = preview_in_colour;
     t.screen_colour = library_colour;
+    t.sampled = sampled_frame;
     return t;
 }

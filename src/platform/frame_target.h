@@ -43,6 +43,8 @@ enum class PreviewRule : uint8_t {
     BLACK_UNSHOWN,   // a pixel with r + g + b == 0 is not shown at all (stars)
 };
 
+struct SampledPixels;
+
 struct FrameTarget {
     uint8_t* pixels = nullptr;   // the first byte of row 0: blue, green, red a pixel
     ptrdiff_t stride = 0;        // bytes from one row to the next
@@ -52,6 +54,10 @@ struct FrameTarget {
     const PreviewSink* preview = nullptr;   // RENDER_TO_DISPLAY: also shown here; null for none
     bool preview_in_colour = false;         // PREVIEW RGB: the preview in colour, else in grey
     ScreenColour screen_colour = nullptr;   // screen colour values for the preview
+    // A supersampled frame (the pixels are its samples): its frame pixels, for a renderer that
+    // writes whole pixels once (platform/sampled_pixels.h); null when not supersampled.  A
+    // renderer that leaves it alone writes samples only, all of whose pixels are opened for it.
+    SampledPixels* sampled = nullptr;
 
     // The bytes of row y (0 <= y < height).
     uint8_t* row(int y) const { return pixels + y * stride; }

@@ -11,6 +11,7 @@
 #include "model/map_entries.h"
 #include "model/quality.h"
 #include "platform/row_threads.h"
+#include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 #include "render/preview_rows.h"
@@ -157,6 +158,11 @@ struct FineFrame {
     // pixel's middle must lie for the pixel to be whole.
     int K = 1;
     double whole_inside = 0.0;
+    // Supersampled: the frame's pixels, where a whole pixel is written once (null: every sample
+    // is written), and the reach's square plus a pixel's half diagonal, in samples, beyond which
+    // a pixel's middle has no sample inside the outline.
+    SampledPixels* sampled = nullptr;
+    double far_squared = 0.0;
 };
 
 // The globe's geometry and its box on the frame; false when nothing of it is drawn.
@@ -202,6 +208,9 @@ bool fine_geometry(const PlanetSetup& planet, const FrameTarget& target, FineFra
     f.K = std::clamp(planet.samples, 1, ANTIALIAS_MAX);
     f.whole_inside = 0.75 * f.K + 1.0;   // samples: the pixel's half diagonal, and room for the
                                          // outline's bend
+    f.sampled = f.K > 1 ? target.sampled : nullptr;
+    const double far = f.reach + 0.75 * f.K / std::min(1.0, f.asp) + 1.0;
+    f.far_squared = far * far;
     return true;
 }
 
@@ -263,10 +272,15 @@ PixelKey fine_key(const PlanetSetup& planet, const FineFrame& f)
     return geometry;
 }
 
+FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside);
+
 // Where the sample at (dx, dy) from the centre (dx in frame rows, cl the cosine of its row's
 // latitude) looks on the globe; `inside` gets its distance inside the outline, in samples.
+// Supersampled, the same place is found with fewer turns (fine_locate_turned).
 FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double* inside)
 {
+    if (f.K > 1)
+        return fine_locate_turned(f, dx, dy, cl, inside);
     const double k = DEG_TO_RAD;
     const double a = f.a, q = f.q, asp = f.asp;
     const int MW = f.MW, MH = f.MH;
@@ -314,6 +328,63 @@ FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double
     const double el = clamped_asin(R_ / a);
     double lon, lat;
     sphere_rotate(f.planet->view, PI / 2.0 - el, (az - 90.0) * k, &lon, &lat);
+    cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
+    cell.s = static_cast<float>(lon * RAD_TO_DEG * f.ppd);
+    return cell;
+}
+
+// fine_locate's place worked out as a turn of vectors: the point is turned back by the polar
+// angle with its sine and cosine (not through its angle, a cosine and a sine), and its place on
+// the sphere seen from the central latitude comes from the point's height above the disc,
+// sqrt(1 - (R / a)^2), instead of the sines and cosines of its elevation and azimuth.  The same
+// place to within rounding, with two arcsines and an arctangent where fine_locate takes twelve
+// turns of the kind.
+FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside)
+{
+    const double a = f.a, q = f.q, asp = f.asp;
+    const int MW = f.MW, MH = f.MH;
+    FineCell cell;
+    *inside = 0.0;
+    if (!(dx * dx + dy * dy <= f.reach * f.reach))
+        return cell;
+    const double u = dx * f.cos_pa + dy * f.sin_pa;
+    const double v = (dy * f.cos_pa - dx * f.sin_pa) * q;
+    const double R_ = std::sqrt(u * u + v * v);
+    double gx = 1.0 / asp, gy = 0.0;
+    if (R_ > 0.0) {
+        const double vt = v * q;
+        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / asp;
+        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
+    }
+    const double gn = std::sqrt(gx * gx + gy * gy);
+    if (gn > 0.0)
+        *inside = (a - R_) / gn;
+    const double cover = gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
+    if (!(cover > 0.0))
+        return cell;
+    cell.cover = static_cast<float>(cover);
+    const double lon1 = clamped_asin(dx / (a * cl));
+    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
+    double c = MW / 2.0 - (w * f.ppd + 0.45);
+    if (c < 0.0) {
+        c = std::fmod(c, static_cast<double>(MW));
+        if (c < 0.0)
+            c += MW;
+    }
+    cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+    cell.cl = static_cast<float>(cl);
+    // The point on the unit sphere: across, up the disc and towards the viewer (h), seen from
+    // the central latitude (cosine cv, sine sv of its negative); a point past the outline (a
+    // limb sample's) is taken on the outline.
+    const double rho = std::min(R_ / a, 1.0);
+    const double h = std::sqrt(std::max(0.0, 1.0 - rho * rho));
+    const double cv = f.planet->view.cos_lat, sv = f.planet->view.sin_lat;
+    const double across = R_ > 0.0 ? u / R_ * rho : 0.0;
+    const double up = R_ > 0.0 ? v / R_ * rho : 0.0;
+    double lon = angle_rad(h * cv - up * sv, across);
+    if (!(lon >= 0.0 && lon <= 2.0 * PI))
+        lon = 0.0;
+    const double lat = std::asin(std::clamp(cv * up + h * sv, -1.0, 1.0));
     cell.row = static_cast<float>((lat * RAD_TO_DEG + 90.0) * MH / 180.0 + 0.45);
     cell.s = static_cast<float>(lon * RAD_TO_DEG * f.ppd);
     return cell;
@@ -415,26 +486,36 @@ void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double sha
     f.preview->put(x, y, c);
 }
 
-// One sample (one pixel when not supersampled) of box row `row`, with its row's dy and cl.
-void fine_draw_sample(const FineFrame& f, long long row, long long column, double dy, double cl,
-                      FineCell* row_cells)
+// The cell of a sample of box row `row` (with its row's dy and cl): kept, or worked out and kept.
+FineCell fine_cell(const FineFrame& f, long long column, double dy, double cl, FineCell* row_cells)
 {
-    FineCell cell;
-    if (f.cached) {
-        cell = row_cells[column - f.cols.first];
-    } else {
-        double inside;
-        cell = fine_locate(f, (static_cast<double>(column - f.hw) - f.shift) / f.asp, dy, cl, &inside);
-        if (row_cells)
-            row_cells[column - f.cols.first] = cell;
-    }
-    if (cell.cover <= 0.0f)
-        return;
+    if (f.cached)
+        return row_cells[column - f.cols.first];
+    double inside;
+    const FineCell cell =
+        fine_locate(f, (static_cast<double>(column - f.hw) - f.shift) / f.asp, dy, cl, &inside);
+    if (row_cells)
+        row_cells[column - f.cols.first] = cell;
+    return cell;
+}
+
+// The sample of a cell the outline covers, blended over what the target holds there.
+void fine_draw_cell(const FineFrame& f, const FineCell& cell, long long row, long long column)
+{
     double colour[3], ch[3];
     fine_surface(f, cell, colour);
     fine_lit_colour(f, cell, colour,
                     cell.lit < 0.0f ? 0.0 : fine_ring_shaded(f, fine_light(f, cell), column, row), ch);
     fine_blend(f, static_cast<int>(f.left + column), static_cast<int>(f.top + row), ch, cell.cover);
+}
+
+// One sample (one pixel when not supersampled) of box row `row`, with its row's dy and cl.
+void fine_draw_sample(const FineFrame& f, long long row, long long column, double dy, double cl,
+                      FineCell* row_cells)
+{
+    const FineCell cell = fine_cell(f, column, dy, cl, row_cells);
+    if (cell.cover > 0.0f)
+        fine_draw_cell(f, cell, row, column);
 }
 
 // Box rows row_first to row_end, one sample a pixel.  A row blends into only its own pixels and
@@ -452,6 +533,7 @@ void fine_rows(const FineFrame& f, long long row_first, long long row_end)
 
 // A frame pixel wholly covered, box rows r0 to r1 and columns c0 to c1, in the globe's own
 // colour at its middle cell, whatever lies under it; only the ring's shadow is sample by sample.
+// Into the frame's pixels (f.sampled) it is one whole pixel unless the ring's shadow parts it.
 void fine_whole_pixel(const FineFrame& f, const FineCell& middle, long long r0, long long r1,
                       long long c0, long long c1)
 {
@@ -459,15 +541,40 @@ void fine_whole_pixel(const FineFrame& f, const FineCell& middle, long long r0, 
     fine_surface(f, middle, colour);
     const double P = middle.lit < 0.0f ? 0.0 : fine_light(f, middle);
     const bool shaded = f.ring_shadow && middle.lit >= 0.0f;
+    auto lit = [&](double light) {
+        fine_lit_colour(f, middle, colour, light, ch);
+        return Rgb{static_cast<int>(std::clamp(ch[0], 0.0, 255.0)),
+                   static_cast<int>(std::clamp(ch[1], 0.0, 255.0)),
+                   static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
+    };
+    if (f.sampled) {
+        // The samples' colours: one, or the shadow's edge runs through the pixel.
+        Rgb c[ANTIALIAS_MAX * ANTIALIAS_MAX];
+        int n = 0;
+        bool alike = true;
+        for (long long row = r0; row < r1; ++row)
+            for (long long column = c0; column < c1; ++column, ++n) {
+                c[n] = n == 0 || shaded ? lit(shaded ? fine_ring_shaded(f, P, column, row) : P) : c[0];
+                alike = alike && c[n] == c[0];
+            }
+        SampledPixels& pixels = *f.sampled;
+        const int x = pixels.pixel_x(f.left + c0), y = pixels.pixel_y(f.top + r0);
+        if (alike) {
+            pixels.put_whole(x, y, c[0]);
+            return;
+        }
+        pixels.open(x, y);
+        n = 0;
+        for (long long row = r0; row < r1; ++row)
+            for (long long column = c0; column < c1; ++column, ++n)
+                f.target->put(static_cast<int>(f.left + column), static_cast<int>(f.top + row), c[n]);
+        return;
+    }
     Rgb c{};
     for (long long row = r0; row < r1; ++row)
         for (long long column = c0; column < c1; ++column) {
-            if (shaded || (row == r0 && column == c0)) {
-                fine_lit_colour(f, middle, colour, shaded ? fine_ring_shaded(f, P, column, row) : P, ch);
-                c = {static_cast<int>(std::clamp(ch[0], 0.0, 255.0)),
-                     static_cast<int>(std::clamp(ch[1], 0.0, 255.0)),
-                     static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
-            }
+            if (shaded || (row == r0 && column == c0))
+                c = lit(shaded ? fine_ring_shaded(f, P, column, row) : P);
             const int x = static_cast<int>(f.left + column), y = static_cast<int>(f.top + row);
             if (f.target->to_image)
                 f.target->put(x, y, c);
@@ -487,7 +594,13 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
     const int K = f.K;
     const BoxSpan rows = f.rows, cols = f.cols;
     const long long left = f.left, top = f.top;
+    SampledPixels* const sampled = f.sampled;
     double dys[ANTIALIAS_MAX], cls[ANTIALIAS_MAX];
+    FineCell cells[ANTIALIAS_MAX * ANTIALIAS_MAX];
+    // The samples past the frame's last pixel are never averaged: into the frame's pixels they
+    // are not drawn.
+    if (sampled)
+        end = std::min(end, static_cast<long long>(sampled->height));
     for (long long py = first; py < end; ++py) {
         const long long r0 = std::max(rows.first, py * K - top);
         const long long r1 = std::min(rows.end, py * K + K - top);
@@ -495,21 +608,28 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
             dys[row - r0] = static_cast<double>(row - f.hh) - f.shift;
             cls[row - r0] = std::cos(clamped_asin(dys[row - r0] / f.a));
         }
-        const long long px0 = (left + cols.first) / K, px1 = (left + cols.end - 1) / K + 1;
+        const double my = static_cast<double>(py * K - top - f.hh) + (K - 1) / 2.0 - f.shift;
+        const double middle_cl = std::cos(clamped_asin(my / f.a));
+        const long long px0 = (left + cols.first) / K;
+        long long px1 = (left + cols.end - 1) / K + 1;
+        if (sampled)
+            px1 = std::min(px1, static_cast<long long>(sampled->width));
         for (long long px = px0; px < px1; ++px) {
             const long long c0 = std::max(cols.first, px * K - left);
             const long long c1 = std::min(cols.end, px * K + K - left);
+            const double mx =
+                (static_cast<double>(px * K - left - f.hw) + (K - 1) / 2.0 - f.shift) / f.asp;
+            // No sample of a pixel this far out lies inside the outline.
+            if (mx * mx + my * my > f.far_squared)
+                continue;
             FineCell* const first_cell =
                 f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
             FineCell middle;
             if (f.cached) {
                 middle = *first_cell;
             } else if (f.full && r1 - r0 == K && c1 - c0 == K) {
-                const double my = static_cast<double>(py * K - top - f.hh) + (K - 1) / 2.0 - f.shift;
-                const double mx =
-                    (static_cast<double>(px * K - left - f.hw) + (K - 1) / 2.0 - f.shift) / f.asp;
                 double inside;
-                middle = fine_locate(f, mx, my, std::cos(clamped_asin(my / f.a)), &inside);
+                middle = fine_locate(f, mx, my, middle_cl, &inside);
                 middle.whole = middle.cover > 0.0f && inside > f.whole_inside;
                 if (!middle.whole)
                     middle = FineCell{};
@@ -520,12 +640,35 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 fine_whole_pixel(f, middle, r0, r1, c0, c1);
                 continue;
             }
+            if (!sampled) {
+                for (long long row = r0; row < r1; ++row) {
+                    FineCell* const row_cells =
+                        f.cells ? f.cells + (row - rows.first) * f.col_count : nullptr;
+                    for (long long column = c0; column < c1; ++column)
+                        fine_draw_sample(f, row, column, dys[row - r0], cls[row - r0], row_cells);
+                }
+                continue;
+            }
+            // Into the frame's pixels: the pixel's samples are made only when the outline
+            // covers one of them.
+            bool covered = false;
+            int n = 0;
             for (long long row = r0; row < r1; ++row) {
                 FineCell* const row_cells =
                     f.cells ? f.cells + (row - rows.first) * f.col_count : nullptr;
-                for (long long column = c0; column < c1; ++column)
-                    fine_draw_sample(f, row, column, dys[row - r0], cls[row - r0], row_cells);
+                for (long long column = c0; column < c1; ++column, ++n) {
+                    cells[n] = fine_cell(f, column, dys[row - r0], cls[row - r0], row_cells);
+                    covered = covered || cells[n].cover > 0.0f;
+                }
             }
+            if (!covered)
+                continue;
+            sampled->open(sampled->pixel_x(left + c0), sampled->pixel_y(top + r0));
+            n = 0;
+            for (long long row = r0; row < r1; ++row)
+                for (long long column = c0; column < c1; ++column, ++n)
+                    if (cells[n].cover > 0.0f)
+                        fine_draw_cell(f, cells[n], row, column);
         }
     }
 }
