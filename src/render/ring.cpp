@@ -16,6 +16,7 @@
 #include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/row_threads.h"
+#include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 #include "render/distance.h"
@@ -843,6 +844,7 @@ static void ring_smooth_rgb(const RingFrame& f, uint8_t reading, double c, doubl
 struct RingPixel {
     long long r0, r1, c0, c1;
     const RingRow* rs;
+    long long px, py;   // the frame pixel
 };
 
 // Supersampled in high quality, a frame pixel well inside the outer edge, off the line between
@@ -896,6 +898,22 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
     return middle;
 }
 
+// A colour already weighted by 1 - t over `under`, which keeps the weight t: FrameTarget::over's
+// blend, for a pixel kept whole.
+static Rgb colour_over(Rgb under, Rgb weighted, double t)
+{
+    auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
+    return {one(weighted.r, under.r), one(weighted.g, under.g), one(weighted.b, under.b)};
+}
+
+// Before the samples of a frame pixel are blended one by one: the pixel that owns them has them
+// made (a frame kept as whole pixels, platform/sampled_pixels.h).
+static void open_pixel(const RingFrame& f, const RingPixel& p)
+{
+    if (SampledPixels* const sampled = f.target.sampled)
+        sampled->open(sampled->pixel_x(f.left + p.c0), sampled->pixel_y(f.top + p.r0));
+}
+
 // Whether the w x h samples from (x0, y0) all hold the same bytes: the background repeated into a
 // pixel's samples, or an object's pixel drawn whole, which a colour blends over alike.
 static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int h)
@@ -939,6 +957,16 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const dou
                       static_cast<int>(sum[2] / n), 1};
     double t;
     const Rgb own = ring_own(colour, shadow, f.kept_weight, &t);
+    SampledPixels* const sampled = f.target.sampled;
+    if (sampled && p.px < sampled->width && p.py < sampled->height) {
+        const int px = static_cast<int>(p.px), py = static_cast<int>(p.py);
+        if (sampled->state_at(px, py) != SampledPixels::SAMPLES) {
+            // All its samples hold one colour, kept once: blended once, kept once.
+            sampled->put_whole(px, py, colour_over(sampled->colour(px, py), own, t));
+            return;
+        }
+    }
+    open_pixel(f, p);
     const int x0 = static_cast<int>(f.left + p.c0), y0 = static_cast<int>(f.top + p.r0);
     const int w = static_cast<int>(p.c1 - p.c0), h = static_cast<int>(p.r1 - p.r0);
     if (samples_alike(f.target, x0, y0, w, h)) {
@@ -979,6 +1007,7 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
         ring_profile_pixel(f, p, slope, c_mid, m_mid, shadow);
         return;
     }
+    open_pixel(f, p);
     const Sums plain = ring_sample(f.image, middle);
     for (long long row = p.r0; row < p.r1; ++row)
         for (long long column = p.c0; column < p.c1; ++column) {
@@ -1138,7 +1167,7 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
 
             const long long c0 = std::max(cols.first, px * K - f.left);
             const long long c1 = std::min(cols.end, px * K + K - f.left);
-            const RingPixel p{r0, r1, c0, c1, rs};
+            const RingPixel p{r0, r1, c0, c1, rs, px, py};
             RingCell* const first_cell =
                 f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
             RingCell middle;
@@ -1150,6 +1179,7 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
                     *first_cell = middle;
             }
             if (!middle.whole) {
+                open_pixel(f, p);
                 for (long long row = r0; row < r1; ++row)
                     for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
                         ring_draw_sample(f, row, rs[row - r0], i);
@@ -1205,6 +1235,12 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // (Drawn by pixels, a row visits its pixels' samples.)
     const bool use_spans = !by_pixels && cached && spans && spans_filled;
     const bool fill_spans = !by_pixels && cells && spans && !spans_filled;
+
+    // Drawn sample by sample into a frame kept as whole pixels, every pixel of the box has its
+    // samples made first; drawn by pixels, each pixel that takes samples one by one opens itself.
+    if (target.sampled && !by_pixels)
+        target.sampled->open_samples(left + cols.first, top + rows.first, left + cols.end,
+                                     top + rows.end);
 
     // Rows top to bottom, columns left to right, clipped to the frame first, shared out over the
     // cores; the preview's pixels are kept and shown by this thread once the rows are done.
