@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sampled_pixels.h"
+
 namespace {
 
 // A colour weighted by its cover, and the cover.
@@ -130,16 +132,21 @@ private:
     }
 };
 
-// The picture's colour blended over sample (x, y) by `own`, the share it hides.
-Rgb blend_over(const FrameTarget& target, int x, int y, const double (&rgb)[3], double own)
+// The picture's colour blended over `under` by `own`, the share it hides.
+Rgb blend_colour(Rgb under, const double (&rgb)[3], double own)
 {
-    const Rgb under = target.get(x, y);
     const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
                             static_cast<double>(under.b)};
     int out[3];
     for (int i = 0; i < 3; ++i)
         out[i] = std::clamp(static_cast<int>(back[i] + (rgb[i] - back[i]) * own + 0.5), 0, 255);
     return {out[0], out[1], out[2]};
+}
+
+// The picture's colour blended over sample (x, y).
+Rgb blend_over(const FrameTarget& target, int x, int y, const double (&rgb)[3], double own)
+{
+    return blend_colour(target.get(x, y), rgb, own);
 }
 
 }  // namespace
@@ -185,6 +192,14 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
     // pixels is read once, over its whole span, and that colour blended over each sample; only
     // the pixels at the picture's edges and by its clear pixels take every sample.
     const ClearCounts clear = K > 1 ? ClearCounts(p) : ClearCounts(BitmapSetup{});
+    // A frame kept as whole pixels (platform/sampled_pixels.h): the pixel owning sample (x, y)
+    // has its samples made before one of them is blended.
+    auto open = [&target](long long x, long long y) {
+        if (SampledPixels* const sampled = target.sampled)
+            sampled->open(sampled->pixel_x(x), sampled->pixel_y(y));
+    };
+    if (target.sampled && K <= 1)
+        target.sampled->open_samples(first_x, first_y, end_x, end_y);
     auto whole_pixel = [&](long long px, long long py) {
         const long long sx0 = px * K, sy0 = py * K;
         if (sx0 < first_x || sy0 < first_y || sx0 + K > end_x || sy0 + K > end_y)
@@ -208,6 +223,15 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
         if (!lit_colour(sx0 + K / 2, sy0 + K / 2, (static_cast<double>(sx0) + k / 2.0 - x0) * wx,
                         (static_cast<double>(sy0) + k / 2.0 - y0) * wy, wx * k, wy * k, rgb, &own))
             return true;
+        SampledPixels* const sampled = target.sampled;
+        if (sampled && px < sampled->width && py < sampled->height &&
+            sampled->state_at(static_cast<int>(px), static_cast<int>(py)) != SampledPixels::SAMPLES) {
+            // Its samples hold one colour, kept once: so is the blend.
+            const Rgb under = sampled->colour(static_cast<int>(px), static_cast<int>(py));
+            sampled->put_whole(static_cast<int>(px), static_cast<int>(py), blend_colour(under, rgb, own));
+            return true;
+        }
+        open(sx0, sy0);
         const int x_first = static_cast<int>(sx0), y_first = static_cast<int>(sy0);
         const int n = static_cast<int>(K);
         // The samples under a pixel mostly hold one colour: blended once.
@@ -237,6 +261,7 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
                         if (!lit_colour(x, y, (static_cast<double>(x) + 0.5 - x0) * wx,
                                         (static_cast<double>(y) + 0.5 - y0) * wy, wx, wy, rgb, &own))
                             continue;
+                        open(x, y);
                         const Rgb colour = blend_over(target, static_cast<int>(x), static_cast<int>(y), rgb, own);
                         if (target.to_image)
                             target.put(static_cast<int>(x), static_cast<int>(y), colour);

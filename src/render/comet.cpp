@@ -14,6 +14,7 @@
 #include "model/params.h"
 #include "model/pixel_fields.h"
 #include "platform/frame_target.h"
+#include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 
@@ -259,6 +260,13 @@ static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const 
     const bool usable = std::isfinite(reach);
     const long long y_first = top + rows.first, y_end = top + rows.end;
     const long long x_first = left + cols.first, x_end = left + cols.end;
+    // A frame kept as whole pixels (platform/sampled_pixels.h): the pixel owning sample (x, y)
+    // has its samples made before one of them is blended.
+    SampledPixels* const sampled = target.sampled;
+    auto open = [sampled](long long x, long long y) {
+        if (sampled)
+            sampled->open(sampled->pixel_x(x), sampled->pixel_y(y));
+    };
     auto draw = [&target](long long x, long long y, Rgb own, double t) {
         const int xi = static_cast<int>(x), yi = static_cast<int>(y);
         const Rgb out = target.over(xi, yi, own, t);
@@ -279,9 +287,19 @@ static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const 
                     continue;   // wholly outside
                 if (b + reach <= 1.0) {
                     // Wholly inside: the middle's colour over every sample, blended once where
-                    // they all hold one colour.
+                    // they all hold one colour, and kept once where the frame keeps them so.
                     double t;
                     const Rgb own = colour_at(b, &t);
+                    if (sampled && px < sampled->width && py < sampled->height &&
+                        sampled->state_at(static_cast<int>(px), static_cast<int>(py)) !=
+                            SampledPixels::SAMPLES) {
+                        const Rgb under = sampled->colour(static_cast<int>(px), static_cast<int>(py));
+                        auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
+                        sampled->put_whole(static_cast<int>(px), static_cast<int>(py),
+                                           {one(own.r, under.r), one(own.g, under.g), one(own.b, under.b)});
+                        continue;
+                    }
+                    open(sx, sy);
                     const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
                     const Rgb first = target.get(x0, y0);
                     bool alike = true;
@@ -307,6 +325,7 @@ static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const 
                         radius_at(static_cast<double>(y - top), static_cast<double>(x - left), true);
                     if (!(b <= 1.0))
                         continue;
+                    open(x, y);
                     double t;
                     const Rgb own = colour_at(b, &t);
                     draw(x, y, own, t);
@@ -386,6 +405,9 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
         return comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) -
                outside_margin;
     };
+    if (target.sampled && !(p.samples > 1 && p.samples <= 4))
+        target.sampled->open_samples(left + cols.first, top + rows.first, left + cols.end,
+                                     top + rows.end);
     if (p.samples > 1 && p.samples <= 4) {
         comet_by_pixels(p, shape, target, rows, cols, top, left, radius_at, plain_radius_at, colour_at);
         return 0;
