@@ -230,8 +230,11 @@ struct RingCell {
         PROFILE_CLEAR,    // that cell, cleared: the far corner is off the ring
         FACE_ON_SMOOTH,   // high quality: a face-on image read bilinearly at (c1, m1) / 256
         PROFILE_SMOOTH,   // high quality: a radial profile read bilinearly at (c1, m1) / 256
+        PROFILE_SPREAD,   // high quality, the middle of a whole pixel: a radial profile read K
+                          // times, from (c1, m1) / 256 in steps of (c2, m2) / 65536
     };
     static constexpr int FIXED = 256;   // the smooth readings' positions, in 1/256 of a cell
+    static constexpr int STEP_FIXED = 65536;   // the spread's steps, in 1/65536 of a cell
     int32_t c1 = 0, m1 = 0;        // the first sample's column and row
     int32_t c2 = 0, m2 = 0;        // the second sample's (the far corner), where read
     uint8_t reading = NOT_DRAWN;   // a Reading
@@ -847,6 +850,40 @@ struct RingPixel {
     long long px, py;   // the frame pixel
 };
 
+// Where the K readings of a whole pixel of a profile lie (ring_profile_pixel): across the pixel
+// along the way the profile's rows change, from the middle's reading (c1, m1) moved by the steps
+// from the middle sample to the pixel's centre.  Written into the middle's cell, which a still
+// ring keeps, so that a later frame reads the profile at once.
+static void ring_profile_spread(const RingFrame& f, const RingPixel& p, RingCell& middle)
+{
+    const long long K = f.K;
+    double slope[4];   // image columns and rows a sample across, then down
+    ring_reading_slopes(f, p.c0 + K / 2 - f.cols.first, p.rs[K / 2], slope);
+    const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
+    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
+    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
+    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
+    double ux = 1.0, uy = 0.0;
+    if (along > 0.0 && std::isfinite(along))
+        ux = slope[1] / along, uy = slope[3] / along;
+    const double k = static_cast<double>(K);
+    const double width = k * (std::fabs(ux) + std::fabs(uy));
+    // The readings at ((t + 1/2) / K - 1/2) width along (dc, dm), t = 0 to K - 1.
+    const double dc = slope[0] * ux + slope[2] * uy, dm = slope[1] * ux + slope[3] * uy;
+    const double first = (0.5 / k - 0.5) * width, step = width / k;
+    auto fixed = [](double v, double unit) {
+        constexpr double LIMIT = 2147483000.0;
+        return static_cast<int32_t>(std::isfinite(v) ? std::clamp(v * unit, -LIMIT, LIMIT) : 0.0);
+    };
+    middle.c1 = fixed(c_centre + dc * first, RingCell::FIXED);
+    middle.m1 = fixed(m_centre + dm * first, RingCell::FIXED);
+    middle.c2 = fixed(dc * step, RingCell::STEP_FIXED);
+    middle.m2 = fixed(dm * step, RingCell::STEP_FIXED);
+    middle.reading = RingCell::PROFILE_SPREAD;
+}
+
 // Supersampled in high quality, a frame pixel well inside the outer edge, off the line between
 // the halves and away from the edges of the planet's shadow finds its place on the ring (the
 // trigonometry and the shadow) once, at one sample near its middle; each of its samples reads the
@@ -894,6 +931,8 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         middle.in_shadow = ring_shadow_soft(g, depth);
     }
     ring_smooth_reading(g, middle, az + g.rho, R_);
+    if (middle.reading == RingCell::PROFILE_SMOOTH)
+        ring_profile_spread(f, p, middle);
     middle.whole = 1;
     return middle;
 }
@@ -930,25 +969,20 @@ static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int 
 
 // A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
 // it, so K readings spread over the pixel the way its rows change, averaged, are its colour,
-// blended over each of its samples.  (c_mid, m_mid) is the middle's reading, slope how it moves.
-static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const double slope[4],
-                               double c_mid, double m_mid, double shadow)
+// blended over each of its samples.  The middle's cell holds where they lie (ring_profile_spread).
+static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const RingCell& middle)
 {
     const long long K = f.K;
-    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
-    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
-    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
-    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
-    double ux = 1.0, uy = 0.0;
-    if (along > 0.0 && std::isfinite(along))
-        ux = slope[1] / along, uy = slope[3] / along;
-    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
+    const double c_first = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_first = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double c_step = static_cast<double>(middle.c2) / RingCell::STEP_FIXED;
+    const double m_step = static_cast<double>(middle.m2) / RingCell::STEP_FIXED;
+    const double shadow = middle.in_shadow / 255.0;
     double sum[3] = {0.0, 0.0, 0.0};
     for (long long t = 0; t < K; ++t) {
-        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
         double rgb[3];
-        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
-                        m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
+        const double n = static_cast<double>(t);
+        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_first + c_step * n, m_first + m_step * n, rgb);
         for (int c = 0; c < 3; ++c)
             sum[c] += rgb[c];
     }
@@ -996,6 +1030,10 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     // The image is read where the middle's reading moves to over the steps to it (the place in
     // the image is smooth over a pixel), so that the ring's fine gaps stay as smooth as the
     // samples make them.
+    if (middle.reading == RingCell::PROFILE_SPREAD) {
+        ring_profile_pixel(f, p, middle);
+        return;
+    }
     const long long K = f.K;
     const long long mid_row = p.r0 + K / 2, mid_col = p.c0 + K / 2;
     double slope[4];   // image columns and rows a sample across, then down
@@ -1003,10 +1041,6 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
     const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
     const double shadow = middle.in_shadow / 255.0;
-    if (middle.reading == RingCell::PROFILE_SMOOTH) {
-        ring_profile_pixel(f, p, slope, c_mid, m_mid, shadow);
-        return;
-    }
     open_pixel(f, p);
     const Sums plain = ring_sample(f.image, middle);
     for (long long row = p.r0; row < p.r1; ++row)
