@@ -244,3 +244,43 @@ TEST(ColourMaps, EntriesAreFoundBesideTheMapFileByNumberAndName)
     forget_colour_maps();
     message_box_hook = draw_message_box;
 }
+
+// Only the maps asked for are read from the file, each whole from its own offset; a file cut
+// short is refused as damaged before any map is read, and a file replaced (whatever was read of
+// the old one) gives the new one's maps.
+TEST(ColourMaps, EachMapIsReadWholeFromItsOffsetAndAfreshWhenTheFileChanges)
+{
+    headless_start(640, 24);
+    enter_temp_dir();
+    capture_boxes();
+    forget_colour_maps();
+    std::snprintf(map_file_name, sizeof map_file_name, "./maps.top");
+    write_file("maps.top", {1, 2, 3});
+    const std::vector<FileEntry> entries = {{"Earth", 8, 4, 0}, {"Moon", 0, 0, 0}, {"Mars", 2, 3, 0}};
+    write_file("maps.tcm", colour_file(entries));
+    for (int n : {2, 0}) {
+        SCOPED_TRACE(n);
+        const ColourMap m = colour_map_of_entry(n, entries[static_cast<size_t>(n)].name);
+        ASSERT_EQ(m.width, entries[static_cast<size_t>(n)].w);
+        const size_t bytes = static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 3;
+        EXPECT_TRUE(std::all_of(m.rgb, m.rgb + bytes, [n](uint8_t b) { return b == n + 1; }));
+    }
+
+    std::vector<uint8_t> cut = colour_file(entries);
+    cut.pop_back();
+    write_file("maps.tcm", cut);
+    EXPECT_EQ(colour_map_of_entry(0, "Earth").width, 0);
+    ASSERT_EQ(captured_boxes.size(), 1u);
+    EXPECT_EQ(captured_boxes[0].text, "Error reading maps.tcm file.");
+
+    // Another file in its place: Mars first now, as the file's only map.
+    write_file("maps.tcm", colour_file({{"Earth", 0, 0, 0}, {"Moon", 0, 0, 0}, {"Mars", 3, 1, 0}}));
+    EXPECT_EQ(colour_map_of_entry(0, "Earth").width, 0);
+    const ColourMap mars = colour_map_of_entry(2, "Mars");
+    ASSERT_EQ(mars.width, 3);
+    EXPECT_EQ(mars.rgb[0], 3);
+    EXPECT_EQ(mars.rgb[3 * 3 - 1], 3);
+    EXPECT_EQ(captured_boxes.size(), 1u);
+    forget_colour_maps();
+    message_box_hook = draw_message_box;
+}

@@ -131,4 +131,38 @@ TEST_F(FileCache, NothingIsKeptOfWhatIsNoReadableRegularFile)
     EXPECT_TRUE(empty->empty());
 }
 
+// A part of a file: the bytes from its offset, cut short where the file ends, under the file's
+// own stamp; nothing of what is no readable regular file.
+TEST_F(FileCache, PartOfAFileIsReadFromItsOffsetAndCutAtItsEnd)
+{
+    write("ten.bin", "0123456789");
+    FileStamp expected;
+    ASSERT_TRUE(file_stamp("ten.bin", &expected));
+    const struct {
+        uint64_t at;
+        size_t count;
+        const char* bytes;
+    } cases[] = {
+        {0, 4, "0123"}, {3, 4, "3456"}, {7, 10, "789"}, {9, 1, "9"},
+        {10, 5, ""},    {1ULL << 62, 5, ""}, {4, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + "+" + std::to_string(c.count));
+        Bytes bytes = bytes_of("left over");
+        FileStamp stamp{};
+        ASSERT_TRUE(read_file_part("ten.bin", c.at, c.count, &bytes, &stamp));
+        EXPECT_EQ(bytes, bytes_of(c.bytes));
+        EXPECT_EQ(stamp, expected);
+    }
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    for (const char* name : {"missing.bin", "folder", "pipe", ""}) {
+        SCOPED_TRACE(name);
+        Bytes bytes = bytes_of("left over");
+        FileStamp stamp{};
+        EXPECT_FALSE(read_file_part(name, 0, 4, &bytes, &stamp));
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
 }  // namespace

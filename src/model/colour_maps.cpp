@@ -17,16 +17,31 @@ constexpr uint16_t COLOUR_FILE_VERSION = 1;
 constexpr size_t HEAD_BYTES = 8;          // magic, version, count
 constexpr size_t ENTRY_BYTES = 28;        // name 12, width 4, height 4, offset 8
 
+// The colour map file's head and entry table as last read, and the maps of the entries asked for
+// since: a file holds tens of megabytes of maps, of which a scene draws one or two.
 struct KeptColourMaps {
-    CachedFile file;              // the colour map file as last read
-    int parsed_reads = -1;        // file.reads when `table` was made from it
-    const uint8_t* parsed_data = nullptr;   // the bytes `table` points into
-    bool sound = false;           // the kept file parsed
-    ColourMapTable table;         // its entries
+    std::string path;             // the file the head was read from; "" = nothing kept
+    FileStamp stamp{};            // its stamp then
+    bool settled = false;         // read FRESH_FILE_NS or more after its last change
+    bool sound = false;           // the head and table parsed
+    ColourMapTable table;         // its entries (a map's rgb null until it is read)
+    uint64_t offsets[COLOUR_MAP_ENTRIES_MAX] = {};   // where each entry's map lies in the file
+    FileBytes pixels[COLOUR_MAP_ENTRIES_MAX];        // the maps read
     bool reported = false;        // a damaged file was reported...
     FileStamp reported_stamp{};   // ...under this stamp: once for each version of the file
 };
 KeptColourMaps kept;
+
+void forget_kept_maps()
+{
+    kept.path.clear();
+    kept.stamp = {};
+    kept.settled = false;
+    kept.sound = false;
+    kept.table = ColourMapTable{};
+    for (FileBytes& p : kept.pixels)
+        FileBytes().swap(p);
+}
 
 uint64_t read_u64(BinaryReader& r)
 {
@@ -37,11 +52,17 @@ uint64_t read_u64(BinaryReader& r)
 
 }  // namespace
 
-int parse_colour_maps(const uint8_t* data, size_t size, ColourMapTable* table)
+namespace {
+
+// parse_colour_maps of the first `available` bytes of a file of `size` bytes: the maps lying
+// within those bytes point into them, the others have a null rgb; their offsets go to `offsets`
+// (when given).
+int parse_colour_head(const uint8_t* data, size_t available, uint64_t size, ColourMapTable* table,
+                      uint64_t* offsets)
 {
     *table = ColourMapTable{};
     BinaryReader r;
-    reader_open_memory(r, data, size, "colour maps");
+    reader_open_memory(r, data, available, "colour maps");
     char magic[4];
     read_block(r, magic, sizeof magic);
     const uint16_t version = read_u16(r);
@@ -69,10 +90,57 @@ int parse_colour_maps(const uint8_t* data, size_t size, ColourMapTable* table)
             return -1;
         t.maps[n].width = static_cast<int>(w);
         t.maps[n].height = static_cast<int>(h);
-        t.maps[n].rgb = data + at;
+        t.maps[n].rgb = at + bytes <= available ? data + at : nullptr;
+        if (offsets)
+            offsets[n] = at;
     }
     *table = t;
     return 0;
+}
+
+constexpr size_t HEAD_MAX = HEAD_BYTES + ENTRY_BYTES * COLOUR_MAP_ENTRIES_MAX;
+
+// Reads the head and entry table of the colour map file at `path` into `kept`; false when it
+// cannot be read (then nothing is said).
+bool read_colour_head(const std::string& path)
+{
+    forget_kept_maps();
+    const int64_t read_at = clock_ns();   // before the read: what is read is no older
+    FileBytes head;
+    FileStamp stamp;
+    if (!read_file_part(path, 0, HEAD_MAX, &head, &stamp))
+        return false;
+    kept.path = path;
+    kept.stamp = stamp;
+    kept.settled = stamp_settled_at(stamp, read_at);
+    kept.sound = parse_colour_head(head.data(), head.size(), static_cast<uint64_t>(stamp.size),
+                                   &kept.table, kept.offsets) == 0;
+    for (ColourMap& m : kept.table.maps)
+        m.rgb = nullptr;   // into `head`, which goes now: each map is read when asked for
+    return true;
+}
+
+// Entry n's map read from the kept file; false when the file is not the one the head was read
+// from any more, or cannot be read.
+bool read_colour_map(int n)
+{
+    ColourMap& m = kept.table.maps[n];
+    const size_t bytes = static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 3;
+    FileStamp stamp;
+    if (!read_file_part(kept.path, kept.offsets[n], bytes, &kept.pixels[n], &stamp) ||
+        !(stamp == kept.stamp) || kept.pixels[n].size() != bytes) {
+        FileBytes().swap(kept.pixels[n]);
+        return false;
+    }
+    m.rgb = kept.pixels[n].data();
+    return true;
+}
+
+}  // namespace
+
+int parse_colour_maps(const uint8_t* data, size_t size, ColourMapTable* table)
+{
+    return parse_colour_head(data, size, size, table, nullptr);
 }
 
 std::string colour_map_file_name(const std::string& map_file)
@@ -86,19 +154,17 @@ std::string colour_map_file_name(const std::string& map_file)
 ColourMap colour_map_of_entry(int n, const char* entry_name)
 {
     const std::string path = colour_map_file_name(locate_data_file(map_file_name));
-    const FileBytes* bytes = cached_file_bytes(kept.file, path);
-    if (!bytes) {
-        kept.parsed_reads = -1;
-        kept.sound = false;
+    FileStamp now;
+    if (!file_stamp(path, &now)) {
+        forget_kept_maps();
         return {};
     }
-    if (kept.parsed_reads != kept.file.reads || kept.parsed_data != bytes->data()) {
-        kept.parsed_reads = kept.file.reads;
-        kept.parsed_data = bytes->data();
-        kept.sound = parse_colour_maps(bytes->data(), bytes->size(), &kept.table) == 0;
-        if (!kept.sound && !(kept.reported && kept.reported_stamp == kept.file.stamp)) {
+    if (!(kept.settled && kept.path == path && kept.stamp == now)) {
+        if (!read_colour_head(path))
+            return {};
+        if (!kept.sound && !(kept.reported && kept.reported_stamp == kept.stamp)) {
             kept.reported = true;
-            kept.reported_stamp = kept.file.stamp;
+            kept.reported_stamp = kept.stamp;
             const std::string name = path.substr(path.find_last_of('/') + 1);
             file_problem_box(FileOutcome{FileStatus::damaged, FileRole::colour_maps, name});
         }
@@ -107,93 +173,16 @@ ColourMap colour_map_of_entry(int n, const char* entry_name)
         return {};
     if (entry_name && std::strncmp(entry_name, kept.table.names[n], 12) != 0)
         return {};
+    if (kept.table.maps[n].width > 0 && !kept.table.maps[n].rgb && !read_colour_map(n)) {
+        // Changed since its head was read: read afresh at the next use.
+        forget_kept_maps();
+        return {};
+    }
     return kept.table.maps[n];
 }
 
 void forget_colour_maps()
 {
-    forget_cached_file(kept.file);
-    kept.parsed_reads = -1;
-    kept.parsed_data = nullptr;
-    kept.sound = false;
-    kept.table = ColourMapTable{};
+    forget_kept_maps();
     kept.reported = false;
-}
-
-// ---- bilinear reading
-
-namespace {
-
-// The two cells either side of position p along an axis of `n` cells and the share of the
-// second: cell centres at i + 0.5, wrapping round or held at the edges.
-struct Between {
-    int first, second;
-    double share;   // 0 at the first cell's centre, 1 at the second's
-};
-
-Between between(double p, int n, bool wrap)
-{
-    if (!std::isfinite(p))
-        return {0, 0, 0.0};
-    double x = p - 0.5;
-    if (wrap) {
-        // Nearly every point lies within a turn of the map: no division for those.
-        if (x < 0.0 && x >= -n)
-            x += n;
-        else if (x >= n && x < 2.0 * n)
-            x -= n;
-        else if (!(x >= 0.0 && x < n)) {
-            x = std::fmod(x, static_cast<double>(n));
-            if (x < 0.0)
-                x += n;
-        }
-        // fmod's result lies in (-n, n); after the shift it is in [0, n], n itself only by rounding.
-        int i = static_cast<int>(std::floor(x));
-        double f = x - i;
-        if (i >= n) {
-            i = 0;
-            f = 0.0;
-        }
-        return {i, i + 1 < n ? i + 1 : 0, f};
-    }
-    if (!(x > 0.0))
-        return {0, 0, 0.0};
-    if (x >= n - 1)
-        return {n - 1, n - 1, 0.0};
-    const int i = static_cast<int>(std::floor(x));
-    return {i, i + 1 < n ? i + 1 : i, x - i};
-}
-
-}  // namespace
-
-void sample_colour_map(const ColourMap& map, double u, double v, bool wrap, double out[3])
-{
-    const Between c = between(u, map.width, wrap);
-    const Between r = between(v, map.height, false);
-    const size_t w = static_cast<size_t>(map.width);
-    const uint8_t* p00 = map.rgb + (static_cast<size_t>(r.first) * w + static_cast<size_t>(c.first)) * 3;
-    const uint8_t* p01 = map.rgb + (static_cast<size_t>(r.first) * w + static_cast<size_t>(c.second)) * 3;
-    const uint8_t* p10 = map.rgb + (static_cast<size_t>(r.second) * w + static_cast<size_t>(c.first)) * 3;
-    const uint8_t* p11 = map.rgb + (static_cast<size_t>(r.second) * w + static_cast<size_t>(c.second)) * 3;
-    for (int k = 0; k < 3; ++k) {
-        const double top = p00[k] + (p01[k] - p00[k]) * c.share;
-        const double bottom = p10[k] + (p11[k] - p10[k]) * c.share;
-        out[k] = top + (bottom - top) * r.share;
-    }
-}
-
-void sample_indexed_map(const uint8_t* const* rows, int width, int height,
-                        const uint8_t (*colours)[3], double u, double v, bool wrap, double out[3])
-{
-    const Between c = between(u, width, wrap);
-    const Between r = between(v, height, false);
-    const uint8_t* p00 = colours[rows[r.first][c.first]];
-    const uint8_t* p01 = colours[rows[r.first][c.second]];
-    const uint8_t* p10 = colours[rows[r.second][c.first]];
-    const uint8_t* p11 = colours[rows[r.second][c.second]];
-    for (int k = 0; k < 3; ++k) {
-        const double top = p00[k] + (p01[k] - p00[k]) * c.share;
-        const double bottom = p10[k] + (p11[k] - p10[k]) * c.share;
-        out[k] = top + (bottom - top) * r.share;
-    }
 }

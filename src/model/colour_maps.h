@@ -15,6 +15,7 @@
 //   then the maps: height rows of width x (red, green, blue) bytes, top row first.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,10 +65,82 @@ void forget_colour_maps();
 // wrap (the poles): above the first centre and below the last the edge row continues.  A point
 // that is no number reads cell (0, 0).
 
+// The two cells either side of position p along an axis of `n` cells and the share of the
+// second: cell centres at i + 0.5, wrapping round or held at the edges.  In the header, with the
+// readers, so that a renderer's pixel loop has them inline: they are most of a smooth globe's
+// time.
+struct MapBetween {
+    int first, second;
+    double share;   // 0 at the first cell's centre, 1 at the second's
+};
+
+inline MapBetween map_between(double p, int n, bool wrap)
+{
+    if (!std::isfinite(p))
+        return {0, 0, 0.0};
+    double x = p - 0.5;
+    if (wrap) {
+        // Nearly every point lies within a turn of the map: no division for those.
+        if (x < 0.0 && x >= -n)
+            x += n;
+        else if (x >= n && x < 2.0 * n)
+            x -= n;
+        else if (!(x >= 0.0 && x < n)) {
+            x = std::fmod(x, static_cast<double>(n));
+            if (x < 0.0)
+                x += n;
+        }
+        // fmod's result lies in (-n, n); after the shift it is in [0, n], n itself only by
+        // rounding.  x is not negative here, so truncating is its floor.
+        int i = static_cast<int>(x);
+        double f = x - i;
+        if (i >= n) {
+            i = 0;
+            f = 0.0;
+        }
+        return {i, i + 1 < n ? i + 1 : 0, f};
+    }
+    if (!(x > 0.0))
+        return {0, 0, 0.0};
+    if (x >= n - 1)
+        return {n - 1, n - 1, 0.0};
+    const int i = static_cast<int>(x);   // 0 < x < n - 1: its floor
+    return {i, i + 1 < n ? i + 1 : i, x - i};
+}
+
+// Linear in both directions between four cells' channels.
+inline void map_mix(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11,
+                    double across, double down, double out[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const double top = p00[k] + (p01[k] - p00[k]) * across;
+        const double bottom = p10[k] + (p11[k] - p10[k]) * across;
+        out[k] = top + (bottom - top) * down;
+    }
+}
+
 // The colour at (u, v) of a true-colour map with width > 0; out[] in 0..255.
-void sample_colour_map(const ColourMap& map, double u, double v, bool wrap, double out[3]);
+inline void sample_colour_map(const ColourMap& map, double u, double v, bool wrap, double out[3])
+{
+    const MapBetween c = map_between(u, map.width, wrap);
+    const MapBetween r = map_between(v, map.height, false);
+    const size_t w = static_cast<size_t>(map.width);
+    const uint8_t* row0 = map.rgb + static_cast<size_t>(r.first) * w * 3;
+    const uint8_t* row1 = map.rgb + static_cast<size_t>(r.second) * w * 3;
+    const size_t c0 = static_cast<size_t>(c.first) * 3, c1 = static_cast<size_t>(c.second) * 3;
+    map_mix(row0 + c0, row0 + c1, row1 + c0, row1 + c1, c.share, r.share, out);
+}
 
 // The colour at (u, v) of an indexed map of `width` x `height` cells (rows[j][i] an index into
 // `colours`, which the caller has made from the map's palette).
-void sample_indexed_map(const uint8_t* const* rows, int width, int height,
-                        const uint8_t (*colours)[3], double u, double v, bool wrap, double out[3]);
+inline void sample_indexed_map(const uint8_t* const* rows, int width, int height,
+                               const uint8_t (*colours)[3], double u, double v, bool wrap,
+                               double out[3])
+{
+    const MapBetween c = map_between(u, width, wrap);
+    const MapBetween r = map_between(v, height, false);
+    const uint8_t* row0 = rows[r.first];
+    const uint8_t* row1 = rows[r.second];
+    map_mix(colours[row0[c.first]], colours[row0[c.second]], colours[row1[c.first]],
+            colours[row1[c.second]], c.share, r.share, out);
+}

@@ -93,3 +93,32 @@ const FileBytes* cached_file_bytes(CachedFile& slot, const std::string& path)
     slot.settled = stamp_settled_at(stamp, read_at);
     return &slot.bytes;
 }
+
+bool read_file_part(const std::string& path, uint64_t at, size_t count, FileBytes* bytes,
+                    FileStamp* stamp)
+{
+    bytes->clear();
+    FILE* f = open_regular_file(path.c_str(), "rb");
+    if (!f)
+        return false;
+    struct stat before, after;
+    bool ok = fstat(fileno(f), &before) == 0 && S_ISREG(before.st_mode) && before.st_size >= 0;
+    if (ok) {
+        const uint64_t size = static_cast<uint64_t>(before.st_size);
+        const uint64_t left = at < size ? size - at : 0;
+        const size_t wanted = left < count ? static_cast<size_t>(left) : count;
+        bytes->resize(wanted);
+        ok = wanted == 0 ||
+             (at <= static_cast<uint64_t>(INT64_MAX) && fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0 &&
+              std::fread(bytes->data(), 1, wanted, f) == wanted);
+        ok = ok && !std::ferror(f) && fstat(fileno(f), &after) == 0 &&
+             stamp_of(after) == stamp_of(before);
+    }
+    std::fclose(f);
+    if (!ok) {
+        FileBytes().swap(*bytes);
+        return false;
+    }
+    *stamp = stamp_of(before);
+    return true;
+}

@@ -80,3 +80,10 @@ const FileBytes* cached_file_bytes(CachedFile& slot, const std::string& path);
 
 // Empties the slot, giving its memory back.
 void forget_cached_file(CachedFile& slot);
+
+// Up to `count` bytes of the regular file `path` from byte `at` on (fewer where the file ends
+// first), with the stamp of the file they were read from, taken from the open file.  False when
+// it is no regular file, cannot be read, or changed while it was read.  For a large file of which
+// a caller needs a small part: it keeps nothing.
+bool read_file_part(const std::string& path, uint64_t at, size_t count, FileBytes* bytes,
+                    FileStamp* stamp);

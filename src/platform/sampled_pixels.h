@@ -49,6 +49,17 @@ struct SampledPixels {
     // (as the frame will be averaged down).
     Rgb colour(int x, int y) const;
 
+    // Whether pixel (x, y) is one colour (BACKGROUND or WHOLE), and which.
+    bool uniform(int x, int y, Rgb* c) const
+    {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        if (state[at] == SAMPLES)
+            return false;
+        const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
+        *c = {p[2], p[1], p[0]};
+        return true;
+    }
+
     // Pixel (x, y) wholly of colour c (channels 0..255), whatever it held.
     void put_whole(int x, int y, Rgb c)
     {
@@ -95,6 +106,21 @@ private:
         if (x >= touched_end[y])
             touched_end[y] = x + 1;
     }
+};
+
+// The colours of a pixel's K x K samples added up, and their mean as the frame's averaging
+// rounds it: a renderer that works out every sample of a pixel over one colour can store the
+// pixel they average down to as a whole pixel.
+struct SampleSum {
+    int r = 0, g = 0, b = 0, n = 0;
+    void add(Rgb c)
+    {
+        r += c.r;
+        g += c.g;
+        b += c.b;
+        ++n;
+    }
+    Rgb mean() const { return {(r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n}; }
 };
 
 // The supersampled frame objects are drawing into just now, or null (set by the frame driver;

@@ -163,6 +163,10 @@ struct FineFrame {
     // a pixel's middle has no sample inside the outline.
     SampledPixels* sampled = nullptr;
     double far_squared = 0.0;
+    // Supersampled, the kept cells go a frame pixel at a time: first each pixel's middle cell,
+    // row after row of the pixels px0 to px1, py0 to py1 (a whole pixel reads only these), then
+    // each pixel's K x K sample cells together.
+    long long px0 = 0, px1 = 0, py0 = 0, py1 = 0;
 };
 
 // The globe's geometry and its box on the frame; false when nothing of it is drawn.
@@ -468,10 +472,8 @@ void fine_lit_colour(const FineFrame& f, const FineCell& cell, const double colo
 }
 
 // Over what the frame holds at (x, y), by the share `share` of the pixel the globe covers.
-void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double share)
+Rgb fine_over(Rgb under, const double ch[3], double share)
 {
-    const FrameTarget& target = *f.target;
-    const Rgb under = target.get(x, y);
     const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
                             static_cast<double>(under.b)};
     int out[3];
@@ -480,7 +482,13 @@ void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double sha
         out[i] = static_cast<int>(back[i] + (lit - back[i]) * share + (share < 1.0 ? 0.5 : 0.0));
         out[i] = std::clamp(out[i], 0, 255);
     }
-    const Rgb c{out[0], out[1], out[2]};
+    return {out[0], out[1], out[2]};
+}
+
+void fine_blend(const FineFrame& f, int x, int y, const double ch[3], double share)
+{
+    const FrameTarget& target = *f.target;
+    const Rgb c = fine_over(target.get(x, y), ch, share);
     if (target.to_image)
         target.put(x, y, c);
     f.preview->put(x, y, c);
@@ -499,13 +507,34 @@ FineCell fine_cell(const FineFrame& f, long long column, double dy, double cl, F
     return cell;
 }
 
-// The sample of a cell the outline covers, blended over what the target holds there.
-void fine_draw_cell(const FineFrame& f, const FineCell& cell, long long row, long long column)
+// The cell of sample (row, column) kept in `slot` (null: none kept), as fine_cell.
+FineCell fine_cell_in(const FineFrame& f, FineCell* slot, long long column, double dy, double cl)
 {
-    double colour[3], ch[3];
+    if (f.cached)
+        return *slot;
+    double inside;
+    const FineCell cell =
+        fine_locate(f, (static_cast<double>(column - f.hw) - f.shift) / f.asp, dy, cl, &inside);
+    if (slot)
+        *slot = cell;
+    return cell;
+}
+
+// The globe's colour (unclamped) at the sample (row, column) of a cell the outline covers.
+void fine_cell_colour(const FineFrame& f, const FineCell& cell, long long row, long long column,
+                      double ch[3])
+{
+    double colour[3];
     fine_surface(f, cell, colour);
     fine_lit_colour(f, cell, colour,
                     cell.lit < 0.0f ? 0.0 : fine_ring_shaded(f, fine_light(f, cell), column, row), ch);
+}
+
+// The sample of a cell the outline covers, blended over what the target holds there.
+void fine_draw_cell(const FineFrame& f, const FineCell& cell, long long row, long long column)
+{
+    double ch[3];
+    fine_cell_colour(f, cell, row, column, ch);
     fine_blend(f, static_cast<int>(f.left + column), static_cast<int>(f.top + row), ch, cell.cover);
 }
 
@@ -548,26 +577,19 @@ void fine_whole_pixel(const FineFrame& f, const FineCell& middle, long long r0, 
                    static_cast<int>(std::clamp(ch[2], 0.0, 255.0))};
     };
     if (f.sampled) {
-        // The samples' colours: one, or the shadow's edge runs through the pixel.
-        Rgb c[ANTIALIAS_MAX * ANTIALIAS_MAX];
-        int n = 0;
-        bool alike = true;
-        for (long long row = r0; row < r1; ++row)
-            for (long long column = c0; column < c1; ++column, ++n) {
-                c[n] = n == 0 || shaded ? lit(shaded ? fine_ring_shaded(f, P, column, row) : P) : c[0];
-                alike = alike && c[n] == c[0];
-            }
+        // One colour, or the mean of the samples' where the ring's shadow parts them: the
+        // pixel they average down to.
         SampledPixels& pixels = *f.sampled;
         const int x = pixels.pixel_x(f.left + c0), y = pixels.pixel_y(f.top + r0);
-        if (alike) {
-            pixels.put_whole(x, y, c[0]);
+        if (!shaded) {
+            pixels.put_whole(x, y, lit(P));
             return;
         }
-        pixels.open(x, y);
-        n = 0;
+        SampleSum sum;
         for (long long row = r0; row < r1; ++row)
-            for (long long column = c0; column < c1; ++column, ++n)
-                f.target->put(static_cast<int>(f.left + column), static_cast<int>(f.top + row), c[n]);
+            for (long long column = c0; column < c1; ++column)
+                sum.add(lit(fine_ring_shaded(f, P, column, row)));
+        pixels.put_whole(x, y, sum.mean());
         return;
     }
     Rgb c{};
@@ -595,6 +617,7 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
     const BoxSpan rows = f.rows, cols = f.cols;
     const long long left = f.left, top = f.top;
     SampledPixels* const sampled = f.sampled;
+    const size_t pixel_count = static_cast<size_t>((f.px1 - f.px0) * (f.py1 - f.py0));
     double dys[ANTIALIAS_MAX], cls[ANTIALIAS_MAX];
     FineCell cells[ANTIALIAS_MAX * ANTIALIAS_MAX];
     // The samples past the frame's last pixel are never averaged: into the frame's pixels they
@@ -622,8 +645,10 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
             // No sample of a pixel this far out lies inside the outline.
             if (mx * mx + my * my > f.far_squared)
                 continue;
-            FineCell* const first_cell =
-                f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
+            const size_t pixel = static_cast<size_t>((py - f.py0) * (f.px1 - f.px0) + (px - f.px0));
+            FineCell* const first_cell = f.cells ? f.cells + pixel : nullptr;
+            FineCell* const block =
+                f.cells ? f.cells + pixel_count + pixel * static_cast<size_t>(K * K) : nullptr;
             FineCell middle;
             if (f.cached) {
                 middle = *first_cell;
@@ -640,35 +665,47 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 fine_whole_pixel(f, middle, r0, r1, c0, c1);
                 continue;
             }
-            if (!sampled) {
-                for (long long row = r0; row < r1; ++row) {
-                    FineCell* const row_cells =
-                        f.cells ? f.cells + (row - rows.first) * f.col_count : nullptr;
-                    for (long long column = c0; column < c1; ++column)
-                        fine_draw_sample(f, row, column, dys[row - r0], cls[row - r0], row_cells);
-                }
-                continue;
-            }
-            // Into the frame's pixels: the pixel's samples are made only when the outline
-            // covers one of them.
+            // Else sample by sample; into the frame's pixels, the pixel's samples are made only
+            // when the outline covers one of them.
             bool covered = false;
-            int n = 0;
-            for (long long row = r0; row < r1; ++row) {
-                FineCell* const row_cells =
-                    f.cells ? f.cells + (row - rows.first) * f.col_count : nullptr;
-                for (long long column = c0; column < c1; ++column, ++n) {
-                    cells[n] = fine_cell(f, column, dys[row - r0], cls[row - r0], row_cells);
+            for (long long row = r0; row < r1; ++row)
+                for (long long column = c0; column < c1; ++column) {
+                    const int n = static_cast<int>((row - r0) * K + (column - c0));
+                    cells[n] = fine_cell_in(f, block ? block + n : nullptr, column, dys[row - r0],
+                                            cls[row - r0]);
                     covered = covered || cells[n].cover > 0.0f;
                 }
-            }
             if (!covered)
                 continue;
-            sampled->open(sampled->pixel_x(left + c0), sampled->pixel_y(top + r0));
-            n = 0;
+            if (sampled) {
+                const int x = sampled->pixel_x(left + c0), y = sampled->pixel_y(top + r0);
+                Rgb under;
+                if (r1 - r0 == K && c1 - c0 == K && sampled->uniform(x, y, &under)) {
+                    // Over one colour its samples need not be made: the pixel is the mean of
+                    // what they would hold.
+                    SampleSum sum;
+                    for (long long row = r0; row < r1; ++row)
+                        for (long long column = c0; column < c1; ++column) {
+                            const FineCell& cell = cells[(row - r0) * K + (column - c0)];
+                            if (!(cell.cover > 0.0f)) {
+                                sum.add(under);
+                                continue;
+                            }
+                            double ch[3];
+                            fine_cell_colour(f, cell, row, column, ch);
+                            sum.add(fine_over(under, ch, cell.cover));
+                        }
+                    sampled->put_whole(x, y, sum.mean());
+                    continue;
+                }
+                sampled->open(x, y);
+            }
             for (long long row = r0; row < r1; ++row)
-                for (long long column = c0; column < c1; ++column, ++n)
+                for (long long column = c0; column < c1; ++column) {
+                    const int n = static_cast<int>((row - r0) * K + (column - c0));
                     if (cells[n].cover > 0.0f)
                         fine_draw_cell(f, cells[n], row, column);
+                }
         }
     }
 }
@@ -687,14 +724,22 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Ri
     f.target = &target;
     fine_colouring(planet, big, ring, f);
     const BoxSpan rows = f.rows, cols = f.cols;
-    f.cells = fine_cells.find(fine_key(planet, f),
-                              static_cast<size_t>((rows.end - rows.first) * f.col_count), &f.cached);
+    size_t cell_count = static_cast<size_t>((rows.end - rows.first) * f.col_count);
+    if (f.K > 1) {
+        f.px0 = (f.left + cols.first) / f.K;
+        f.px1 = (f.left + cols.end - 1) / f.K + 1;
+        f.py0 = (f.top + rows.first) / f.K;
+        f.py1 = (f.top + rows.end - 1) / f.K + 1;
+        cell_count = static_cast<size_t>((f.px1 - f.px0) * (f.py1 - f.py0)) *
+                     static_cast<size_t>(1 + f.K * f.K);
+    }
+    f.cells = fine_cells.find(fine_key(planet, f), cell_count, &f.cached);
     PreviewRows preview(target, f.left + cols.first, f.top + rows.first, f.col_count,
                         rows.end - rows.first);
     f.preview = &preview;
     const FineFrame& frame = f;
     if (f.K > 1)
-        for_row_blocks((f.top + rows.first) / f.K, (f.top + rows.end - 1) / f.K + 1,
+        for_row_blocks(f.py0, f.py1,
                        [&frame](long long first, long long end) { fine_pixel_rows(frame, first, end); });
     else
         for_row_blocks(rows.first, rows.end,
