@@ -182,8 +182,11 @@ void FrameSamples::cover(int kind, const KindStep& step)
     if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
         return;
     // The planet's step opens what its renderers that write samples only may touch itself
-    // (the high-quality globe keeps whole pixels).
-    if (kind == KIND_PLANET && !samples_cover_whole_frame)
+    // (the high-quality globe keeps whole pixels), and so do the comet and the high-quality
+    // picture, which keep the pixels wholly inside them whole.
+    const bool opens_itself = kind == KIND_PLANET || kind == KIND_COMET ||
+                              (kind == KIND_BITMAP && picture_quality().high);
+    if (opens_itself && !samples_cover_whole_frame)
         return;
     long long reach[4];
     if (!samples_cover_whole_frame && object_reach(kind, step, reach))
