@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,22 @@ TEST_P(CarriedState, ASnapshotPutBackAfterOtherFramesGivesTheSequentialFrame)
         EXPECT_EQ(draw(f), sequential[static_cast<size_t>(f)]) << p.name << " frame " << f;
     }
 
+    // The same through the bytes one process hands another (pack_frame_carry): the snapshot that
+    // comes back out of them draws the sequential frame as well.
+    for (int f = first + 1; f <= last; ++f) {
+        const FrameCarry& taken = before[static_cast<size_t>(f)];
+        std::vector<unsigned char> bytes(packed_frame_carry_bytes(taken));
+        ASSERT_EQ(pack_frame_carry(taken, bytes.data(), bytes.size()), bytes.size());
+        FrameCarry back;
+        ASSERT_TRUE(unpack_frame_carry(bytes.data(), bytes.size(), back));
+        restore_frame_carry(before[static_cast<size_t>(last)]);
+        draw(last);
+        scramble(before[static_cast<size_t>(first)]);
+        restore_frame_carry(back);
+        EXPECT_EQ(draw(f), sequential[static_cast<size_t>(f)]) << p.name << " frame " << f
+                                                               << " through its bytes";
+    }
+
     // Without the snapshot, a frame drawn straight from the start state: the scene made to depend
     // on what earlier frames left comes out different, so the restores above have something to
     // bring back.
@@ -260,6 +277,158 @@ TEST(CarriedStateItems, EveryItemIsPutBack)
     restore_frame_carry(carry);
     restore_frame_carry(none);
     EXPECT_EQ(picture, nullptr);
+}
+
+// A snapshot through its bytes: every item comes back, the picture pixel for pixel in each colour
+// depth a picture is kept in, or none; the bytes are the size packed_frame_carry_bytes gives.
+TEST(CarriedStateBytes, EveryItemComesBackThroughTheBytes)
+{
+    headless_start(640);
+    for (int depth : {0, 8, 15, 16, 24, 32}) {
+        SCOPED_TRACE("picture depth " + std::to_string(depth));
+        R(R_REF_DISTANCE) = 250.25 + depth;
+        I(I_THIS_FRAME) = 40 + depth;
+        std::snprintf(S(S_BACKDROP), STRING_BYTES, "SKY%02d.TGA", depth);
+        objects.object_slots[OBJECT_SLOTS - 1].draw_distance = 7.5 * depth;
+        clear_to_color(surface_map.store, 0);
+        putpixel(surface_map.store, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1, 200 - depth);
+        surface_map.palette[255][2] = static_cast<uint8_t>(depth + 1);
+        surface_map.width = 320 + depth, surface_map.height = 160, surface_map.full_globe = depth % 2;
+        set_color_conversion(depth == 8 ? COLORCONV_NONE : COLORCONV_TOTAL);
+        if (picture)
+            destroy_bitmap(picture);
+        picture = nullptr;
+        if (depth) {
+            // Odd sizes, so that a row's length or the rows' order cannot come out right by chance.
+            picture = create_bitmap_ex(depth, 7, 5);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x)
+                    putpixel(picture, x, y, depth == 8 ? 10 * y + x : makecol_depth(depth, 30 * x, 40 * y, 200));
+        }
+        picture_width = depth ? 7 : 0, picture_height = depth ? 5 : 0;
+        load_palette[17].b = static_cast<uint8_t>(depth);
+        last_planet.phase_rad = 0.125 * depth;
+        last_placement.scale = 2.0 + depth;
+
+        FrameCarry carry;
+        capture_frame_carry(carry);
+        const size_t size = packed_frame_carry_bytes(carry);
+        std::vector<unsigned char> bytes(size + 16, 0xA5);
+        ASSERT_EQ(pack_frame_carry(carry, bytes.data(), bytes.size()), size);
+        for (size_t i = size; i < bytes.size(); ++i)
+            ASSERT_EQ(bytes[i], 0xA5) << "written past its size at " << i;
+        ASSERT_EQ(pack_frame_carry(carry, bytes.data(), size - 1), 0u) << "one byte short";
+        FrameCarry back;
+        ASSERT_TRUE(unpack_frame_carry(bytes.data(), size, back));
+
+        R(R_REF_DISTANCE) = 1.0;
+        I(I_THIS_FRAME) = 0;
+        S(S_BACKDROP)[0] = 0;
+        objects.object_slots[OBJECT_SLOTS - 1].draw_distance = -1.0;
+        clear_to_color(surface_map.store, 9);
+        surface_map.palette[255][2] = 0;
+        surface_map.width = surface_map.height = 1, surface_map.full_globe = 2;
+        set_color_conversion(COLORCONV_REDUCE_TO_256);
+        if (picture)
+            clear_to_color(picture, 0);
+        picture_width = picture_height = 99;
+        load_palette[17].b = 63;
+        last_planet = PlanetLight{};
+        last_placement = ViewPlacement{};
+
+        restore_frame_carry(back);
+        EXPECT_EQ(R(R_REF_DISTANCE), 250.25 + depth);
+        EXPECT_EQ(I(I_THIS_FRAME), 40 + depth);
+        EXPECT_STREQ(S(S_BACKDROP), ("SKY" + std::string(depth < 10 ? "0" : "") + std::to_string(depth) + ".TGA").c_str());
+        EXPECT_EQ(objects.object_slots[OBJECT_SLOTS - 1].draw_distance, 7.5 * depth);
+        EXPECT_EQ(getpixel(surface_map.store, MAP_STORE_WIDTH - 1, MAP_STORE_HEIGHT - 1), 200 - depth);
+        EXPECT_EQ(getpixel(surface_map.store, 0, 0), 0);
+        EXPECT_EQ(surface_map.palette[255][2], depth + 1);
+        EXPECT_EQ(surface_map.width, 320 + depth);
+        EXPECT_EQ(surface_map.height, 160);
+        EXPECT_EQ(surface_map.full_globe, depth % 2);
+        EXPECT_EQ(get_color_conversion(), depth == 8 ? COLORCONV_NONE : COLORCONV_TOTAL);
+        EXPECT_EQ(load_palette[17].b, depth);
+        EXPECT_EQ(last_planet.phase_rad, 0.125 * depth);
+        EXPECT_EQ(last_placement.scale, 2.0 + depth);
+        if (!depth) {
+            EXPECT_EQ(picture, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(bitmap_color_depth(picture), depth);
+        EXPECT_EQ(picture_width, 7);
+        EXPECT_EQ(picture_height, 5);
+        ASSERT_EQ(picture->w, 7);
+        ASSERT_EQ(picture->h, 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(getpixel(picture, x, y),
+                          depth == 8 ? 10 * y + x : makecol_depth(depth, 30 * x, 40 * y, 200))
+                    << x << "," << y;
+    }
+}
+
+// Bytes that pack_frame_carry did not write as they are are refused, and the snapshot they were
+// to go into is left as it was: cut short, run on, of another kind, or with a head whose sizes do
+// not add up (the head begins with its kind, the map flag, the whole block's length, and the
+// picture's depth, width and height, 4 + 4 + 8 + 4 + 4 + 4 bytes).
+TEST(CarriedStateBytes, BytesThatDoNotAddUpAreRefused)
+{
+    headless_start(640);
+    if (picture)
+        destroy_bitmap(picture);
+    picture = create_bitmap_ex(24, 4, 3);
+    clear_to_color(picture, makecol24(1, 2, 3));
+    picture_width = 4, picture_height = 3;
+    R(R_REF_DISTANCE) = 77.0;
+    FrameCarry carry;
+    capture_frame_carry(carry);
+    std::vector<unsigned char> good(packed_frame_carry_bytes(carry));
+    ASSERT_EQ(pack_frame_carry(carry, good.data(), good.size()), good.size());
+
+    auto set32 = [](std::vector<unsigned char>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto set64 = [](std::vector<unsigned char>& b, size_t at, uint64_t v) { std::memcpy(&b[at], &v, 8); };
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> make;
+    };
+    const std::vector<Damage> damages = {
+        {"no bytes", [](std::vector<unsigned char>& b) { b.clear(); }},
+        {"shorter than the head", [](std::vector<unsigned char>& b) { b.resize(40); }},
+        {"the last row cut off", [](std::vector<unsigned char>& b) { b.resize(b.size() - 12); }},
+        {"one byte cut off", [](std::vector<unsigned char>& b) { b.pop_back(); }},
+        {"one byte more", [](std::vector<unsigned char>& b) { b.push_back(0); }},
+        {"another kind", [](std::vector<unsigned char>& b) { b[0] ^= 0x20; }},
+        {"a map flag of 2", [&](std::vector<unsigned char>& b) { set32(b, 4, 2); }},
+        {"no map cells said, yet there",
+         [&](std::vector<unsigned char>& b) { set32(b, 4, 0); }},
+        {"the length says one more", [&](std::vector<unsigned char>& b) { set64(b, 8, b.size() + 1); }},
+        {"a depth of 12 bits", [&](std::vector<unsigned char>& b) { set32(b, 16, 12); }},
+        {"no depth with a picture", [&](std::vector<unsigned char>& b) { set32(b, 16, 0); }},
+        {"32 bits a pixel, as many bytes as 24",
+         [&](std::vector<unsigned char>& b) { set32(b, 16, 32); }},
+        {"a width of 0", [&](std::vector<unsigned char>& b) { set32(b, 20, 0); }},
+        {"a negative width", [&](std::vector<unsigned char>& b) { set32(b, 20, 0xfffffffcu); }},
+        {"a height that multiplies past the block",
+         [&](std::vector<unsigned char>& b) { set32(b, 24, 0x40000000u); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::vector<unsigned char> bytes = good;
+        d.make(bytes);
+        FrameCarry out;
+        out.map_width = -5;
+        EXPECT_FALSE(unpack_frame_carry(bytes.data(), bytes.size(), out));
+        EXPECT_EQ(out.map_width, -5);
+        EXPECT_EQ(out.picture, nullptr);
+    }
+    FrameCarry out;
+    EXPECT_FALSE(unpack_frame_carry(nullptr, good.size(), out));
+    ASSERT_TRUE(unpack_frame_carry(good.data(), good.size(), out)) << "the undamaged bytes";
+    EXPECT_EQ(out.params.real_params[R_REF_DISTANCE], 77.0);
+    ASSERT_TRUE(out.picture);
+    EXPECT_EQ(getpixel(out.picture.get(), 3, 2), makecol24(1, 2, 3));
 }
 
 // A picture put back is not taken for the file the live picture was read from: a bitmap that

@@ -25,11 +25,7 @@
 #include "platform/report.h"
 #include "platform/whole_file.h"
 
-// Brings this process's state to where a run from its first frame has it before `frame`: every
-// frame not drawn yet is walked (walk_frame), so that the frame comes out as in one DOALL whatever
-// frames this process drew or skipped before.  0, or BATCH_FAILED with a message (a frame on the
-// way cannot be gone through, as the DOALL would have stopped there).
-static int bring_state_to(int frame)
+int bring_state_to(int frame)
 {
     while (batch.next_state < frame) {
         if (batch_stop.signal)

@@ -135,6 +135,12 @@ struct StopHandlers {
 };
 
 // ---- one frame (batch_frames.cpp)
+// Brings this process's state to where a run from its first frame has it before `frame`: every
+// frame not drawn yet is walked (walk_frame), so that the frame comes out as in one DOALL whatever
+// frames this process drew or skipped before.  0, or BATCH_FAILED with a message (a frame on the
+// way cannot be gone through, as the DOALL would have stopped there; none for a frame another
+// piece owns, owned_by_another_piece).
+int bring_state_to(int frame);
 // Renders one frame exactly as DOALL does and writes its files.  0 or BATCH_FAILED.
 int render_one(int frame, const char* output_dir);
 // Waits for the frame whose files are flushed behind and tells of it.  0, or BATCH_FAILED.

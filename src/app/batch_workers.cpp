@@ -2,22 +2,29 @@
 // piece by piece, each worker telling the parent of its finished frames through a pipe.
 //
 // The parent renders the run's first frame and forks every worker after it, so that each starts
-// with the state one DOALL has there; a worker then takes pieces in the run's order, walking over
-// the frames others render.  Pieces shrink towards the end so that the workers finish together.
+// with the state one DOALL has there; a worker then takes pieces in the run's order.  The parent
+// walks the run ahead of the workers and hands each piece the state before its first frame (a
+// snapshot in shared memory), so that a worker does not walk over the frames others render; where
+// no snapshot comes, it walks them itself.  Pieces shrink towards the end so that the workers
+// finish together.
 #include "app/batch_run.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "engine/carried_state.h"
 #include "platform/row_threads.h"
 #include "platform/whole_file.h"
 
@@ -53,6 +60,217 @@ static int first_owned_frame(const SharedRun* shared, int begin)
     return begin == 0 ? shared->frames[0] : shared->frames[begin - 1] + 1;
 }
 
+// ---- the states handed to the pieces
+//
+// The pieces of a run are known before it starts (frames_to_take gives each from what is left),
+// so the parent walks the run once, in order, and before the first frame each piece owns leaves a
+// snapshot of the state (carried_state.h) in a slot of a shared mapping, made before the forks.
+// The worker that takes the piece puts it back instead of walking.  The slots are a ring: the
+// parent fills a slot again only once the piece it held has been taken and is not being read, so
+// it runs at most a ring's length of pieces ahead of the workers.  Anything that keeps a snapshot
+// from coming (its walk cannot go through a frame, a picture too large for a slot, no mapping, a
+// stop) leaves the worker walking as it did before: the frames it meets are the same either way.
+
+constexpr size_t CARRY_SLOT_BYTES = size_t{8} << 20;   // a snapshot with a picture up to 2M pixels
+constexpr int CARRY_SLOTS_A_WORKER = 2;                 // the ring's length, in pieces a worker
+
+// What a slot holds, in one atomic: CARRY_EMPTY; CARRY_WRITING while the parent fills it; 2p once
+// the snapshot of piece p is ready; 2p + 1 while a worker reads it.
+constexpr int CARRY_EMPTY = -1;
+constexpr int CARRY_WRITING = -2;
+
+struct CarrySlot {
+    std::atomic<int> state;
+    int frame;      // the frame the snapshot is before (its piece's first owned frame)
+    size_t bytes;   // of the packed snapshot
+};
+
+// The head of the shared mapping; the slots' bytes follow it, CARRY_SLOT_BYTES each.
+struct CarryShare {
+    std::atomic<int> next_piece;   // the piece whose snapshot the parent makes next
+    std::atomic<int> walked_to;    // the frame the parent's state is ready for
+    std::atomic<int> ended;        // 1 once the parent makes no more snapshots
+    int slots;                     // in the ring
+    CarrySlot slot[CARRY_SLOTS_A_WORKER * BATCH_MAX_JOBS];
+};
+
+static size_t carry_share_bytes(int slots)
+{
+    const size_t head = (sizeof(CarryShare) + 4095) & ~size_t{4095};
+    return head + static_cast<size_t>(slots) * CARRY_SLOT_BYTES;
+}
+
+static unsigned char* slot_bytes(CarryShare* share, int slot)
+{
+    const size_t head = (sizeof(CarryShare) + 4095) & ~size_t{4095};
+    return reinterpret_cast<unsigned char*>(share) + head + static_cast<size_t>(slot) * CARRY_SLOT_BYTES;
+}
+
+// The parent's side: the pieces in order and how far its walk has come.
+struct CarryAhead {
+    CarryShare* share = nullptr;     // null: no snapshots this run
+    std::vector<int> piece_begin;    // index in frames of each piece's first frame
+    FrameCarry last;                 // the state before the last piece handed, to go back to
+    int last_frame = 0;              // the frame `last` is before
+    FrameCarry start;                // the parent's own state after the first frame
+    int start_frame = 0;
+};
+
+// The pieces take_piece will hand out, by the index in frames of each one's first frame.
+static std::vector<int> plan_pieces(const SharedRun* shared)
+{
+    std::vector<int> begins;
+    for (int next = 1, take; (take = frames_to_take(shared->count - next, shared->jobs)) > 0; next += take)
+        begins.push_back(next);
+    return begins;
+}
+
+// Makes the mapping of the snapshots for the run's pieces; none when it cannot be made (the
+// workers walk).
+static void start_carrying(CarryAhead* ahead, const SharedRun* shared)
+{
+    ahead->piece_begin = plan_pieces(shared);
+    if (ahead->piece_begin.empty())
+        return;
+    const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
+                               static_cast<int>(ahead->piece_begin.size()));
+    void* mapping = mmap(nullptr, carry_share_bytes(slots), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    CarryShare* share = new (mapping) CarryShare;
+    // The workers' first pieces are not handed out: each worker walks to its own as it starts,
+    // all of them at once, while the parent is still starting the others.
+    share->next_piece.store(std::min(shared->jobs, static_cast<int>(ahead->piece_begin.size())));
+    share->walked_to.store(batch.next_state);
+    share->ended.store(0);
+    share->slots = slots;
+    for (int i = 0; i < slots; ++i) {
+        share->slot[i].state.store(CARRY_EMPTY);
+        share->slot[i].frame = -1;
+        share->slot[i].bytes = 0;
+    }
+    ahead->share = share;
+    capture_frame_carry(ahead->start);
+    ahead->start_frame = batch.next_state;
+    ahead->last_frame = -1;
+}
+
+// No more snapshots: the workers that wait for one walk instead.
+static void end_carrying(CarryAhead* ahead)
+{
+    if (ahead->share)
+        ahead->share->ended.store(1);
+}
+
+// Hands out the next piece's snapshot when its slot is free, walking the parent's state to it.
+// True when one was handed out; false when there is nothing to do now (its slot still holds a
+// piece no worker has taken, or the snapshots have ended).  The walk says nothing: each frame's
+// problems are said by the worker whose piece owns it, which meets them itself.
+static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
+{
+    CarryShare* share = ahead->share;
+    if (!share || share->ended.load())
+        return false;
+    const int piece = share->next_piece.load();
+    if (piece >= static_cast<int>(ahead->piece_begin.size()) || shared->failed.load() ||
+        batch_stop.signal) {
+        end_carrying(ahead);
+        return false;
+    }
+    CarrySlot& slot = share->slot[piece % share->slots];
+    int held = slot.state.load();
+    if (held != CARRY_EMPTY && (held < 0 || held % 2 != 0))
+        return false;   // being read
+    if (held >= 0 && shared->next_piece.load() <= ahead->piece_begin[static_cast<size_t>(held / 2)])
+        return false;   // its piece is still to be taken
+    const int frame = first_owned_frame(shared, ahead->piece_begin[static_cast<size_t>(piece)]);
+    const int spoken_from = batch.speaks_from;
+    batch.speaks_from = INT_MAX;
+    const int walked = bring_state_to(frame);
+    batch.speaks_from = spoken_from;
+    batch.current_frame = -1;
+    if (walked != 0) {
+        // A frame on the way cannot be gone through: the parent goes back to the last state it
+        // handed out, whole, for the workers it still starts.
+        if (ahead->last_frame >= 0) {
+            restore_frame_carry(ahead->last);
+            batch.next_state = ahead->last_frame;
+        } else {
+            restore_frame_carry(ahead->start);
+            batch.next_state = ahead->start_frame;
+        }
+        end_carrying(ahead);
+        return false;
+    }
+    capture_frame_carry(ahead->last);
+    ahead->last_frame = frame;
+    share->walked_to.store(frame);
+    if (!slot.state.compare_exchange_strong(held, CARRY_WRITING))
+        return false;   // a worker began to read it meanwhile: tried again next time
+    const size_t bytes = pack_frame_carry(ahead->last, slot_bytes(share, piece % share->slots),
+                                          CARRY_SLOT_BYTES);
+    if (bytes == 0) {
+        slot.state.store(CARRY_EMPTY);
+        end_carrying(ahead);
+        return false;
+    }
+    slot.frame = frame;
+    slot.bytes = bytes;
+    slot.state.store(2 * piece);
+    share->next_piece.store(piece + 1);
+    return true;
+}
+
+// The parent's state as it was after the first frame, and the mapping gone (the workers ended).
+static void stop_carrying(CarryAhead* ahead)
+{
+    if (!ahead->share)
+        return;
+    restore_frame_carry(ahead->start);
+    batch.next_state = ahead->start_frame;
+    const int slots = ahead->share->slots;
+    ahead->share->~CarryShare();
+    munmap(ahead->share, carry_share_bytes(slots));
+    ahead->share = nullptr;
+}
+
+// A worker's side: the piece starting at frames[begin] is brought to its first owned frame from
+// the snapshot the parent hands it, when one comes; waits for it while the parent's walk is at
+// least as far as this worker's state (walking itself would take longer).  Otherwise nothing is
+// done here and render_one walks.
+static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int begin, FrameCarry* carry)
+{
+    CarryShare* share = ahead->share;
+    const int frame = first_owned_frame(shared, begin);
+    if (!share || batch.next_state >= frame)
+        return;
+    const auto found = std::lower_bound(ahead->piece_begin.begin(), ahead->piece_begin.end(), begin);
+    if (found == ahead->piece_begin.end() || *found != begin)
+        return;
+    const int piece = static_cast<int>(found - ahead->piece_begin.begin());
+    CarrySlot& slot = share->slot[piece % share->slots];
+    for (;;) {
+        const bool handed_out = share->next_piece.load() > piece;   // read before the slot
+        int held = 2 * piece;
+        if (slot.state.compare_exchange_strong(held, 2 * piece + 1)) {
+            const bool taken = slot.frame == frame &&
+                               unpack_frame_carry(slot_bytes(share, piece % share->slots), slot.bytes, *carry);
+            slot.state.store(CARRY_EMPTY);
+            if (taken) {
+                restore_frame_carry(*carry);
+                batch.next_state = frame;
+            }
+            return;
+        }
+        if (handed_out || share->ended.load() || shared->failed.load() ||
+            batch_stop.signal || share->walked_to.load() < batch.next_state)
+            return;
+        const struct timespec pause = {0, 20000};   // 20 us: a walked frame takes about 100
+        nanosleep(&pause, nullptr);
+    }
+}
+
 // One worker process, forked with the state the run has after its first frame (the parent
 // rendered it).  It takes pieces one after the other until none is left, walking from where its
 // last piece ended over the frames other workers render (render_one's bring_state_to) and
@@ -63,7 +281,8 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // the parent (the parent is gone).  Its messages share the terminal with the parent's progress
 // bar, so they clear the bar's line first (bar_active is inherited).  Its frames are drawn in
 // this one thread: the workers already fill the cores.
-[[noreturn]] static void run_worker(SharedRun* shared, const char* output_dir, int pipe_fd, int slot)
+[[noreturn]] static void run_worker(SharedRun* shared, const CarryAhead* ahead, const char* output_dir,
+                                    int pipe_fd, int slot)
 {
     batch.worker_run = shared;
     batch.worker_in_flight = shared->in_flight[slot];
@@ -72,7 +291,9 @@ static int first_owned_frame(const SharedRun* shared, int begin)
     begin_flush_behind(true);
     int status = 0;
     int begin = 0, end = 0;
+    FrameCarry carry;
     while (status == 0 && !shared->failed.load() && !batch_stop.signal && take_piece(shared, &begin, &end)) {
+        take_handed_state(ahead, shared, begin, &carry);
         batch.speaks_from = first_owned_frame(shared, begin);
         for (int index = begin; index < end && !shared->failed.load() && !batch_stop.signal; ++index) {
             int frame = shared->frames[index];
@@ -104,7 +325,8 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 
 // Starts a worker of the run.  It ends with its parent (the kernel sends it SIGTERM when the
 // parent dies), and takes the stop signals as a worker.  Its pid, or -1.
-static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2], int slot)
+static pid_t start_worker(SharedRun* shared, const CarryAhead* ahead, const char* output_dir,
+                          int fds[2], int slot)
 {
     pid_t parent = getpid();
     fflush(stdout);
@@ -118,7 +340,7 @@ static pid_t start_worker(SharedRun* shared, const char* output_dir, int fds[2],
         _exit(BATCH_FAILED);
     signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
     close(fds[0]);
-    run_worker(shared, output_dir, fds[1], slot);
+    run_worker(shared, ahead, output_dir, fds[1], slot);
 }
 
 // The workers of one run, as the parent keeps them.
@@ -200,8 +422,11 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
         shared->next_piece.store(1);
     jobs = std::min(jobs, shared->count - 1);
     shared->jobs = jobs;
+    CarryAhead ahead;
+    if (result == 0 && jobs > 0)
+        start_carrying(&ahead, shared);
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
-        pid_t pid = start_worker(shared, output_dir, fds, workers.running);
+        pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
         if (pid < 0) {
             fprintf(stderr, "novanim-render: cannot start a worker: %s\n", strerror(errno));
             shared->failed.store(1);   // the workers already started stop after their frame
@@ -213,13 +438,18 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     }
     close(fds[1]);
     while (workers.running > 0 && !batch_stop.signal) {
-        take_reports(fds[0], p, 50, told);
+        // While snapshots are still to be handed out, the reports are looked at between them,
+        // and a slot still taken is tried again soon.
+        const bool handed = carry_ahead(&ahead, shared);
+        const bool carrying = ahead.share && !ahead.share->ended.load();
+        take_reports(fds[0], p, handed ? 0 : carrying ? 1 : 50, told);
         reap_workers(&workers, false);
     }
     if (batch_stop.signal)
         for (int i = 0; i < workers.running; ++i)
             kill(workers.pids[i], SIGTERM);
     reap_workers(&workers, true);
+    stop_carrying(&ahead);
     // Frames finished before the last worker ended.
     take_reports(fds[0], p, 0, told);
     close(fds[0]);

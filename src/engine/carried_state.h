@@ -95,3 +95,15 @@ void capture_frame_carry(FrameCarry& out);
 // Puts a snapshot back, so that the next frame drawn is drawn exactly as it was after the frame
 // the snapshot was taken behind.  The snapshot stays as it was and can be put back again.
 void restore_frame_carry(const FrameCarry& in);
+
+// A snapshot as bytes, to hand it to another process of the same run (a worker forked from this
+// one): pack_frame_carry writes it into at most `capacity` bytes, unpack_frame_carry reads it back.
+// The bytes hold the program's own records as they lie in memory, so they are read only by a
+// process of this very program and never kept in a file.  packed_frame_carry_bytes is the size
+// pack_frame_carry needs; pack_frame_carry returns the bytes written, or 0 (nothing usable) when
+// they do not fit.  unpack_frame_carry takes only what pack_frame_carry writes: a block that is
+// short, too long, of another kind or whose sizes do not add up is refused (false, `out` left
+// as it was).
+size_t packed_frame_carry_bytes(const FrameCarry& in);
+size_t pack_frame_carry(const FrameCarry& in, unsigned char* to, size_t capacity);
+bool unpack_frame_carry(const unsigned char* from, size_t bytes, FrameCarry& out);
