@@ -43,20 +43,29 @@ struct SampledPixels {
     int pixel_x(long long sx) const { return sx / k < width ? static_cast<int>(sx / k) : width - 1; }
     int pixel_y(long long sy) const { return sy / k < height ? static_cast<int>(sy / k) : height - 1; }
 
-    uint8_t state_at(int x, int y) const { return state[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    // The pixel's state as a renderer sees it: a pixel whose samples are made but all hold one
+    // colour counts as WHOLE, since blending over it once is blending over each of them.  So
+    // what is drawn does not hang on which pixels were opened before (all of them, or only
+    // those that needed it).
+    uint8_t state_at(int x, int y) const
+    {
+        const uint8_t raw = state[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return raw == SAMPLES && samples_alike(x, y) ? static_cast<uint8_t>(WHOLE) : raw;
+    }
+
+    // Whether the K x K samples of pixel (x, y) all hold the same colour.
+    bool samples_alike(int x, int y) const;
 
     // The colour a pixel shows now: its whole colour, its background, or the mean of its samples
     // (as the frame will be averaged down).
     Rgb colour(int x, int y) const;
 
-    // Whether pixel (x, y) is one colour (BACKGROUND or WHOLE), and which.
+    // Whether pixel (x, y) is of one colour (state_at is not SAMPLES), and which.
     bool uniform(int x, int y, Rgb* c) const
     {
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-        if (state[at] == SAMPLES)
+        if (state_at(x, y) == SAMPLES)
             return false;
-        const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
-        *c = {p[2], p[1], p[0]};
+        *c = colour(x, y);
         return true;
     }
 
