@@ -71,7 +71,7 @@ Rgb SampledPixels::colour(int x, int y) const
 {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
     if (state[at] != SAMPLES) {
-        const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
+        const uint8_t* p = state[at] == WHOLE ? whole + 3 * at : background_at(x, y);
         return {p[2], p[1], p[0]};
     }
     const int total = k * k;

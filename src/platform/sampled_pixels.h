@@ -32,7 +32,8 @@ struct SampledPixels {
     int width = 0, height = 0;              // frame pixels
     uint8_t* state = nullptr;               // a pixel's state, width a row
     uint8_t* whole = nullptr;               // blue, green, red a pixel: a WHOLE pixel's colour
-    uint8_t* background = nullptr;          // blue, green, red a pixel: the background
+    const uint8_t* background = nullptr;    // blue, green, red a pixel: the background, rows
+    ptrdiff_t background_stride = 0;        // background_stride bytes apart
     uint8_t* const* sample_lines = nullptr; // the sample image's rows
     int sample_width = 0, sample_height = 0;
     // Per frame row, the columns [first, end) outside which every pixel is BACKGROUND.
@@ -88,7 +89,7 @@ struct SampledPixels {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         if (state[at] == SAMPLES)
             return;
-        fill(x, y, (state[at] == WHOLE ? whole : background) + 3 * at);
+        fill(x, y, state[at] == WHOLE ? whole + 3 * at : background_at(x, y));
         state[at] = SAMPLES;
         touch(x, y);
     }
@@ -106,6 +107,12 @@ struct SampledPixels {
 
     // Sets every sample of pixel (x, y) to the colour at `bgr` (its state is left).
     void fill(int x, int y, const uint8_t* bgr);
+
+    // The background's colour at pixel (x, y).
+    const uint8_t* background_at(int x, int y) const
+    {
+        return background + static_cast<ptrdiff_t>(y) * background_stride + 3 * static_cast<ptrdiff_t>(x);
+    }
 
 private:
     void touch(int x, int y)
