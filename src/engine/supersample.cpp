@@ -155,6 +155,10 @@ int FrameSamples::before(int kind, int flags)
         plane.touched_first = touched_first.data();
         plane.touched_end = touched_end.data();
         samples_hold_picture_ = true;
+        if (samples_cover_whole_frame)
+            for (int y = 0; y < height_; ++y)
+                for (int x = 0; x < width_; ++x)
+                    plane.fill(x, y, &background[3 * (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x))]);
     }
     saved_->params = params;
     saved_->frame = frame_image;
@@ -200,10 +204,10 @@ void FrameSamples::cover(int kind, const KindStep& step)
     // picture, which keep the pixels wholly inside them whole.
     const bool opens_itself = kind == KIND_PLANET || kind == KIND_COMET ||
                               (kind == KIND_BITMAP && picture_quality().high);
-    if (opens_itself && !samples_cover_whole_frame)
+    if (opens_itself)
         return;
     long long reach[4];
-    if (!samples_cover_whole_frame && object_reach(kind, step, reach))
+    if (object_reach(kind, step, reach))
         plane.open_samples(reach[0], reach[1], reach[2], reach[3]);
     else
         plane.open_box(0, 0, width_, height_);
@@ -222,6 +226,8 @@ void FrameSamples::repeat_changed()
                 continue;
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
             pixel_states[at] = SampledPixels::BACKGROUND;
+            if (samples_cover_whole_frame)
+                plane.fill(x, y, now + 3 * x);
         }
     }
 }
@@ -230,13 +236,13 @@ void FrameSamples::repeat_changed()
 // its whole colour; a BACKGROUND pixel is left as the frame holds it.  K is a constant so that
 // the loops over a pixel's samples unroll.
 namespace {
-template <int K>
+template <int K, bool BackgroundSampled>
 void average_span(const uint8_t* const* lines, const uint8_t* state, const uint8_t* whole,
                   uint8_t* to, int x0, int x1)
 {
     constexpr int total = K * K;
     for (int x = x0; x < x1; ++x) {
-        if (state[x] == SampledPixels::BACKGROUND)
+        if (!BackgroundSampled && state[x] == SampledPixels::BACKGROUND)
             continue;
         uint8_t* q = to + 3 * x;
         if (state[x] == SampledPixels::WHOLE) {
@@ -266,8 +272,11 @@ void FrameSamples::average_down()
     const int k = k_, h = height_, w = width_;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
-    void (*const average)(const uint8_t* const*, const uint8_t*, const uint8_t*, uint8_t*, int,
-                          int) = k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
+    using Average = void (*)(const uint8_t* const*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
+    const bool all_columns = samples_cover_whole_frame;
+    const Average average =
+        all_columns ? (k == 2 ? average_span<2, true> : k == 3 ? average_span<3, true> : average_span<4, true>)
+                    : (k == 2 ? average_span<2, false> : k == 3 ? average_span<3, false> : average_span<4, false>);
     for_row_blocks(0, h, [=](long long first, long long end) {
         for (long long y = first; y < end; ++y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -275,7 +284,8 @@ void FrameSamples::average_down()
             for (int j = 0; j < k; ++j)
                 lines[j] = s->line[y * k + j];
             average(lines, &pixel_states[at], &whole_colours[3 * at], out->line[y],
-                    touched_first[static_cast<size_t>(y)], touched_end[static_cast<size_t>(y)]);
+                    all_columns ? 0 : touched_first[static_cast<size_t>(y)],
+                    all_columns ? w : touched_end[static_cast<size_t>(y)]);
         }
     });
 }

@@ -230,8 +230,11 @@ struct RingCell {
         PROFILE_CLEAR,    // that cell, cleared: the far corner is off the ring
         FACE_ON_SMOOTH,   // high quality: a face-on image read bilinearly at (c1, m1) / 256
         PROFILE_SMOOTH,   // high quality: a radial profile read bilinearly at (c1, m1) / 256
+        PROFILE_SPREAD,   // high quality, the middle of a whole pixel: a radial profile read K
+                          // times, from (c1, m1) / 256 in steps of (c2, m2) / 65536
     };
     static constexpr int FIXED = 256;   // the smooth readings' positions, in 1/256 of a cell
+    static constexpr int STEP_FIXED = 65536;   // the spread's steps, in 1/65536 of a cell
     int32_t c1 = 0, m1 = 0;        // the first sample's column and row
     int32_t c2 = 0, m2 = 0;        // the second sample's (the far corner), where read
     uint8_t reading = NOT_DRAWN;   // a Reading
@@ -242,17 +245,23 @@ struct RingCell {
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
 static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
+// Drawn by frame pixels (supersampled in high quality): each pixel's middle, and each pixel row's
+// cells of the samples of its pixels that take their samples one by one, in the order drawn.
+static PixelCache<RingCell> ring_pixel_cells;
+static PixelCache<std::vector<RingCell>> ring_edge_cells;
 bool ring_rows_visit_whole_box = false;
 
 void forget_kept_rings()
 {
     ring_cells.clear();
     ring_spans.clear();
+    ring_pixel_cells.clear();
+    ring_edge_cells.clear();
 }
 
 unsigned long long kept_rings_taken()
 {
-    return ring_cells.hits();
+    return ring_cells.hits() + ring_pixel_cells.hits();
 }
 
 // Every value a ring cell is worked out from, and nothing else: ring_cell reads only this, and
@@ -720,6 +729,12 @@ struct RingFrame {
     double near, stretch;
     double MWd, MHd, cos_rho, sin_rho;
     bool row_outlines;         // each row visits only its pixels that cross the ring's outlines
+    // Drawn by pixels: the kept middles (a row of the box's frame pixels after another, from
+    // pixel (pixel_left, pixel_top)) and each pixel row's kept sample cells; null: none kept.
+    RingCell* middles;
+    std::vector<RingCell>* edges;
+    long long pixel_left, pixel_top, pixel_count;   // pixel_count: frame pixels a row
+    bool pixels_kept;          // the middles and sample cells come from an earlier frame
 };
 
 // The values of box row `row` every pixel of it shares.
@@ -779,14 +794,10 @@ static void ring_rows(const RingFrame& f, long long row_first, long long row_end
     }
 }
 
-// One sample of a supersampled ring: column i of the clipped columns of box row `row`, found on
-// the ring, kept and blended on its own.
-static void ring_draw_sample(const RingFrame& f, long long row, const RingRow& r, long long i)
+// One sample of a supersampled ring: column i of the clipped columns of box row `row`, blended on
+// its own by its cell.
+static void ring_draw_sample(const RingFrame& f, long long row, long long i, const RingCell& cell)
 {
-    RingCell* const row_cells = f.cells ? f.cells + (row - f.rows.first) * f.col_count : nullptr;
-    const RingCell cell = f.cached ? row_cells[i] : ring_cell(f.g, f.turn, f.quick_reject, r, i);
-    if (row_cells && !f.cached)
-        row_cells[i] = cell;
     if (cell.reading == RingCell::NOT_DRAWN)
         return;
     const int x = static_cast<int>(f.left + f.cols.first + i);
@@ -847,6 +858,40 @@ struct RingPixel {
     long long px, py;   // the frame pixel
 };
 
+// Where the K readings of a whole pixel of a profile lie (ring_profile_pixel): across the pixel
+// along the way the profile's rows change, from the middle's reading (c1, m1) moved by the steps
+// from the middle sample to the pixel's centre.  Written into the middle's cell, which a still
+// ring keeps, so that a later frame reads the profile at once.
+static void ring_profile_spread(const RingFrame& f, const RingPixel& p, RingCell& middle)
+{
+    const long long K = f.K;
+    double slope[4];   // image columns and rows a sample across, then down
+    ring_reading_slopes(f, p.c0 + K / 2 - f.cols.first, p.rs[K / 2], slope);
+    const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
+    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
+    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
+    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
+    double ux = 1.0, uy = 0.0;
+    if (along > 0.0 && std::isfinite(along))
+        ux = slope[1] / along, uy = slope[3] / along;
+    const double k = static_cast<double>(K);
+    const double width = k * (std::fabs(ux) + std::fabs(uy));
+    // The readings at ((t + 1/2) / K - 1/2) width along (dc, dm), t = 0 to K - 1.
+    const double dc = slope[0] * ux + slope[2] * uy, dm = slope[1] * ux + slope[3] * uy;
+    const double first = (0.5 / k - 0.5) * width, step = width / k;
+    auto fixed = [](double v, double unit) {
+        constexpr double LIMIT = 2147483000.0;
+        return static_cast<int32_t>(std::isfinite(v) ? std::clamp(v * unit, -LIMIT, LIMIT) : 0.0);
+    };
+    middle.c1 = fixed(c_centre + dc * first, RingCell::FIXED);
+    middle.m1 = fixed(m_centre + dm * first, RingCell::FIXED);
+    middle.c2 = fixed(dc * step, RingCell::STEP_FIXED);
+    middle.m2 = fixed(dm * step, RingCell::STEP_FIXED);
+    middle.reading = RingCell::PROFILE_SPREAD;
+}
+
 // Supersampled in high quality, a frame pixel well inside the outer edge, off the line between
 // the halves and away from the edges of the planet's shadow finds its place on the ring (the
 // trigonometry and the shadow) once, at one sample near its middle; each of its samples reads the
@@ -894,6 +939,8 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         middle.in_shadow = ring_shadow_soft(g, depth);
     }
     ring_smooth_reading(g, middle, az + g.rho, R_);
+    if (middle.reading == RingCell::PROFILE_SMOOTH)
+        ring_profile_spread(f, p, middle);
     middle.whole = 1;
     return middle;
 }
@@ -930,25 +977,20 @@ static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int 
 
 // A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
 // it, so K readings spread over the pixel the way its rows change, averaged, are its colour,
-// blended over each of its samples.  (c_mid, m_mid) is the middle's reading, slope how it moves.
-static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const double slope[4],
-                               double c_mid, double m_mid, double shadow)
+// blended over each of its samples.  The middle's cell holds where they lie (ring_profile_spread).
+static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const RingCell& middle)
 {
     const long long K = f.K;
-    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
-    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
-    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
-    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
-    double ux = 1.0, uy = 0.0;
-    if (along > 0.0 && std::isfinite(along))
-        ux = slope[1] / along, uy = slope[3] / along;
-    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
+    const double c_first = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_first = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double c_step = static_cast<double>(middle.c2) / RingCell::STEP_FIXED;
+    const double m_step = static_cast<double>(middle.m2) / RingCell::STEP_FIXED;
+    const double shadow = middle.in_shadow / 255.0;
     double sum[3] = {0.0, 0.0, 0.0};
     for (long long t = 0; t < K; ++t) {
-        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
         double rgb[3];
-        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
-                        m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
+        const double n = static_cast<double>(t);
+        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_first + c_step * n, m_first + m_step * n, rgb);
         for (int c = 0; c < 3; ++c)
             sum[c] += rgb[c];
     }
@@ -996,6 +1038,10 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     // The image is read where the middle's reading moves to over the steps to it (the place in
     // the image is smooth over a pixel), so that the ring's fine gaps stay as smooth as the
     // samples make them.
+    if (middle.reading == RingCell::PROFILE_SPREAD) {
+        ring_profile_pixel(f, p, middle);
+        return;
+    }
     const long long K = f.K;
     const long long mid_row = p.r0 + K / 2, mid_col = p.c0 + K / 2;
     double slope[4];   // image columns and rows a sample across, then down
@@ -1003,10 +1049,6 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
     const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
     const double shadow = middle.in_shadow / 255.0;
-    if (middle.reading == RingCell::PROFILE_SMOOTH) {
-        ring_profile_pixel(f, p, slope, c_mid, m_mid, shadow);
-        return;
-    }
     open_pixel(f, p);
     const Sums plain = ring_sample(f.image, middle);
     for (long long row = p.r0; row < p.r1; ++row)
@@ -1159,6 +1201,10 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
         const long long r1 = std::min(rows.end, py * K + K - f.top);
         for (long long row = r0; row < r1; ++row)
             rs[row - r0] = ring_row(f.g, f.turn, row);
+        RingCell* const row_middles =
+            f.middles ? f.middles + (py - f.pixel_top) * f.pixel_count : nullptr;
+        std::vector<RingCell>* const row_edges = f.edges ? &f.edges[py - f.pixel_top] : nullptr;
+        size_t edge_at = 0;   // the next kept sample cell of the row
         const long long px0 = (f.left + cols.first) / K, px1 = (f.left + cols.end - 1) / K + 1;
         const RowPixels visit = ring_row_pixels(f, rs, r1 - r0, px0, px1);
         for (long long px = visit.first; px < visit.end; ++px) {
@@ -1168,21 +1214,29 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
             const long long c0 = std::max(cols.first, px * K - f.left);
             const long long c1 = std::min(cols.end, px * K + K - f.left);
             const RingPixel p{r0, r1, c0, c1, rs, px, py};
-            RingCell* const first_cell =
-                f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
             RingCell middle;
-            if (f.cached) {
-                middle = *first_cell;
-            } else if (r1 - r0 == K && c1 - c0 == K) {
-                middle = ring_pixel_middle(f, p);
-                if (first_cell)
-                    *first_cell = middle;
+            if (f.pixels_kept) {
+                middle = row_middles[px - f.pixel_left];
+            } else {
+                if (r1 - r0 == K && c1 - c0 == K)
+                    middle = ring_pixel_middle(f, p);
+                if (row_middles)
+                    row_middles[px - f.pixel_left] = middle;
             }
             if (!middle.whole) {
                 open_pixel(f, p);
                 for (long long row = r0; row < r1; ++row)
-                    for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
-                        ring_draw_sample(f, row, rs[row - r0], i);
+                    for (long long i = c0 - cols.first; i < c1 - cols.first; ++i) {
+                        RingCell cell;
+                        if (f.pixels_kept && edge_at < row_edges->size()) {
+                            cell = (*row_edges)[edge_at++];
+                        } else {
+                            cell = ring_cell(f.g, f.turn, f.quick_reject, rs[row - r0], i);
+                            if (row_edges && !f.pixels_kept)
+                                row_edges->push_back(cell);
+                        }
+                        ring_draw_sample(f, row, i, cell);
+                    }
             } else if (middle.reading != RingCell::NOT_DRAWN) {
                 ring_whole_pixel(f, p, middle);
             }
@@ -1210,23 +1264,48 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     double kept_weight[256];
     ring_kept_weights(ring.lighting_limit, kept_weight);
 
-    // A ring that stands still (and does not turn) samples the same cells of its image through
-    // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
-    // are kept under every value they are worked out from, and a later frame with the same values
-    // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
-    // out every frame.
     // Supersampled in high quality, the ring is drawn a frame pixel at a time (ring_pixel_rows).
     const long long K = g.samples;
     const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
     const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
     const double squeeze = turn.cos_t * turn.cos_t + g.q * g.q * turn.sin_t * turn.sin_t;
-    const bool row_outlines = by_pixels && !ring_rows_visit_whole_box && std::isfinite(g.a) && std::isfinite(squeeze) &&
-                              squeeze > 0.0 && std::isfinite(static_cast<double>(g.hw) + g.shift);
+    const bool row_outlines = by_pixels && !ring_rows_visit_whole_box && std::isfinite(g.a) &&
+                              std::isfinite(squeeze) && squeeze > 0.0 &&
+                              std::isfinite(static_cast<double>(g.hw) + g.shift);
     g.hole = row_outlines ? clear_hole_radius(g, image) : 0.0;
+
+    // A ring that stands still (and does not turn) samples the same cells of its image through
+    // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
+    // are kept under every value they are worked out from, and a later frame with the same values
+    // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
+    // out every frame.  Drawn by pixels, a pixel's middle is kept, and the cells of the samples
+    // only of the pixels that take them one by one.
     bool cached = false;
     const PixelKey key = PixelKey::of(g);
     RingCell* const cells =
-        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
+        by_pixels ? nullptr
+                  : ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count),
+                                    &cached);
+    const long long pixel_left = (left + cols.first) / K, pixel_top = (top + rows.first) / K;
+    const long long pixel_count = (left + cols.end - 1) / K + 1 - pixel_left;
+    const long long pixel_rows = (top + rows.end - 1) / K + 1 - pixel_top;
+    RingCell* middles = nullptr;
+    std::vector<RingCell>* edges = nullptr;
+    bool pixels_kept = false;
+    if (by_pixels) {
+        bool middles_filled = false, edges_filled = false;
+        middles = ring_pixel_cells.find(key, static_cast<size_t>(pixel_rows * pixel_count),
+                                        &middles_filled);
+        edges = ring_edge_cells.find(key, static_cast<size_t>(pixel_rows), &edges_filled);
+        if (!middles || !edges) {
+            middles = nullptr;
+            edges = nullptr;
+        }
+        pixels_kept = middles && middles_filled && edges_filled;
+        if (edges && !pixels_kept)
+            for (long long r = 0; r < pixel_rows; ++r)
+                edges[r].clear();
+    }
     // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
     // visits only each row's drawn columns, which the frame that has the cells at hand notes.
     bool spans_filled = false;
@@ -1251,7 +1330,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                       spans, use_spans, fill_spans, K,
                       0.75 * static_cast<double>(K) + 1.0,   // the half diagonal and the offset
                       stretch, static_cast<double>(g.MW), static_cast<double>(g.MH),
-                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD), row_outlines};
+                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD), row_outlines,
+                      middles, edges, pixel_left, pixel_top, pixel_count, pixels_kept};
     if (by_pixels)
         for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1,
                        [&f](long long first, long long end) { ring_pixel_rows(f, first, end); });
@@ -1260,6 +1340,10 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                        [&f](long long first, long long end) { ring_rows(f, first, end); });
     if (cells && !cached)
         ring_cells.mark_filled(cells);
+    if (middles && !pixels_kept) {
+        ring_pixel_cells.mark_filled(middles);
+        ring_edge_cells.mark_filled(edges);
+    }
     if (fill_spans)
         ring_spans.mark_filled(spans);
     preview.show(PreviewRule::DARK_AS_ZERO);
