@@ -158,7 +158,7 @@ int FrameSamples::before(int kind, int flags)
         if (samples_cover_whole_frame)
             for (int y = 0; y < height_; ++y)
                 for (int x = 0; x < width_; ++x)
-                    plane.fill(x, y, &background[3 * (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x))]);
+                    plane.fill(x, y, plane.background_at(x, y));
     }
     saved_->params = params;
     saved_->frame = frame_image;
