@@ -637,3 +637,58 @@ TEST_F(BitmapTest, HighQualityScalingUpLeavesNoDarkFringe)
     EXPECT_GT(middle.r, 60);
     EXPECT_LT(middle.r, 180);
 }
+
+// High quality, supersampled: a frame pixel all of whose samples read solid picture pixels is read
+// once over its span, and one whose samples all read clear ones is left alone.  Over a picture of
+// linear ramps (where the mean of a pixel's bilinear samples is the reading at its middle) with a
+// clear border and a clear gap, the samples drawn are those every sample drawn on its own draws,
+// and each frame pixel's mean is theirs to within a level, for each K, and scaled down as well as
+// up.
+TEST_F(BitmapTest, HighQualitySupersampledPixelsReadOnceMatchTheirSamples)
+{
+    constexpr int W = 24, H = 16;
+    std::vector<Rgb> pixels(static_cast<size_t>(W * H), {0, 0, 0});
+    for (int y = 2; y < H - 2; ++y)
+        for (int x = 2; x < W - 2; ++x)
+            if (!(x >= 10 && x < 12 && y >= 6 && y < 9))   // the gap
+                pixels[static_cast<size_t>(y * W + x)] = {20 + 9 * x, 30 + 12 * y, 200 - 4 * x - 3 * y};
+    true_picture(24, W, H, pixels);
+    I(I_BITMAP_X_CENTRE) = 203;
+    I(I_BITMAP_Y_CENTRE) = 157;
+    struct Case { int k; double scale; };
+    for (const Case c : {Case{2, 1.6}, Case{3, 1.6}, Case{4, 1.6}, Case{2, 5.0}, Case{3, 0.3}}) {
+        SCOPED_TRACE(::testing::Message() << "K " << c.k << " scale " << c.scale);
+        R(R_BITMAP_X_SCALE) = R(R_BITMAP_Y_SCALE) = c.scale * c.k;
+        auto drawn = [&](int samples) {
+            fill_frame(BACK);
+            last = prepare_bitmap(loaded_picture_view());
+            last.samples = samples;
+            render_bitmap_fine(last, frame_target(RENDER_TO_IMAGE));
+            return frame_bytes();
+        };
+        const std::vector<uint8_t> each = drawn(1), once = drawn(c.k);
+        const int k = c.k, row = 3 * frame_image->w;
+        int drawn_samples = 0, worst = 0;
+        for (int y = 0; y < frame_image->h; ++y)
+            for (int x = 0; x < frame_image->w; ++x) {
+                const size_t at = static_cast<size_t>(y * row + 3 * x);
+                const bool by_each = each[at] != BACK.b || each[at + 1] != BACK.g || each[at + 2] != BACK.r;
+                const bool by_once = once[at] != BACK.b || once[at + 1] != BACK.g || once[at + 2] != BACK.r;
+                ASSERT_EQ(by_each, by_once) << x << "," << y;
+                drawn_samples += by_each;
+            }
+        EXPECT_GT(drawn_samples, 200);
+        for (int py = 0; py + 1 < frame_image->h / k; ++py)
+            for (int px = 0; px + 1 < frame_image->w / k; ++px)
+                for (int ch = 0; ch < 3; ++ch) {
+                    int a = 0, b = 0;
+                    for (int y = py * k; y < py * k + k; ++y)
+                        for (int x = px * k; x < px * k + k; ++x) {
+                            a += each[static_cast<size_t>(y * row + 3 * x + ch)];
+                            b += once[static_cast<size_t>(y * row + 3 * x + ch)];
+                        }
+                    worst = std::max(worst, std::abs(a - b));
+                }
+        EXPECT_LE(worst, k * k);   // a level of the pixel's mean
+    }
+}

@@ -527,4 +527,69 @@ TEST_F(CometTest, KeptRadiiGiveTheCometDrawnAfresh)
     }
 }
 
+// Drawn supersampled (K x K samples a frame pixel), a pixel wholly inside the rim takes the colour
+// at its middle for all its samples and one wholly outside is left alone: for every shape, turned
+// or not, on wide pixels too and for each K, the samples drawn are those the comet drawn sample by
+// sample draws, and each frame pixel's mean is close to theirs.
+TEST_F(CometTest, SupersampledPixelsInsideTheRimTakeTheirMiddlesColour)
+{
+    struct Case { int type; double aspect, angle, pixel_aspect; int k; };
+    const Case cases[] = {
+        {COMET_COMA, 1.0, 0.0, 1.0, 2},      {COMET_HALO, 2.0, 20.0, 1.0, 3},
+        {COMET_TORUS, 1.5, -35.0, 0.83, 2},  {COMET_TAIL_LHS, 5.0, -8.0, 1.0, 3},
+        {COMET_TAIL_RHS, 4.0, 12.0, 1.2, 4}, {COMET_COMA, 0.6, 70.0, 1.0, 4},
+    };
+    I(I_COMET_X_CENTRE) = 300;
+    I(I_COMET_Y_CENTRE) = 240;
+    R(R_COMET_DIAMETER) = 90.0;
+    fill_frame(BACK);
+    const std::vector<uint8_t> back = frame_bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " aspect " << c.aspect << " angle "
+                                          << c.angle << " pixel aspect " << c.pixel_aspect << " K " << c.k);
+        I(I_COMET_TYPE) = c.type;
+        R(R_COMET_ASPECT_RATIO) = c.aspect;
+        R(R_COMET_TAIL_ANGLE) = c.angle;
+        R(R_ASPECT_RATIO) = c.pixel_aspect;
+        auto drawn = [&](int samples) {
+            fill_frame(BACK);
+            forget_kept_comets();
+            CometSetup comet = prepare_comet();
+            comet.samples = samples;
+            comet.shift = c.k % 2 == 0 ? -0.5 : 0.0;
+            render_comet(comet, frame_target(RENDER_TO_IMAGE));
+            return frame_bytes();
+        };
+        const std::vector<uint8_t> each = drawn(1), once = drawn(c.k);
+        int drawn_samples = 0;
+        for (size_t at = 0; at < each.size(); at += 3) {
+            const bool by_each = each[at] != back[at] || each[at + 1] != back[at + 1] || each[at + 2] != back[at + 2];
+            const bool by_once = once[at] != back[at] || once[at + 1] != back[at + 1] || once[at + 2] != back[at + 2];
+            ASSERT_EQ(by_each, by_once) << at / 3 % 640 << "," << at / 3 / 640;
+            drawn_samples += by_each;
+        }
+        EXPECT_GT(drawn_samples, 2000);
+        const int k = c.k, row = 3 * frame_image->w;
+        int worst = 0;
+        long long total = 0;
+        for (int py = 0; py < frame_image->h / k; ++py)
+            for (int px = 0; px < frame_image->w / k; ++px)
+                for (int ch = 0; ch < 3; ++ch) {
+                    int a = 0, b = 0;
+                    for (int y = py * k; y < py * k + k; ++y)
+                        for (int x = px * k; x < px * k + k; ++x) {
+                            a += each[static_cast<size_t>(y * row + 3 * x + ch)];
+                            b += once[static_cast<size_t>(y * row + 3 * x + ch)];
+                        }
+                    worst = std::max(worst, std::abs(a - b));
+                    total += std::abs(a - b);
+                }
+        // In levels of a pixel's mean: at most 8 anywhere (the head's middle, where the radius
+        // has its point), under half a level over the comet.
+        EXPECT_LE(worst, 8 * k * k);
+        const double pixels = 3.0 * drawn_samples / (k * k);
+        EXPECT_LT(static_cast<double>(total) / (k * k) / pixels, 0.5);
+    }
+}
+
 }  // namespace

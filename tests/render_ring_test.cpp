@@ -307,6 +307,56 @@ TEST_F(RingTest, RotationFollowsTheAbsoluteFrameNumber)
     EXPECT_EQ(a, picture(18, 3));
 }
 
+// Supersampled in high quality, each row of a ring visits only the pixels its outlines may reach
+// and leaves out those wholly in a profile's clear middle: over a frame of many colours, every
+// pass of rings tilted either way, seen from above and below, with wide pixels and each K, is the
+// frame the ring draws visiting every pixel of its box.
+TEST_F(RingTest, SupersampledRowsVisitingTheirOutlinesDrawTheWholeBoxesFrame)
+{
+    struct Case { int number; double pole, lat, aspect; int k; };
+    const Case cases[] = {
+        {RINGS + 255, 90, 30, 1.0, 2},   {RINGS + 255, 70, 30, 1.0, 3},
+        {RINGS + 255, 118, -20, 0.83, 2}, {RINGS + 255, 64, 6, 1.2, 4},
+        {0, 75, 25, 1.0, 2},              {0, 100, -12, 0.9, 3},
+        {1, 80, 35, 1.0, 2},              {RINGS + 255, 90, -3, 1.0, 3},
+    };
+    R(R_PLANET_DIAMETER) = 150;
+    T(T_PLANET_SHADOW) = 1;
+    const RingPass passes[] = {RING_LOCKED_BEHIND, RING_LOCKED_FRONT, RING_FREE};
+    for (const Case& c : cases)
+        for (RingPass pass : passes) {
+            SCOPED_TRACE(::testing::Message() << "ring " << c.number << " pole " << c.pole << " lat "
+                                              << c.lat << " aspect " << c.aspect << " K " << c.k
+                                              << " pass " << pass);
+            I(I_RING_NUMBER) = c.number;
+            R(R_PLANET_POLAR_ANGLE) = c.pole;
+            R(R_PLANET_LATITUDE) = c.lat;
+            R(R_ASPECT_RATIO) = c.aspect;
+            auto drawn = [&](bool whole_box) {
+                for (int y = 0; y < frame_image->h; ++y)
+                    for (int x = 0; x < frame_image->w; ++x)
+                        plot_frame_pixel(x, y, (x * 7) & 255, (y * 5) & 255, (x + y) & 255);
+                forget_kept_rings();
+                ring_rows_visit_whole_box = whole_box;
+                prepare();
+                RingSetup ring = set_up_ring(pass, planet);
+                ring.fine = 1;
+                ring.samples = c.k;
+                ring.shift = c.k % 2 == 0 ? -0.5 : 0.0;
+                render_ring(ring, frame_target(RENDER_TO_IMAGE));
+                ring_rows_visit_whole_box = false;
+                return frame_bytes();
+            };
+            const std::vector<uint8_t> whole = drawn(true);
+            const std::vector<uint8_t> outlined = drawn(false);
+            for (int y = 0; y < frame_image->h; ++y)
+                for (int x = 0; x < frame_image->w; ++x)
+                    plot_frame_pixel(x, y, (x * 7) & 255, (y * 5) & 255, (x + y) & 255);
+            EXPECT_NE(whole, frame_bytes());   // the ring drew
+            EXPECT_EQ(whole, outlined);
+        }
+}
+
 TEST_F(RingTest, UnsafeValuesNeitherCrashNorHang)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -109,13 +109,10 @@ void render_planet_step(KindStep& step)
         const RingSetup behind = set_up_ring(RING_LOCKED_BEHIND, step.planet);
         // Its shade is taken while its image is still in the map store.
         const RingShade shade = picture_quality().high ? ring_shade_of(behind) : RingShade{};
-        open_for_samples(step, target);
-        render_ring(behind, target);
+        render_ring(behind, target);   // (which makes the samples it blends itself)
         step.planet = set_up_planet_leaving_light();
         draw_globe(step, target, shade);
-        const RingSetup front = set_up_ring(RING_LOCKED_FRONT, step.planet);
-        open_for_samples(step, target);
-        render_ring(front, target);
+        render_ring(set_up_ring(RING_LOCKED_FRONT, step.planet), target);
     } else {
         draw_globe(step, target);
     }

@@ -13,6 +13,7 @@
 #include "model/params.h"
 #include "model/pixel_fields.h"
 #include "model/quality.h"
+#include "platform/file_cache.h"
 #include "platform/frame_image.h"
 #include "platform/report.h"
 #include "platform/row_threads.h"
@@ -24,15 +25,17 @@ namespace {
 // each frame would be hundreds of megabytes made and given back again.
 BITMAP* kept_samples = nullptr;
 
-// The background each pixel's samples were filled with (blue, green, red, row after row), and
-// the picture before a star field drawn over objects.
-std::vector<uint8_t> background;
+// The picture before a star field drawn over objects.
 std::vector<uint8_t> before_stars;
 
 // Each frame pixel's state and whole colour, and the rows' touched columns (platform/
-// sampled_pixels.h).  A sample of a BACKGROUND pixel is left from an earlier frame and never read.
+// sampled_pixels.h).  A sample of a BACKGROUND pixel is left from an earlier frame and never read;
+// so is a whole colour of a pixel that is not WHOLE (its memory is not cleared, nor even touched
+// where no pixel is ever whole).  The background is the FrameImage itself: while objects are
+// drawn into the samples it changes only where a star field drawn over them changes it, and
+// then the pixels it changed are BACKGROUND again.
 std::vector<uint8_t> pixel_states;
-std::vector<uint8_t> whole_colours;
+FileBytes whole_colours;
 std::vector<int> touched_first, touched_end;
 SampledPixels plane;
 
@@ -118,13 +121,22 @@ int FrameSamples::before(int kind, int flags)
         return flags;
     }
     if (!samples_hold_picture_) {
-        // The background so far; samples are filled from it as objects cover them.
-        const size_t row = static_cast<size_t>(width_) * 3;
-        background.resize(row * static_cast<size_t>(height_));
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&background[row * static_cast<size_t>(y)], frame_image->line[y], row);
+        // The background so far, in the FrameImage; samples are filled from it as objects
+        // cover them.  Every pixel BACKGROUND: those of the last frame's touched columns are
+        // cleared again (the others are), unless the frame's size changed.
         const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        pixel_states.assign(pixels, SampledPixels::BACKGROUND);
+        if (pixel_states.size() == pixels && touched_first.size() == static_cast<size_t>(height_)) {
+            for (int y = 0; y < height_; ++y) {
+                const int first = touched_first[static_cast<size_t>(y)];
+                const int end = touched_end[static_cast<size_t>(y)];
+                if (first < end)
+                    std::memset(&pixel_states[static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                                              static_cast<size_t>(first)],
+                                SampledPixels::BACKGROUND, static_cast<size_t>(end - first));
+            }
+        } else {
+            pixel_states.assign(pixels, SampledPixels::BACKGROUND);
+        }
         whole_colours.resize(3 * pixels);
         touched_first.assign(static_cast<size_t>(height_), width_);
         touched_end.assign(static_cast<size_t>(height_), 0);
@@ -134,13 +146,19 @@ int FrameSamples::before(int kind, int flags)
         plane.height = height_;
         plane.state = pixel_states.data();
         plane.whole = whole_colours.data();
-        plane.background = background.data();
+        plane.background = frame_image->line[0];
+        plane.background_stride =
+            frame_image->h > 1 ? frame_image->line[1] - frame_image->line[0] : static_cast<ptrdiff_t>(3 * width_);
         plane.sample_lines = kept_samples->line;
         plane.sample_width = kept_samples->w;
         plane.sample_height = kept_samples->h;
         plane.touched_first = touched_first.data();
         plane.touched_end = touched_end.data();
         samples_hold_picture_ = true;
+        if (samples_cover_whole_frame)
+            for (int y = 0; y < height_; ++y)
+                for (int x = 0; x < width_; ++x)
+                    plane.fill(x, y, plane.background_at(x, y));
     }
     saved_->params = params;
     saved_->frame = frame_image;
@@ -182,18 +200,21 @@ void FrameSamples::cover(int kind, const KindStep& step)
     if (!active() || kind == KIND_STAR_FIELD || !samples_hold_picture_)
         return;
     // The planet's step opens what its renderers that write samples only may touch itself
-    // (the high-quality globe keeps whole pixels).
-    if (kind == KIND_PLANET && !samples_cover_whole_frame)
+    // (the high-quality globe keeps whole pixels), and so do the comet and the high-quality
+    // picture, which keep the pixels wholly inside them whole.
+    const bool opens_itself = kind == KIND_PLANET || kind == KIND_COMET ||
+                              (kind == KIND_BITMAP && picture_quality().high);
+    if (opens_itself)
         return;
     long long reach[4];
-    if (!samples_cover_whole_frame && object_reach(kind, step, reach))
+    if (object_reach(kind, step, reach))
         plane.open_samples(reach[0], reach[1], reach[2], reach[3]);
     else
         plane.open_box(0, 0, width_, height_);
 }
 
-// The pixels a star field changed: their background is what it left, and their samples are that
-// background again (the frame holds it).
+// The pixels a star field changed are BACKGROUND again: their background is what it left in the
+// frame.
 void FrameSamples::repeat_changed()
 {
     const size_t row = static_cast<size_t>(width_) * 3;
@@ -204,8 +225,9 @@ void FrameSamples::repeat_changed()
             if (std::memcmp(now + 3 * x, was + 3 * x, 3) == 0)
                 continue;
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-            std::memcpy(&background[3 * at], now + 3 * x, 3);
             pixel_states[at] = SampledPixels::BACKGROUND;
+            if (samples_cover_whole_frame)
+                plane.fill(x, y, now + 3 * x);
         }
     }
 }
@@ -214,13 +236,13 @@ void FrameSamples::repeat_changed()
 // its whole colour; a BACKGROUND pixel is left as the frame holds it.  K is a constant so that
 // the loops over a pixel's samples unroll.
 namespace {
-template <int K>
+template <int K, bool BackgroundSampled>
 void average_span(const uint8_t* const* lines, const uint8_t* state, const uint8_t* whole,
                   uint8_t* to, int x0, int x1)
 {
     constexpr int total = K * K;
     for (int x = x0; x < x1; ++x) {
-        if (state[x] == SampledPixels::BACKGROUND)
+        if (!BackgroundSampled && state[x] == SampledPixels::BACKGROUND)
             continue;
         uint8_t* q = to + 3 * x;
         if (state[x] == SampledPixels::WHOLE) {
@@ -250,8 +272,11 @@ void FrameSamples::average_down()
     const int k = k_, h = height_, w = width_;
     const BITMAP* s = kept_samples;
     BITMAP* out = frame_image;
-    void (*const average)(const uint8_t* const*, const uint8_t*, const uint8_t*, uint8_t*, int,
-                          int) = k == 2 ? average_span<2> : k == 3 ? average_span<3> : average_span<4>;
+    using Average = void (*)(const uint8_t* const*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
+    const bool all_columns = samples_cover_whole_frame;
+    const Average average =
+        all_columns ? (k == 2 ? average_span<2, true> : k == 3 ? average_span<3, true> : average_span<4, true>)
+                    : (k == 2 ? average_span<2, false> : k == 3 ? average_span<3, false> : average_span<4, false>);
     for_row_blocks(0, h, [=](long long first, long long end) {
         for (long long y = first; y < end; ++y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -259,7 +284,8 @@ void FrameSamples::average_down()
             for (int j = 0; j < k; ++j)
                 lines[j] = s->line[y * k + j];
             average(lines, &pixel_states[at], &whole_colours[3 * at], out->line[y],
-                    touched_first[static_cast<size_t>(y)], touched_end[static_cast<size_t>(y)]);
+                    all_columns ? 0 : touched_first[static_cast<size_t>(y)],
+                    all_columns ? w : touched_end[static_cast<size_t>(y)]);
         }
     });
 }

@@ -21,8 +21,10 @@ struct KindStep;
 int fitting_antialias(int wanted, int width, int height);
 constexpr long long SAMPLES_MAX = 128LL * 1024 * 1024;   // samples of one frame, 384 MiB
 
-// When set, every object covers the whole frame's samples, whatever it may touch: the frame a
-// test compares the covered frames with.
+// When set, the samples of every pixel no object has opened hold its background and are averaged
+// down too, so that a sample an object writes outside the pixels opened for it shows in the
+// frame (it is lost otherwise): the frame a test compares the covered frames with.  Which pixels
+// are opened, kept whole or left alone is the same either way.
 extern bool samples_cover_whole_frame;
 
 // The supersampling of one frame, from the first object to the last.  Inactive (everything

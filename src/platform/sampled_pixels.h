@@ -32,7 +32,8 @@ struct SampledPixels {
     int width = 0, height = 0;              // frame pixels
     uint8_t* state = nullptr;               // a pixel's state, width a row
     uint8_t* whole = nullptr;               // blue, green, red a pixel: a WHOLE pixel's colour
-    uint8_t* background = nullptr;          // blue, green, red a pixel: the background
+    const uint8_t* background = nullptr;    // blue, green, red a pixel: the background, rows
+    ptrdiff_t background_stride = 0;        // background_stride bytes apart
     uint8_t* const* sample_lines = nullptr; // the sample image's rows
     int sample_width = 0, sample_height = 0;
     // Per frame row, the columns [first, end) outside which every pixel is BACKGROUND.
@@ -43,20 +44,47 @@ struct SampledPixels {
     int pixel_x(long long sx) const { return sx / k < width ? static_cast<int>(sx / k) : width - 1; }
     int pixel_y(long long sy) const { return sy / k < height ? static_cast<int>(sy / k) : height - 1; }
 
-    uint8_t state_at(int x, int y) const { return state[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    // The pixel's state as a renderer sees it: a pixel whose samples are made but all hold one
+    // colour counts as WHOLE, since blending over it once is blending over each of them.  So
+    // what is drawn does not hang on which pixels were opened before (all of them, or only
+    // those that needed it).
+    uint8_t state_at(int x, int y) const
+    {
+        const uint8_t raw = state[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return raw == SAMPLES && samples_alike(x, y) ? static_cast<uint8_t>(WHOLE) : raw;
+    }
+
+    // Whether the K x K samples of pixel (x, y) all hold the same colour.
+    bool samples_alike(int x, int y) const;
 
     // The colour a pixel shows now: its whole colour, its background, or the mean of its samples
     // (as the frame will be averaged down).
     Rgb colour(int x, int y) const;
 
-    // Whether pixel (x, y) is one colour (BACKGROUND or WHOLE), and which.
+    // Whether pixel (x, y) is one colour (BACKGROUND, WHOLE, or SAMPLES all alike), and which:
+    // whether a pixel's samples were made or not, a renderer that draws over one colour draws the
+    // same.
     bool uniform(int x, int y, Rgb* c) const
     {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         if (state[at] == SAMPLES)
-            return false;
+            return samples_alike(x, y, c);
         const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
         *c = {p[2], p[1], p[0]};
+        return true;
+    }
+
+    // Whether the K x K samples pixel (x, y) averages down all hold one colour, and which.
+    bool samples_alike(int x, int y, Rgb* c) const
+    {
+        const uint8_t* first = sample_lines[y * k] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
+        for (int j = 0; j < k; ++j) {
+            const uint8_t* p = sample_lines[y * k + j] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
+            for (int i = 0; i < k; ++i, p += 3)
+                if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                    return false;
+        }
+        *c = {first[2], first[1], first[0]};
         return true;
     }
 
@@ -79,7 +107,7 @@ struct SampledPixels {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         if (state[at] == SAMPLES)
             return;
-        fill(x, y, (state[at] == WHOLE ? whole : background) + 3 * at);
+        fill(x, y, state[at] == WHOLE ? whole + 3 * at : background_at(x, y));
         state[at] = SAMPLES;
         touch(x, y);
     }
@@ -97,6 +125,12 @@ struct SampledPixels {
 
     // Sets every sample of pixel (x, y) to the colour at `bgr` (its state is left).
     void fill(int x, int y, const uint8_t* bgr);
+
+    // The background's colour at pixel (x, y).
+    const uint8_t* background_at(int x, int y) const
+    {
+        return background + static_cast<ptrdiff_t>(y) * background_stride + 3 * static_cast<ptrdiff_t>(x);
+    }
 
 private:
     void touch(int x, int y)

@@ -81,6 +81,7 @@ BitmapSetup prepare_bitmap(const PictureView& picture)
     const int fade = I(I_BITMAP_FADE_FUNCTION);
     p.light = faded_light(R(R_BITMAP_LIGHTING), fade, object_start_frame, object_end_frame);
     p.fade_floor = fade == FADE_IN || fade == FADE_OUT ? 1.0 - p.light : 0.0;
+    p.samples = pixel_scale();
     return p;
 }
 

@@ -29,6 +29,7 @@ struct BitmapSetup {
     double light;             // LIGHTING, faded over the bitmap's frame range
     double fade_floor;        // the transparency a fade sets (0 without a fade)
     PictureView picture;      // the picture (rows owned by its reader: drawn before the next load)
+    int samples;              // K: samples a frame pixel takes each way while supersampled, else 1
     int travelled;            // 1 when placed by its travel: `placement` is where it went
     ViewPlacement placement;
 };

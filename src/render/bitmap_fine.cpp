@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/sampled_pixels.h"
 
 namespace {
 
@@ -80,6 +83,72 @@ double ramp_transparency(const BitmapSetup& p, int width, int height, int column
     return std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
 }
 
+// The picture's clear pixels (black, where black is the background) counted over rectangles:
+// sums[(y) * (w + 1) + x] is how many lie above row y and left of column x.
+struct ClearCounts {
+    long long w = 0, h = 0;
+    std::vector<int> sums;
+
+    explicit ClearCounts(const BitmapSetup& p) : w(p.picture.width), h(p.picture.height)
+    {
+        sums.assign(static_cast<size_t>((w + 1) * (h + 1)), 0);
+        for (long long y = 0; y < h; ++y) {
+            int row = 0;
+            for (long long x = 0; x < w; ++x) {
+                int r = 0, g = 0, b = 0;
+                if (p.skip_black)
+                    p.picture.colour(static_cast<int>(x), static_cast<int>(y), &r, &g, &b);
+                row += p.skip_black && r + g + b == 0 ? 1 : 0;
+                at(x + 1, y + 1) = at(x + 1, y) + row;
+            }
+        }
+    }
+    int& at(long long x, long long y) { return sums[static_cast<size_t>(y * (w + 1) + x)]; }
+    int of(long long x, long long y) const { return sums[static_cast<size_t>(y * (w + 1) + x)]; }
+
+    // Whether picture pixels x0 to x1 and y0 to y1 (both ends in) are all inside the picture and
+    // none of them clear.
+    bool solid(long long x0, long long y0, long long x1, long long y1) const
+    {
+        if (x0 < 0 || y0 < 0 || x1 >= w || y1 >= h || x1 < x0 || y1 < y0)
+            return false;
+        return count(x0, y0, x1, y1) == 0;
+    }
+
+    // Whether none of those pixels is a solid one of the picture (outside it is clear too).
+    bool clear_only(long long x0, long long y0, long long x1, long long y1) const
+    {
+        x0 = std::max(x0, 0LL), y0 = std::max(y0, 0LL);
+        x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
+        if (x1 < x0 || y1 < y0)
+            return true;
+        return count(x0, y0, x1, y1) == (x1 - x0 + 1) * (y1 - y0 + 1);
+    }
+
+private:
+    long long count(long long x0, long long y0, long long x1, long long y1) const
+    {
+        return of(x1 + 1, y1 + 1) - of(x0, y1 + 1) - of(x1 + 1, y0) + of(x0, y0);
+    }
+};
+
+// The picture's colour blended over `under` by `own`, the share it hides.
+Rgb blend_colour(Rgb under, const double (&rgb)[3], double own)
+{
+    const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
+                            static_cast<double>(under.b)};
+    int out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::clamp(static_cast<int>(back[i] + (rgb[i] - back[i]) * own + 0.5), 0, 255);
+    return {out[0], out[1], out[2]};
+}
+
+// The picture's colour blended over sample (x, y).
+Rgb blend_over(const FrameTarget& target, int x, int y, const double (&rgb)[3], double own)
+{
+    return blend_colour(target.get(x, y), rgb, own);
+}
+
 }  // namespace
 
 int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
@@ -99,6 +168,108 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
     const long long first_y = std::max<long long>(0, static_cast<long long>(std::floor(y0)));
     const long long end_y = std::min<long long>(target.height, static_cast<long long>(std::ceil(y0 + p.sh)));
     const double wx = 1.0 / p.xs, wy = 1.0 / p.ys;   // picture pixels a frame pixel spans
+    // The picture's colour over (x, y) read about (sx, sy) over (span_x, span_y) picture pixels,
+    // its ramp taken at (x, y); false where it is clear there.
+    auto lit_colour = [&](long long x, long long y, double sx, double sy, double span_x,
+                          double span_y, double (&rgb)[3], double* own) {
+        const Covered c = read_picture(p, sx, sy, span_x, span_y);
+        if (!(c.cover > 0.0))
+            return false;   // the picture's background: the frame shows through
+        // The picture's own colour there, lit.
+        rgb[0] = c.r / c.cover, rgb[1] = c.g / c.cover, rgb[2] = c.b / c.cover;
+        int lit = 0;
+        for (double& v : rgb) {
+            v = std::clamp(p.light * v, 0.0, 255.0);
+            lit += static_cast<int>(v);
+        }
+        const double t = ramp_transparency(p, width, height, static_cast<int>(x - left),
+                                           static_cast<int>(y - top), lit);
+        *own = std::min(1.0, c.cover) * (1.0 - t);   // how much the picture hides
+        return true;
+    };
+    const long long K = std::clamp(p.samples, 1, 4);
+    // Drawn supersampled, a frame pixel (K x K samples) whose samples all read solid picture
+    // pixels is read once, over its whole span, and that colour blended over each sample; only
+    // the pixels at the picture's edges and by its clear pixels take every sample.
+    const ClearCounts clear = K > 1 ? ClearCounts(p) : ClearCounts(BitmapSetup{});
+    // A frame kept as whole pixels (platform/sampled_pixels.h): the pixel owning sample (x, y)
+    // has its samples made before one of them is blended.
+    auto open = [&target](long long x, long long y) {
+        if (SampledPixels* const sampled = target.sampled)
+            sampled->open(sampled->pixel_x(x), sampled->pixel_y(y));
+    };
+    if (target.sampled && K <= 1)
+        target.sampled->open_samples(first_x, first_y, end_x, end_y);
+    auto whole_pixel = [&](long long px, long long py) {
+        const long long sx0 = px * K, sy0 = py * K;
+        if (sx0 < first_x || sy0 < first_y || sx0 + K > end_x || sy0 + K > end_y)
+            return false;
+        // The picture pixels any of its readings may take, with room to spare.
+        const double reach_x = std::max(wx, 1.0) / 2.0 + 0.5, reach_y = std::max(wy, 1.0) / 2.0 + 0.5;
+        const double ax = (static_cast<double>(sx0) - x0) * wx - reach_x;
+        const double bx = (static_cast<double>(sx0 + K) - x0) * wx + reach_x;
+        const double ay = (static_cast<double>(sy0) - y0) * wy - reach_y;
+        const double by = (static_cast<double>(sy0 + K) - y0) * wy + reach_y;
+        if (!(std::fabs(ax) < 1e9 && std::fabs(bx) < 1e9 && std::fabs(ay) < 1e9 && std::fabs(by) < 1e9))
+            return false;
+        const long long pa_x = static_cast<long long>(std::floor(ax)), pa_y = static_cast<long long>(std::floor(ay));
+        const long long pb_x = static_cast<long long>(std::ceil(bx)), pb_y = static_cast<long long>(std::ceil(by));
+        if (clear.clear_only(pa_x, pa_y, pb_x, pb_y))
+            return true;   // every reading is clear: the frame shows through
+        if (!clear.solid(pa_x, pa_y, pb_x, pb_y))
+            return false;
+        const double k = static_cast<double>(K);
+        double rgb[3], own;
+        if (!lit_colour(sx0 + K / 2, sy0 + K / 2, (static_cast<double>(sx0) + k / 2.0 - x0) * wx,
+                        (static_cast<double>(sy0) + k / 2.0 - y0) * wy, wx * k, wy * k, rgb, &own))
+            return true;
+        SampledPixels* const sampled = target.sampled;
+        Rgb under;
+        if (sampled && px < sampled->width && py < sampled->height &&
+            sampled->uniform(static_cast<int>(px), static_cast<int>(py), &under)) {
+            // Its samples hold one colour: so does the blend, kept once.
+            sampled->put_whole(static_cast<int>(px), static_cast<int>(py), blend_colour(under, rgb, own));
+            return true;
+        }
+        open(sx0, sy0);
+        const int x_first = static_cast<int>(sx0), y_first = static_cast<int>(sy0);
+        const int n = static_cast<int>(K);
+        // The samples under a pixel mostly hold one colour: blended once.
+        bool alike = true;
+        const Rgb first = target.get(x_first, y_first);
+        for (int y = y_first; y < y_first + n && alike; ++y)
+            for (int x = x_first; x < x_first + n && alike; ++x)
+                alike = target.get(x, y) == first;
+        const Rgb once = blend_over(target, x_first, y_first, rgb, own);
+        for (int y = y_first; y < y_first + n; ++y)
+            for (int x = x_first; x < x_first + n; ++x) {
+                const Rgb colour = alike ? once : blend_over(target, x, y, rgb, own);
+                if (target.to_image)
+                    target.put(x, y, colour);
+                target.show(x, y, colour, PreviewRule::AS_IS);
+            }
+        return true;
+    };
+    if (K > 1) {
+        for (long long py = first_y / K; py <= (end_y - 1) / K && first_y < end_y; ++py)
+            for (long long px = first_x / K; px <= (end_x - 1) / K && first_x < end_x; ++px) {
+                if (whole_pixel(px, py))
+                    continue;
+                for (long long y = std::max(first_y, py * K); y < std::min(end_y, py * K + K); ++y)
+                    for (long long x = std::max(first_x, px * K); x < std::min(end_x, px * K + K); ++x) {
+                        double rgb[3], own;
+                        if (!lit_colour(x, y, (static_cast<double>(x) + 0.5 - x0) * wx,
+                                        (static_cast<double>(y) + 0.5 - y0) * wy, wx, wy, rgb, &own))
+                            continue;
+                        open(x, y);
+                        const Rgb colour = blend_over(target, static_cast<int>(x), static_cast<int>(y), rgb, own);
+                        if (target.to_image)
+                            target.put(static_cast<int>(x), static_cast<int>(y), colour);
+                        target.show(static_cast<int>(x), static_cast<int>(y), colour, PreviewRule::AS_IS);
+                    }
+            }
+        return 0;
+    }
     for (long long y = first_y; y < end_y; ++y) {
         for (long long x = first_x; x < end_x; ++x) {
             const Covered c = read_picture(p, (static_cast<double>(x) + 0.5 - x0) * wx,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "model/angles.h"
 #include "model/defaults.h"
@@ -13,6 +14,7 @@
 #include "model/params.h"
 #include "model/pixel_fields.h"
 #include "platform/frame_target.h"
+#include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 
@@ -130,6 +132,7 @@ CometSetup prepare_comet()
     p.mid = table_colour(I(I_COMET_MID_COLOUR));
     p.edge = table_colour(I(I_COMET_EDGE_COLOUR));
     p.shift = placement_shift();
+    p.samples = pixel_scale();
     return p;
 }
 
@@ -230,6 +233,105 @@ static Rgb comet_colour(const CometSetup& p, int type, double b, double* kept)
     return {channel((1.0 - t) * red), channel((1.0 - t) * green), channel((1.0 - t) * blue)};
 }
 
+// The most a shape's radius changes over a pixel of its own coordinates: the radius is a length
+// scaled along each axis (by 1 / hw and q / hw, or, for a tail comet, by 1 / hh round the head
+// and by 1 / tail_len and 1 / hh along the tail).
+static double radius_slope(const CometShape& c)
+{
+    if (c.type == COMET_TAIL_RHS || c.type == COMET_TAIL_LHS)
+        return std::max(1.0 / c.hh, 1.0 / c.tail_len);
+    return std::max(1.0, std::fabs(c.q)) / c.hw;
+}
+
+// A comet drawn supersampled (K x K samples a frame pixel): its radius changes smoothly, so a frame
+// pixel whose samples all lie inside its rim, by the radius at the pixel's middle and how far the
+// radius can change from there, takes that one radius and colour for all of them, and one whose
+// samples all lie outside is left alone; only the pixels its rim crosses take every sample.
+template <class RadiusAt, class PlainRadiusAt, class ColourAt>
+static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const FrameTarget& target,
+                            BoxSpan rows, BoxSpan cols, int64_t top, int64_t left,
+                            const RadiusAt& radius_at, const PlainRadiusAt& plain_radius_at,
+                            const ColourAt& colour_at)
+{
+    const long long K = p.samples;
+    const double half = static_cast<double>(K - 1) / 2.0;   // samples from the middle to the last
+    const double reach =
+        radius_slope(shape) * std::hypot(half / p.aspect, half) * (1.0 + 1e-9) + 1e-9;
+    const bool usable = std::isfinite(reach);
+    const long long y_first = top + rows.first, y_end = top + rows.end;
+    const long long x_first = left + cols.first, x_end = left + cols.end;
+    // A frame kept as whole pixels (platform/sampled_pixels.h): the pixel owning sample (x, y)
+    // has its samples made before one of them is blended.
+    SampledPixels* const sampled = target.sampled;
+    auto open = [sampled](long long x, long long y) {
+        if (sampled)
+            sampled->open(sampled->pixel_x(x), sampled->pixel_y(y));
+    };
+    auto draw = [&target](long long x, long long y, Rgb own, double t) {
+        const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+        const Rgb out = target.over(xi, yi, own, t);
+        target.put(xi, yi, out);
+        target.show(xi, yi, out, PreviewRule::AS_IS);
+    };
+    for (long long py = y_first / K; py <= (y_end - 1) / K && y_first < y_end; ++py)
+        for (long long px = x_first / K; px <= (x_end - 1) / K && x_first < x_end; ++px) {
+            const long long sy = py * K, sx = px * K;
+            const bool full = sy >= y_first && sy + K <= y_end && sx >= x_first && sx + K <= x_end;
+            if (full && usable) {
+                const double row = static_cast<double>(sy - top) + half;
+                const double col = static_cast<double>(sx - left) + half;
+                if (plain_radius_at(row, col) - reach > 1.0)
+                    continue;   // surely wholly outside, by the rotation alone
+                const double b = radius_at(row, col, false);
+                if (b - reach > 1.0)
+                    continue;   // wholly outside
+                if (b + reach <= 1.0) {
+                    // Wholly inside: the middle's colour over every sample, blended once where
+                    // they all hold one colour, and kept once where the frame keeps them so.
+                    double t;
+                    const Rgb own = colour_at(b, &t);
+                    Rgb under;
+                    if (sampled && px < sampled->width && py < sampled->height &&
+                        sampled->uniform(static_cast<int>(px), static_cast<int>(py), &under)) {
+                        auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
+                        sampled->put_whole(static_cast<int>(px), static_cast<int>(py),
+                                           {one(own.r, under.r), one(own.g, under.g), one(own.b, under.b)});
+                        continue;
+                    }
+                    open(sx, sy);
+                    const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+                    const Rgb first = target.get(x0, y0);
+                    bool alike = true;
+                    for (long long y = sy; y < sy + K && alike; ++y)
+                        for (long long x = sx; x < sx + K && alike; ++x)
+                            alike = target.get(static_cast<int>(x), static_cast<int>(y)) == first;
+                    const Rgb once = target.over(x0, y0, own, t);
+                    for (long long y = sy; y < sy + K; ++y)
+                        for (long long x = sx; x < sx + K; ++x) {
+                            if (!alike) {
+                                draw(x, y, own, t);
+                                continue;
+                            }
+                            target.put(static_cast<int>(x), static_cast<int>(y), once);
+                            target.show(static_cast<int>(x), static_cast<int>(y), once, PreviewRule::AS_IS);
+                        }
+                    continue;
+                }
+            }
+            for (long long y = std::max(y_first, sy); y < std::min(y_end, sy + K); ++y)
+                for (long long x = std::max(x_first, sx); x < std::min(x_end, sx + K); ++x) {
+                    const double b =
+                        radius_at(static_cast<double>(y - top), static_cast<double>(x - left), true);
+                    if (!(b <= 1.0))
+                        continue;
+                    open(x, y);
+                    double t;
+                    const Rgb own = colour_at(b, &t);
+                    draw(x, y, own, t);
+                }
+        }
+}
+
 int render_comet(const CometSetup& p, const FrameTarget& target)
 {
     const double asp = p.aspect;   // screen pixel aspect
@@ -269,6 +371,46 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
                        std::isfinite(farthest / smallest);
     const double outside_margin = quick ? 1e-9 * (1.0 + farthest / smallest) : 0.0;
     const double turn_cos = std::cos(p.tail_angle * k), turn_sin = std::sin(p.tail_angle * k);
+
+    // The pixel at box column col, row `row`: its radius in the shape.
+    // (surely_outside: a pixel the rotation puts past the rim may be given 2 for its radius.)
+    auto radius_at = [&](double row, double col, bool surely_outside) {
+        const double dy = (static_cast<double>(hb / 2) - row) + p.shift;   // positive upward
+        const double dx = ((col - static_cast<double>(wb / 2)) - p.shift) / asp;
+        if (surely_outside && quick && dx != 0.0 &&
+            comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
+                1.0 + outside_margin)
+            return 2.0;
+        // Shape coordinates: the pixel turned back by the tail angle.
+        double u = dx, v = dy;
+        if (p.tail_angle != 0.0) {
+            const double r = std::hypot(dx, dy);
+            double a = 0.0;
+            angle_deg(dx, dy, &a);
+            const double g = (a - p.tail_angle) * k;
+            u = std::cos(g) * r;
+            v = std::sin(g) * r;
+        }
+        return comet_radius(shape, u, v);
+    };
+    auto colour_at = [&](double b, double* t) { return comet_colour(p, shape.type, b, t); };
+    // The radius by the rotation alone (within outside_margin of the turned pixel's), or a NaN
+    // where that is not used.
+    auto plain_radius_at = [&](double row, double col) -> double {
+        const double dy = (static_cast<double>(hb / 2) - row) + p.shift;
+        const double dx = ((col - static_cast<double>(wb / 2)) - p.shift) / asp;
+        if (!quick)
+            return std::numeric_limits<double>::quiet_NaN();
+        return comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) -
+               outside_margin;
+    };
+    if (target.sampled && !(p.samples > 1 && p.samples <= 4))
+        target.sampled->open_samples(left + cols.first, top + rows.first, left + cols.end,
+                                     top + rows.end);
+    if (p.samples > 1 && p.samples <= 4) {
+        comet_by_pixels(p, shape, target, rows, cols, top, left, radius_at, plain_radius_at, colour_at);
+        return 0;
+    }
 
     const CometGeometry geometry{shape.type, shape.hw,     shape.q, shape.hh, shape.tail_len,
                                  p.tail_angle, asp,        p.shift, wb,       hb,

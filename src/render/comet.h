@@ -23,6 +23,7 @@ struct CometSetup {
     ViewPlacement placement;
     double shift;        // how far the exact centre lies from (cx, cy): -0.5 while the frame is
                          // supersampled with an even K, else 0 (model/pixel_fields.h)
+    int samples;         // K: samples a frame pixel takes each way while supersampled, else 1
 };
 
 // The comet of the parameter set for THIS FRAME: placed in the view and lit; changes nothing.

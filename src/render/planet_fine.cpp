@@ -2,6 +2,7 @@
 #include "planet_fine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -53,6 +54,9 @@ struct FineCell {
     float cover = OUTSIDE;   // share of the pixel inside the outline, 0 < cover <= 1
     bool whole = false;      // supersampled: the middle of a pixel wholly inside, for all its
                              // samples (kept in its first sample's cell)
+    int32_t block = NO_BLOCK;   // supersampled, a pixel taken sample by sample: where its samples'
+                                // cells are kept (an index into the kept blocks)
+    static constexpr int32_t NO_BLOCK = -1;   // none kept: they are worked out every time
 };
 PixelCache<FineCell> fine_cells;
 
@@ -165,8 +169,12 @@ struct FineFrame {
     double far_squared = 0.0;
     // Supersampled, the kept cells go a frame pixel at a time: first each pixel's middle cell,
     // row after row of the pixels px0 to px1, py0 to py1 (a whole pixel reads only these), then
-    // each pixel's K x K sample cells together.
+    // blocks of K x K sample cells, one for each pixel taken sample by sample (the limb's, the
+    // box's edge's), handed out as the rows come to them; a pixel finding none left keeps its
+    // samples' cells nowhere.
     long long px0 = 0, px1 = 0, py0 = 0, py1 = 0;
+    long long blocks = 0;                           // blocks kept after the middles
+    std::atomic<long long>* next_block = nullptr;   // the next block to hand out
 };
 
 // The globe's geometry and its box on the frame; false when nothing of it is drawn.
@@ -510,7 +518,7 @@ FineCell fine_cell(const FineFrame& f, long long column, double dy, double cl, F
 // The cell of sample (row, column) kept in `slot` (null: none kept), as fine_cell.
 FineCell fine_cell_in(const FineFrame& f, FineCell* slot, long long column, double dy, double cl)
 {
-    if (f.cached)
+    if (f.cached && slot)
         return *slot;
     double inside;
     const FineCell cell =
@@ -647,8 +655,6 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 continue;
             const size_t pixel = static_cast<size_t>((py - f.py0) * (f.px1 - f.px0) + (px - f.px0));
             FineCell* const first_cell = f.cells ? f.cells + pixel : nullptr;
-            FineCell* const block =
-                f.cells ? f.cells + pixel_count + pixel * static_cast<size_t>(K * K) : nullptr;
             FineCell middle;
             if (f.cached) {
                 middle = *first_cell;
@@ -665,8 +671,18 @@ void fine_pixel_rows(const FineFrame& f, long long first, long long end)
                 fine_whole_pixel(f, middle, r0, r1, c0, c1);
                 continue;
             }
-            // Else sample by sample; into the frame's pixels, the pixel's samples are made only
-            // when the outline covers one of them.
+            // Else sample by sample, their cells kept in a block of their own.
+            if (first_cell && !f.cached) {
+                const long long b = f.next_block->fetch_add(1, std::memory_order_relaxed);
+                middle.block = b < f.blocks ? static_cast<int32_t>(b) : FineCell::NO_BLOCK;
+                *first_cell = middle;
+            }
+            FineCell* const block =
+                f.cells && middle.block >= 0
+                    ? f.cells + pixel_count + static_cast<size_t>(middle.block) * static_cast<size_t>(K * K)
+                    : nullptr;
+            // Into the frame's pixels, the pixel's samples are made only when the outline covers
+            // one of them.
             bool covered = false;
             for (long long row = r0; row < r1; ++row)
                 for (long long column = c0; column < c1; ++column) {
@@ -725,13 +741,21 @@ int render_planet_fine(const PlanetSetup& planet, const ColourMap& big, const Ri
     fine_colouring(planet, big, ring, f);
     const BoxSpan rows = f.rows, cols = f.cols;
     size_t cell_count = static_cast<size_t>((rows.end - rows.first) * f.col_count);
+    std::atomic<long long> next_block{0};
     if (f.K > 1) {
         f.px0 = (f.left + cols.first) / f.K;
         f.px1 = (f.left + cols.end - 1) / f.K + 1;
         f.py0 = (f.top + rows.first) / f.K;
         f.py1 = (f.top + rows.end - 1) / f.K + 1;
-        cell_count = static_cast<size_t>((f.px1 - f.px0) * (f.py1 - f.py0)) *
-                     static_cast<size_t>(1 + f.K * f.K);
+        const long long wide = f.px1 - f.px0, high = f.py1 - f.py0;
+        // A whole globe takes sample by sample only a band of pixels a few wide along its
+        // outline (no longer than the box's edge) and the box's edge itself; a face map takes
+        // every pixel so.
+        constexpr long long BAND = 8;   // pixels across the limb's band, with room to spare
+        f.blocks = f.full ? std::min(wide * high, 2 * (wide + high) * (BAND + 1)) : wide * high;
+        f.next_block = &next_block;
+        cell_count = static_cast<size_t>(wide * high) +
+                     static_cast<size_t>(f.blocks) * static_cast<size_t>(f.K * f.K);
     }
     f.cells = fine_cells.find(fine_key(planet, f), cell_count, &f.cached);
     PreviewRows preview(target, f.left + cols.first, f.top + rows.first, f.col_count,

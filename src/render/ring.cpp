@@ -16,6 +16,7 @@
 #include "model/pixel_fields.h"
 #include "model/surface_map.h"
 #include "platform/row_threads.h"
+#include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
 #include "render/distance.h"
@@ -229,8 +230,11 @@ struct RingCell {
         PROFILE_CLEAR,    // that cell, cleared: the far corner is off the ring
         FACE_ON_SMOOTH,   // high quality: a face-on image read bilinearly at (c1, m1) / 256
         PROFILE_SMOOTH,   // high quality: a radial profile read bilinearly at (c1, m1) / 256
+        PROFILE_SPREAD,   // high quality, the middle of a whole pixel: a radial profile read K
+                          // times, from (c1, m1) / 256 in steps of (c2, m2) / 65536
     };
     static constexpr int FIXED = 256;   // the smooth readings' positions, in 1/256 of a cell
+    static constexpr int STEP_FIXED = 65536;   // the spread's steps, in 1/65536 of a cell
     int32_t c1 = 0, m1 = 0;        // the first sample's column and row
     int32_t c2 = 0, m2 = 0;        // the second sample's (the far corner), where read
     uint8_t reading = NOT_DRAWN;   // a Reading
@@ -241,16 +245,23 @@ struct RingCell {
 };
 static PixelCache<RingCell> ring_cells;   // the rings of the latest frames, by geometry
 static PixelCache<DrawnSpan> ring_spans;  // and the drawn columns of their rows
+// Drawn by frame pixels (supersampled in high quality): each pixel's middle, and each pixel row's
+// cells of the samples of its pixels that take their samples one by one, in the order drawn.
+static PixelCache<RingCell> ring_pixel_cells;
+static PixelCache<std::vector<RingCell>> ring_edge_cells;
+bool ring_rows_visit_whole_box = false;
 
 void forget_kept_rings()
 {
     ring_cells.clear();
     ring_spans.clear();
+    ring_pixel_cells.clear();
+    ring_edge_cells.clear();
 }
 
 unsigned long long kept_rings_taken()
 {
-    return ring_cells.hits();
+    return ring_cells.hits() + ring_pixel_cells.hits();
 }
 
 // Every value a ring cell is worked out from, and nothing else: ring_cell reads only this, and
@@ -277,6 +288,9 @@ struct RingGeometry {
     long long hw, hh;      // the box's centre column and row
     double shift;          // the exact centre's offset from the box's centre (supersampling)
     BoxSpan rows, cols;    // the box's rows and columns inside the frame (of the half drawn)
+    double hole;           // supersampled in high quality: the radius within which a radial
+                           // profile's every reading is clear, so its pixels are left alone
+                           // (0: none); in the key, as the pixels it leaves have no cells
 };
 
 // Per row of the box: its offset from the centre.
@@ -315,12 +329,16 @@ static uint8_t ring_shadow(const RingGeometry& g, double az, double R_)
 }
 
 // How far a pixel at azimuth az and radius R_ in the ring's plane lies inside the edges of the
-// planet's shadow (round the ring and across it), in pixels of the plane; negative outside.
-static double ring_shadow_depth(const RingGeometry& g, double az, double R_)
+// planet's shadow (round the ring and across it), in pixels of the plane; negative outside.  A
+// pixel more than `far` outside round the ring gets that distance alone (it is at least that far
+// outside): most of the ring lies well away from the shadow's sector.
+static double ring_shadow_depth(const RingGeometry& g, double az, double R_, double far)
 {
     const double k = DEG_TO_RAD;
     const double G = shadow_angle(g, az);
     const double round = (45.0 - std::fabs(G - 45.0)) * k * R_;   // pixels inside, round the ring
+    if (round < -far)
+        return round;
     const double gamma = (G - 40.0) * k;
     const double across =
         g.sr - std::hypot(std::cos(gamma) * R_, std::sin(gamma) * R_ * g.sr / g.half_eq);
@@ -334,11 +352,11 @@ static double ring_penumbra(const RingGeometry& g)
     return std::max(1.0, 0.03 * g.half_eq);
 }
 
-// The planet's shadow of ring_shadow with a soft edge: the share of it at a pixel, 0 to 255, from
-// the pixel's depth inside the shadow over the penumbra.
-static uint8_t ring_shadow_soft(const RingGeometry& g, double az, double R_)
+// The planet's shadow of ring_shadow with a soft edge: the share of it, 0 to 255, at a pixel
+// `depth` inside the shadow (ring_shadow_depth), over the penumbra.
+static uint8_t ring_shadow_soft(const RingGeometry& g, double depth)
 {
-    const double share = std::clamp(0.5 + ring_shadow_depth(g, az, R_) / ring_penumbra(g), 0.0, 1.0);
+    const double share = std::clamp(0.5 + depth / ring_penumbra(g), 0.0, 1.0);
     return static_cast<uint8_t>(share * 255.0 + 0.5);
 }
 
@@ -354,7 +372,7 @@ static void ring_smooth_reading(const RingGeometry& g, RingCell& cell, double az
         v = (g.a - std::sin(az * k) * R_) * MH / g.RW;
         cell.reading = RingCell::FACE_ON_SMOOTH;
     } else if (g.type == MAP_RING_PROFILE) {
-        u = std::fmod(g.ppd * az, MW);
+        u = wrap_position(g.ppd * az, MW);
         if (u < 0.0)
             u += MW;
         v = MH - R_ * g.kr;
@@ -489,7 +507,9 @@ static RingCell ring_cell(const RingGeometry& g, const PlainTurn& turn, bool qui
     double az;
     angle_deg(u, v * g.q, &az);
     if (g.fine) {
-        cell.in_shadow = g.shadow_on ? ring_shadow_soft(g, az, R_) : 0;
+        // (Past half the penumbra outside, the share is none.)
+        if (g.shadow_on)
+            cell.in_shadow = ring_shadow_soft(g, ring_shadow_depth(g, az, R_, ring_penumbra(g) / 2.0));
         ring_smooth_reading(g, cell, az + g.rho, R_);
         return cell;
     }
@@ -708,6 +728,13 @@ struct RingFrame {
     long long K;
     double near, stretch;
     double MWd, MHd, cos_rho, sin_rho;
+    bool row_outlines;         // each row visits only its pixels that cross the ring's outlines
+    // Drawn by pixels: the kept middles (a row of the box's frame pixels after another, from
+    // pixel (pixel_left, pixel_top)) and each pixel row's kept sample cells; null: none kept.
+    RingCell* middles;
+    std::vector<RingCell>* edges;
+    long long pixel_left, pixel_top, pixel_count;   // pixel_count: frame pixels a row
+    bool pixels_kept;          // the middles and sample cells come from an earlier frame
 };
 
 // The values of box row `row` every pixel of it shares.
@@ -767,14 +794,10 @@ static void ring_rows(const RingFrame& f, long long row_first, long long row_end
     }
 }
 
-// One sample of a supersampled ring: column i of the clipped columns of box row `row`, found on
-// the ring, kept and blended on its own.
-static void ring_draw_sample(const RingFrame& f, long long row, const RingRow& r, long long i)
+// One sample of a supersampled ring: column i of the clipped columns of box row `row`, blended on
+// its own by its cell.
+static void ring_draw_sample(const RingFrame& f, long long row, long long i, const RingCell& cell)
 {
-    RingCell* const row_cells = f.cells ? f.cells + (row - f.rows.first) * f.col_count : nullptr;
-    const RingCell cell = f.cached ? row_cells[i] : ring_cell(f.g, f.turn, f.quick_reject, r, i);
-    if (row_cells && !f.cached)
-        row_cells[i] = cell;
     if (cell.reading == RingCell::NOT_DRAWN)
         return;
     const int x = static_cast<int>(f.left + f.cols.first + i);
@@ -817,7 +840,7 @@ static void ring_smooth_rgb(const RingFrame& f, uint8_t reading, double c, doubl
 {
     const bool profile = reading == RingCell::PROFILE_SMOOTH;
     if (profile) {
-        c = std::fmod(c, f.MWd);
+        c = wrap_position(c, f.MWd);
         if (c < 0.0)
             c += f.MWd;
     }
@@ -832,7 +855,42 @@ static void ring_smooth_rgb(const RingFrame& f, uint8_t reading, double c, doubl
 struct RingPixel {
     long long r0, r1, c0, c1;
     const RingRow* rs;
+    long long px, py;   // the frame pixel
 };
+
+// Where the K readings of a whole pixel of a profile lie (ring_profile_pixel): across the pixel
+// along the way the profile's rows change, from the middle's reading (c1, m1) moved by the steps
+// from the middle sample to the pixel's centre.  Written into the middle's cell, which a still
+// ring keeps, so that a later frame reads the profile at once.
+static void ring_profile_spread(const RingFrame& f, const RingPixel& p, RingCell& middle)
+{
+    const long long K = f.K;
+    double slope[4];   // image columns and rows a sample across, then down
+    ring_reading_slopes(f, p.c0 + K / 2 - f.cols.first, p.rs[K / 2], slope);
+    const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
+    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
+    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
+    const double along = std::sqrt(slope[1] * slope[1] + slope[3] * slope[3]);
+    double ux = 1.0, uy = 0.0;
+    if (along > 0.0 && std::isfinite(along))
+        ux = slope[1] / along, uy = slope[3] / along;
+    const double k = static_cast<double>(K);
+    const double width = k * (std::fabs(ux) + std::fabs(uy));
+    // The readings at ((t + 1/2) / K - 1/2) width along (dc, dm), t = 0 to K - 1.
+    const double dc = slope[0] * ux + slope[2] * uy, dm = slope[1] * ux + slope[3] * uy;
+    const double first = (0.5 / k - 0.5) * width, step = width / k;
+    auto fixed = [](double v, double unit) {
+        constexpr double LIMIT = 2147483000.0;
+        return static_cast<int32_t>(std::isfinite(v) ? std::clamp(v * unit, -LIMIT, LIMIT) : 0.0);
+    };
+    middle.c1 = fixed(c_centre + dc * first, RingCell::FIXED);
+    middle.m1 = fixed(m_centre + dm * first, RingCell::FIXED);
+    middle.c2 = fixed(dc * step, RingCell::STEP_FIXED);
+    middle.m2 = fixed(dm * step, RingCell::STEP_FIXED);
+    middle.reading = RingCell::PROFILE_SPREAD;
+}
 
 // Supersampled in high quality, a frame pixel well inside the outer edge, off the line between
 // the halves and away from the edges of the planet's shadow finds its place on the ring (the
@@ -854,7 +912,7 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         u = dx * f.turn.cos_t + r.dy_sin;
         v = r.dy_cos - dx * f.turn.sin_t;
     }
-    const double R_ = std::hypot(u, v * g.q);
+    const double R_ = std::sqrt(u * u + (v * g.q) * (v * g.q));
     const double off_half = f.near * std::max(1.0, 1.0 / g.asp);
     const bool other_half = g.draw_half != RING_BOTH_HALVES && std::fabs(v) > off_half &&
                             (v < 0.0 ? 2 : 1) != g.draw_half;
@@ -864,44 +922,75 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
         middle.whole = 1;
         return middle;
     }
-    middle = ring_cell(g, f.turn, f.quick_reject, r, i);
-    bool whole = middle.reading != RingCell::NOT_DRAWN && g.a - R_ > f.near * f.stretch &&
-                 (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half);
-    if (whole && g.shadow_on) {
+    if (!(g.a - R_ > f.near * f.stretch &&
+          (g.draw_half == RING_BOTH_HALVES || std::fabs(v) > off_half)))
+        return middle;
+    // Well inside the ring and its half, the middle's place by the plain turn (within 1e-4 of a
+    // pixel of the exact one, far inside the margins): its azimuth, its shadow, its reading.
+    double az;
+    angle_deg(u, v * g.q, &az);
+    if (g.shadow_on) {
         // Wholly in the shadow or wholly out of it, penumbra and all (the depth changes by at
         // most a pixel of the plane a pixel of it).
-        double az;
-        angle_deg(u, v * g.q, &az);
-        const double depth = ring_shadow_depth(g, az, R_);
-        whole = std::fabs(depth) - ring_penumbra(g) / 2.0 > 2.0 * f.near * f.stretch;
+        const double shadow_margin = ring_penumbra(g) / 2.0 + 2.0 * f.near * f.stretch;
+        const double depth = ring_shadow_depth(g, az, R_, shadow_margin + 1.0);
+        if (!(std::fabs(depth) > shadow_margin))
+            return middle;
+        middle.in_shadow = ring_shadow_soft(g, depth);
     }
-    if (!whole)
-        return RingCell{};
+    ring_smooth_reading(g, middle, az + g.rho, R_);
+    if (middle.reading == RingCell::PROFILE_SMOOTH)
+        ring_profile_spread(f, p, middle);
     middle.whole = 1;
     return middle;
 }
 
+// A colour already weighted by 1 - t over `under`, which keeps the weight t: FrameTarget::over's
+// blend, for a pixel kept whole.
+static Rgb colour_over(Rgb under, Rgb weighted, double t)
+{
+    auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
+    return {one(weighted.r, under.r), one(weighted.g, under.g), one(weighted.b, under.b)};
+}
+
+// Before the samples of a frame pixel are blended one by one: the pixel that owns them has them
+// made (a frame kept as whole pixels, platform/sampled_pixels.h).
+static void open_pixel(const RingFrame& f, const RingPixel& p)
+{
+    if (SampledPixels* const sampled = f.target.sampled)
+        sampled->open(sampled->pixel_x(f.left + p.c0), sampled->pixel_y(f.top + p.r0));
+}
+
+// Whether the w x h samples from (x0, y0) all hold the same bytes: the background repeated into a
+// pixel's samples, or an object's pixel drawn whole, which a colour blends over alike.
+static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int h)
+{
+    const uint8_t* first = target.row(y0) + 3 * x0;
+    for (int y = y0; y < y0 + h; ++y) {
+        const uint8_t* p = target.row(y) + 3 * x0;
+        for (int x = 0; x < w; ++x, p += 3)
+            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                return false;
+    }
+    return true;
+}
+
 // A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
 // it, so K readings spread over the pixel the way its rows change, averaged, are its colour,
-// blended over each of its samples.  (c_mid, m_mid) is the middle's reading, slope how it moves.
-static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const double slope[4],
-                               double c_mid, double m_mid, double shadow)
+// blended over each of its samples.  The middle's cell holds where they lie (ring_profile_spread).
+static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const RingCell& middle)
 {
     const long long K = f.K;
-    const double centre = static_cast<double>(K - 1) / 2.0 - static_cast<double>(K / 2);
-    const double c_centre = c_mid + (slope[0] + slope[2]) * centre;
-    const double m_centre = m_mid + (slope[1] + slope[3]) * centre;
-    const double along = std::hypot(slope[1], slope[3]);
-    double ux = 1.0, uy = 0.0;
-    if (along > 0.0 && std::isfinite(along))
-        ux = slope[1] / along, uy = slope[3] / along;
-    const double width = static_cast<double>(K) * (std::fabs(ux) + std::fabs(uy));
+    const double c_first = static_cast<double>(middle.c1) / RingCell::FIXED;
+    const double m_first = static_cast<double>(middle.m1) / RingCell::FIXED;
+    const double c_step = static_cast<double>(middle.c2) / RingCell::STEP_FIXED;
+    const double m_step = static_cast<double>(middle.m2) / RingCell::STEP_FIXED;
+    const double shadow = middle.in_shadow / 255.0;
     double sum[3] = {0.0, 0.0, 0.0};
     for (long long t = 0; t < K; ++t) {
-        const double d = ((static_cast<double>(t) + 0.5) / static_cast<double>(K) - 0.5) * width;
         double rgb[3];
-        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_centre + (slope[0] * ux + slope[2] * uy) * d,
-                        m_centre + (slope[1] * ux + slope[3] * uy) * d, rgb);
+        const double n = static_cast<double>(t);
+        ring_smooth_rgb(f, RingCell::PROFILE_SMOOTH, c_first + c_step * n, m_first + m_step * n, rgb);
         for (int c = 0; c < 3; ++c)
             sum[c] += rgb[c];
     }
@@ -910,6 +999,29 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const dou
                       static_cast<int>(sum[2] / n), 1};
     double t;
     const Rgb own = ring_own(colour, shadow, f.kept_weight, &t);
+    SampledPixels* const sampled = f.target.sampled;
+    if (sampled && p.px < sampled->width && p.py < sampled->height) {
+        const int px = static_cast<int>(p.px), py = static_cast<int>(p.py);
+        Rgb under;
+        if (sampled->uniform(px, py, &under)) {
+            // All its samples hold one colour: blended once, kept once.
+            sampled->put_whole(px, py, colour_over(under, own, t));
+            return;
+        }
+    }
+    open_pixel(f, p);
+    const int x0 = static_cast<int>(f.left + p.c0), y0 = static_cast<int>(f.top + p.r0);
+    const int w = static_cast<int>(p.c1 - p.c0), h = static_cast<int>(p.r1 - p.r0);
+    if (samples_alike(f.target, x0, y0, w, h)) {
+        // One blend for them all.
+        const Rgb out = f.target.over(x0, y0, own, t);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                f.target.put(x, y, out);
+                f.preview.put(x, y, out);
+            }
+        return;
+    }
     for (long long row = p.r0; row < p.r1; ++row)
         for (long long column = p.c0; column < p.c1; ++column) {
             const int x = static_cast<int>(f.left + column);
@@ -927,6 +1039,10 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     // The image is read where the middle's reading moves to over the steps to it (the place in
     // the image is smooth over a pixel), so that the ring's fine gaps stay as smooth as the
     // samples make them.
+    if (middle.reading == RingCell::PROFILE_SPREAD) {
+        ring_profile_pixel(f, p, middle);
+        return;
+    }
     const long long K = f.K;
     const long long mid_row = p.r0 + K / 2, mid_col = p.c0 + K / 2;
     double slope[4];   // image columns and rows a sample across, then down
@@ -934,10 +1050,7 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
     const double c_mid = static_cast<double>(middle.c1) / RingCell::FIXED;
     const double m_mid = static_cast<double>(middle.m1) / RingCell::FIXED;
     const double shadow = middle.in_shadow / 255.0;
-    if (middle.reading == RingCell::PROFILE_SMOOTH) {
-        ring_profile_pixel(f, p, slope, c_mid, m_mid, shadow);
-        return;
-    }
+    open_pixel(f, p);
     const Sums plain = ring_sample(f.image, middle);
     for (long long row = p.r0; row < p.r1; ++row)
         for (long long column = p.c0; column < p.c1; ++column) {
@@ -959,6 +1072,123 @@ static void ring_whole_pixel(const RingFrame& f, const RingPixel& p, const RingC
         }
 }
 
+// The clear middle of a radial profile: the radius, in pixels of the ring's plane, within which
+// every smooth reading falls on rows of black cells alone, which a ring blends as wholly clear
+// (the frame keeps all of itself under a black cell, shadow or none); 0 for none.
+static double clear_hole_radius(const RingGeometry& g, const RingImage& image)
+{
+    if (g.type != MAP_RING_PROFILE || !(g.kr > 0.0) || !std::isfinite(g.kr))
+        return 0.0;
+    const int width = image.map->width, height = image.map->height;
+    int first_clear = height;   // rows first_clear to the last hold black cells only
+    for (bool black = true; black && first_clear > 0;) {
+        const uint8_t* row = image.rows[first_clear - 1];
+        for (int c = 0; c < width && black; ++c) {
+            const uint8_t* colour = (*image.palette)[row[c]];
+            black = colour[0] == 0 && colour[1] == 0 && colour[2] == 0;
+        }
+        if (black)
+            --first_clear;
+    }
+    // A reading at row v blends the rows either side of v - 1/2: from first_clear + 1 on it reads
+    // black rows only, whatever the rounding of its position to 1/256 of a row.
+    const double clear_from = first_clear + 1.0;
+    if (clear_from >= height)
+        return 0.0;
+    return (height - clear_from) / g.kr;
+}
+
+// Where sample row dy of the box crosses the circle of radius rad in the ring's plane, by the
+// plain turn: the first and last box columns inside it, fractional; false when the row misses it.
+static bool circle_columns(const RingGeometry& g, const PlainTurn& turn, double dy, double rad,
+                           double* lo, double* hi)
+{
+    // (dx c + dy s)^2 + q^2 (dy c - dx s)^2 = rad^2, a quadratic in dx.
+    const double c = turn.cos_t, s = turn.sin_t, q2 = g.q * g.q;
+    const double A = c * c + q2 * s * s;
+    const double B = 2.0 * dy * c * s * (1.0 - q2);
+    const double C = dy * dy * (s * s + q2 * c * c) - rad * rad;
+    const double disc = B * B - 4.0 * A * C;
+    if (!(disc >= 0.0))
+        return false;
+    const double root = std::sqrt(disc);
+    *lo = (-B - root) / (2.0 * A) * g.asp + static_cast<double>(g.hw) + g.shift;
+    *hi = (-B + root) / (2.0 * A) * g.asp + static_cast<double>(g.hw) + g.shift;
+    return true;
+}
+
+// The frame pixels of one row of a supersampled ring that may take any of it, [first, end), and
+// within them those wholly in its clear middle, [hole_first, hole_end) (empty for none).  Worked
+// out from the outlines of the samples' rows rs (of `count`) with room to spare, so that a
+// pixel left out is one each of whose samples would draw nothing.
+struct RowPixels {
+    long long first, end, hole_first, hole_end;
+};
+static RowPixels ring_row_pixels(const RingFrame& f, const RingRow* rs, long long count,
+                                 long long px0, long long px1)
+{
+    constexpr double SPARE = 2.0;   // samples of room past each outline's crossing
+    const RingGeometry& g = f.g;
+    RowPixels p{px0, px1, 0, 0};
+    if (!f.row_outlines)
+        return p;
+    const double outer = g.a * (1.0 + 1e-9) + plain_turn_margin(std::fabs(g.q), 0.0, g.a) + 1.0;
+    // A whole pixel's readings reach past its samples by up to a pixel's stretch on the plane.
+    const double inner = g.hole - 2.0 * f.near * f.stretch - 1.0;
+    bool hole = inner > 0.0;
+    double lo = INFINITY, hi = -INFINITY, hole_lo = -INFINITY, hole_hi = INFINITY;
+    for (long long j = 0; j < count; ++j) {
+        double l, h;
+        if (circle_columns(g, f.turn, rs[j].dy, outer, &l, &h))
+            lo = std::min(lo, l), hi = std::max(hi, h);
+        if (hole && circle_columns(g, f.turn, rs[j].dy, inner, &l, &h))
+            hole_lo = std::max(hole_lo, l), hole_hi = std::min(hole_hi, h);
+        else
+            hole = false;
+    }
+    if (g.pr != 0.0 && g.draw_half != RING_BOTH_HALVES && f.turn.sin_t != 0.0) {
+        // Tilted, the line between the halves crosses the row at dx = dy cos / sin: the half
+        // drawn lies on one side of it (v = dy cos - dx sin >= 0 is the upper half).
+        double line_lo = INFINITY, line_hi = -INFINITY;
+        for (long long j = 0; j < count; ++j) {
+            const double at = rs[j].dy * f.turn.cos_t / f.turn.sin_t * g.asp +
+                              static_cast<double>(g.hw) + g.shift;
+            line_lo = std::min(line_lo, at), line_hi = std::max(line_hi, at);
+        }
+        const bool left_side = (g.draw_half == RING_UPPER_HALF) == (f.turn.sin_t > 0.0);
+        if (left_side)
+            hi = std::min(hi, line_hi + SPARE);
+        else
+            lo = std::max(lo, line_lo - SPARE);
+    }
+    if (!(lo <= hi)) {
+        p.end = p.first;
+        return p;
+    }
+    // Into samples of the clipped box, then frame pixels.
+    const double first_col = static_cast<double>(f.cols.first), end_col = static_cast<double>(f.cols.end);
+    const double c0 = std::clamp(std::floor(lo) - SPARE, first_col, end_col);
+    const double c1 = std::clamp(std::ceil(hi) + SPARE + 1.0, first_col, end_col);
+    if (!(c0 < c1)) {
+        p.end = p.first;
+        return p;
+    }
+    const long long K = f.K;
+    p.first = std::max(px0, (f.left + static_cast<long long>(c0)) / K);
+    p.end = std::min(px1, (f.left + static_cast<long long>(c1) - 1) / K + 1);
+    if (hole) {
+        // A pixel whose samples' columns all lie within [hole_lo + SPARE, hole_hi - SPARE].
+        const double from = std::clamp(hole_lo + SPARE, first_col, end_col);
+        const double to = std::clamp(hole_hi - SPARE, first_col, end_col);
+        const double left = static_cast<double>(f.left), k = static_cast<double>(K);
+        if (from < to) {
+            p.hole_first = static_cast<long long>(std::ceil((left + from) / k));
+            p.hole_end = static_cast<long long>(std::floor((left + to + 1.0 - k) / k)) + 1;
+        }
+    }
+    return p;
+}
+
 // Frame pixel rows first to end of a ring supersampled by pixels (K x K samples a pixel).  A
 // pixel cut by the box's edge, or near an outline, takes every sample; one well past the outer
 // edge or in the other half, none.  Its middle's reading is kept in its first sample's cell.
@@ -972,25 +1202,42 @@ static void ring_pixel_rows(const RingFrame& f, long long first, long long end)
         const long long r1 = std::min(rows.end, py * K + K - f.top);
         for (long long row = r0; row < r1; ++row)
             rs[row - r0] = ring_row(f.g, f.turn, row);
+        RingCell* const row_middles =
+            f.middles ? f.middles + (py - f.pixel_top) * f.pixel_count : nullptr;
+        std::vector<RingCell>* const row_edges = f.edges ? &f.edges[py - f.pixel_top] : nullptr;
+        size_t edge_at = 0;   // the next kept sample cell of the row
         const long long px0 = (f.left + cols.first) / K, px1 = (f.left + cols.end - 1) / K + 1;
-        for (long long px = px0; px < px1; ++px) {
+        const RowPixels visit = ring_row_pixels(f, rs, r1 - r0, px0, px1);
+        for (long long px = visit.first; px < visit.end; ++px) {
+            if (px >= visit.hole_first && px < visit.hole_end)
+                continue;   // wholly clear: the frame keeps every sample
+
             const long long c0 = std::max(cols.first, px * K - f.left);
             const long long c1 = std::min(cols.end, px * K + K - f.left);
-            const RingPixel p{r0, r1, c0, c1, rs};
-            RingCell* const first_cell =
-                f.cells ? f.cells + (r0 - rows.first) * f.col_count + (c0 - cols.first) : nullptr;
+            const RingPixel p{r0, r1, c0, c1, rs, px, py};
             RingCell middle;
-            if (f.cached) {
-                middle = *first_cell;
-            } else if (r1 - r0 == K && c1 - c0 == K) {
-                middle = ring_pixel_middle(f, p);
-                if (first_cell)
-                    *first_cell = middle;
+            if (f.pixels_kept) {
+                middle = row_middles[px - f.pixel_left];
+            } else {
+                if (r1 - r0 == K && c1 - c0 == K)
+                    middle = ring_pixel_middle(f, p);
+                if (row_middles)
+                    row_middles[px - f.pixel_left] = middle;
             }
             if (!middle.whole) {
+                open_pixel(f, p);
                 for (long long row = r0; row < r1; ++row)
-                    for (long long i = c0 - cols.first; i < c1 - cols.first; ++i)
-                        ring_draw_sample(f, row, rs[row - r0], i);
+                    for (long long i = c0 - cols.first; i < c1 - cols.first; ++i) {
+                        RingCell cell;
+                        if (f.pixels_kept && edge_at < row_edges->size()) {
+                            cell = (*row_edges)[edge_at++];
+                        } else {
+                            cell = ring_cell(f.g, f.turn, f.quick_reject, rs[row - r0], i);
+                            if (row_edges && !f.pixels_kept)
+                                row_edges->push_back(cell);
+                        }
+                        ring_draw_sample(f, row, i, cell);
+                    }
             } else if (middle.reading != RingCell::NOT_DRAWN) {
                 ring_whole_pixel(f, p, middle);
             }
@@ -1018,19 +1265,48 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     double kept_weight[256];
     ring_kept_weights(ring.lighting_limit, kept_weight);
 
-    // A ring that stands still (and does not turn) samples the same cells of its image through
-    // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
-    // are kept under every value they are worked out from, and a later frame with the same values
-    // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
-    // out every frame.
-    bool cached = false;
-    const PixelKey key = PixelKey::of(g);
-    RingCell* const cells =
-        ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count), &cached);
     // Supersampled in high quality, the ring is drawn a frame pixel at a time (ring_pixel_rows).
     const long long K = g.samples;
     const double stretch = std::max(1.0, std::fabs(g.q)) * std::max(1.0, 1.0 / g.asp);
     const bool by_pixels = g.fine && K > 1 && g.asp > 0.0 && std::isfinite(stretch);
+    const double squeeze = turn.cos_t * turn.cos_t + g.q * g.q * turn.sin_t * turn.sin_t;
+    const bool row_outlines = by_pixels && !ring_rows_visit_whole_box && std::isfinite(g.a) &&
+                              std::isfinite(squeeze) && squeeze > 0.0 &&
+                              std::isfinite(static_cast<double>(g.hw) + g.shift);
+    g.hole = row_outlines ? clear_hole_radius(g, image) : 0.0;
+
+    // A ring that stands still (and does not turn) samples the same cells of its image through
+    // every pixel from frame to frame: which cells, and whether the planet's shadow falls there,
+    // are kept under every value they are worked out from, and a later frame with the same values
+    // takes them from there (render/pixel_cache.h).  The cells' colours and the blend are worked
+    // out every frame.  Drawn by pixels, a pixel's middle is kept, and the cells of the samples
+    // only of the pixels that take them one by one.
+    bool cached = false;
+    const PixelKey key = PixelKey::of(g);
+    RingCell* const cells =
+        by_pixels ? nullptr
+                  : ring_cells.find(key, static_cast<size_t>((rows.end - rows.first) * col_count),
+                                    &cached);
+    const long long pixel_left = (left + cols.first) / K, pixel_top = (top + rows.first) / K;
+    const long long pixel_count = (left + cols.end - 1) / K + 1 - pixel_left;
+    const long long pixel_rows = (top + rows.end - 1) / K + 1 - pixel_top;
+    RingCell* middles = nullptr;
+    std::vector<RingCell>* edges = nullptr;
+    bool pixels_kept = false;
+    if (by_pixels) {
+        bool middles_filled = false, edges_filled = false;
+        middles = ring_pixel_cells.find(key, static_cast<size_t>(pixel_rows * pixel_count),
+                                        &middles_filled);
+        edges = ring_edge_cells.find(key, static_cast<size_t>(pixel_rows), &edges_filled);
+        if (!middles || !edges) {
+            middles = nullptr;
+            edges = nullptr;
+        }
+        pixels_kept = middles && middles_filled && edges_filled;
+        if (edges && !pixels_kept)
+            for (long long r = 0; r < pixel_rows; ++r)
+                edges[r].clear();
+    }
     // Most of a ring's box is outside it or in the other half: a frame drawn from the kept cells
     // visits only each row's drawn columns, which the frame that has the cells at hand notes.
     bool spans_filled = false;
@@ -1039,6 +1315,12 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
     // (Drawn by pixels, a row visits its pixels' samples.)
     const bool use_spans = !by_pixels && cached && spans && spans_filled;
     const bool fill_spans = !by_pixels && cells && spans && !spans_filled;
+
+    // Drawn sample by sample into a frame kept as whole pixels, every pixel of the box has its
+    // samples made first; drawn by pixels, each pixel that takes samples one by one opens itself.
+    if (target.sampled && !by_pixels)
+        target.sampled->open_samples(left + cols.first, top + rows.first, left + cols.end,
+                                     top + rows.end);
 
     // Rows top to bottom, columns left to right, clipped to the frame first, shared out over the
     // cores; the preview's pixels are kept and shown by this thread once the rows are done.
@@ -1049,7 +1331,8 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                       spans, use_spans, fill_spans, K,
                       0.75 * static_cast<double>(K) + 1.0,   // the half diagonal and the offset
                       stretch, static_cast<double>(g.MW), static_cast<double>(g.MH),
-                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD)};
+                      std::cos(g.rho * DEG_TO_RAD), std::sin(g.rho * DEG_TO_RAD), row_outlines,
+                      middles, edges, pixel_left, pixel_top, pixel_count, pixels_kept};
     if (by_pixels)
         for_row_blocks((top + rows.first) / K, (top + rows.end - 1) / K + 1,
                        [&f](long long first, long long end) { ring_pixel_rows(f, first, end); });
@@ -1058,6 +1341,10 @@ int render_ring(const RingSetup& ring, const FrameTarget& target)
                        [&f](long long first, long long end) { ring_rows(f, first, end); });
     if (cells && !cached)
         ring_cells.mark_filled(cells);
+    if (middles && !pixels_kept) {
+        ring_pixel_cells.mark_filled(middles);
+        ring_edge_cells.mark_filled(edges);
+    }
     if (fill_spans)
         ring_spans.mark_filled(spans);
     preview.show(PreviewRule::DARK_AS_ZERO);

@@ -62,6 +62,9 @@ RingSetup set_up_ring(RingPass pass, const PlanetSetup& planet);
 // Draws a ring set up just before (its image must still be in the store): blended into the
 // target's image whatever its to_image says, and shown on its preview.  Returns 0.
 int render_ring(const RingSetup& ring, const FrameTarget& target);
+// When set, a ring supersampled in high quality visits every pixel of its box, not only those its
+// rows' outlines may reach: the frame a test compares the outlined one with.
+extern bool ring_rows_visit_whole_box;
 // Drops what render_ring keeps of still rings between frames (a test draws afresh with it).
 void forget_kept_rings();
 // How many times a ring was drawn from what was kept, since the start.
