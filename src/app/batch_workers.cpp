@@ -63,12 +63,12 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // ---- the states handed to the pieces
 //
 // The pieces of a run are known before it starts (frames_to_take gives each from what is left),
-// so one more process, the walker, forked before the run's first frame is drawn, walks the run
-// once, in order, and before the first frame each piece owns leaves a snapshot of the state
-// (carried_state.h) in a slot of a shared mapping.  The worker that takes the piece puts it back
-// instead of walking over the frames of the pieces before its own.  The walker goes through the
-// first frame instead of drawing it, which leaves the state drawing it leaves, so it is well
-// ahead by the time the workers start.  The slots are a ring: the walker fills a slot again only
+// so one more process, the walker, forked beside the workers, walks the run once, in order, and
+// before the first frame each piece owns leaves a snapshot of the state (carried_state.h) in a
+// slot of a shared mapping.  The worker that takes the piece puts it back instead of walking over
+// the frames of the pieces before its own.  A walked frame costs a small part of a drawn one, so
+// the walker soon runs ahead of the workers, each of which starts a little later than the one
+// before.  The slots are a ring: the walker fills a slot again only
 // once the piece it held has been taken and is not being read, so it runs at most a ring's length
 // of pieces ahead of the workers.  Anything that keeps a snapshot from coming (a frame the walk
 // cannot go through, a picture too large for a slot, no mapping, no walker, a stop) leaves the
@@ -197,14 +197,14 @@ static bool carry_ahead(CarryAhead* ahead, SharedRun* shared, FrameCarry* carry)
     _exit(0);
 }
 
-// Makes the mapping of the snapshots for the run's pieces and starts the walker, from the state
-// the run's first frame is drawn from; neither when there is no later piece or they cannot be
-// had (the workers walk).  The first piece starts where the parent's state is after the first
-// frame, which every worker is forked with, so it is never handed out.
-static void start_carrying(CarryAhead* ahead, SharedRun* shared, const int report_pipe[2])
+// Makes the mapping of the snapshots for the run's pieces, after the run's first frame and before
+// the workers are forked; none when there is no later piece to hand out or it cannot be made (the
+// workers walk).  The first piece starts where the parent's state is after the first frame, which
+// every worker is forked with, so it is never handed out.
+static void start_carrying(CarryAhead* ahead, SharedRun* shared)
 {
     ahead->piece_begin = plan_pieces(shared);
-    if (ahead->piece_begin.size() < 2)
+    if (ahead->piece_begin.size() < 2 || shared->jobs < 2)
         return;
     const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
                                static_cast<int>(ahead->piece_begin.size()));
@@ -224,7 +224,17 @@ static void start_carrying(CarryAhead* ahead, SharedRun* shared, const int repor
         share->slot[i].bytes = 0;
     }
     ahead->share = share;
+}
 
+// Starts the walker, from the state after the run's first frame; forked right after the first
+// worker (which needs no snapshot for its first piece), so that it runs ahead of the others from
+// the start.  Forked before the first frame, it would make the parent copy every page the frame
+// writes (copy on write), which costs the frame more than the walker gains.  When it cannot be
+// started the snapshots end: the workers walk.
+static void start_walker(CarryAhead* ahead, SharedRun* shared, const int report_pipe[2])
+{
+    if (!ahead->share || ahead->walker > 0)
+        return;
     const pid_t parent = getpid();
     fflush(stdout);
     fflush(stderr);
@@ -240,7 +250,7 @@ static void start_carrying(CarryAhead* ahead, SharedRun* shared, const int repor
         run_walker(ahead, shared);
     }
     if (pid < 0)
-        end_carrying(ahead);   // the workers walk, as they would without snapshots
+        end_carrying(ahead);
     ahead->walker = pid;
 }
 
@@ -438,8 +448,8 @@ static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& to
 // every worker starts with the very state a single run has there; the workers take the rest of
 // the run between them piece by piece (take_piece) while this process shows the progress they
 // report.  A piece is frames_to_take of what is left: the pieces shrink as the run goes, so that
-// the workers finish together.  The walker that hands the pieces their state is started before
-// the first frame and stopped after the workers.  0, BATCH_FAILED, or 128 + the stop signal.
+// the workers finish together.  The walker that hands the pieces their state is started after the
+// first worker and stopped after the last.  0, BATCH_FAILED, or 128 + the stop signal.
 int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
@@ -455,12 +465,6 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
         for (auto& place : places)
             place.store(-1);
 
-    jobs = std::min(jobs, shared->count - 1);
-    shared->jobs = jobs;
-    CarryAhead ahead;
-    if (jobs > 0)
-        start_carrying(&ahead, shared, fds);
-
     // The first frame is drawn here on every core, with a stop signal taken as one process takes
     // it, before any worker exists: what the frame reads and keeps (its pictures, the star
     // catalogue, map entries, the cells of still objects) is then shared by all the workers, copy
@@ -471,6 +475,11 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     batch_stop.role = ROLE_PARENT;
     if (result == 0)
         shared->next_piece.store(1);
+    jobs = std::min(jobs, shared->count - 1);
+    shared->jobs = jobs;
+    CarryAhead ahead;
+    if (result == 0)
+        start_carrying(&ahead, shared);
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
         if (pid < 0) {
@@ -480,6 +489,8 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
             break;
         }
         workers.pids[workers.running++] = pid;
+        if (workers.running == 1)
+            start_walker(&ahead, shared, fds);
         take_reports(fds[0], p, 0, told);
     }
     close(fds[1]);
