@@ -61,12 +61,30 @@ struct SampledPixels {
     // (as the frame will be averaged down).
     Rgb colour(int x, int y) const;
 
-    // Whether pixel (x, y) is of one colour (state_at is not SAMPLES), and which.
+    // Whether pixel (x, y) is one colour (BACKGROUND, WHOLE, or SAMPLES all alike), and which:
+    // whether a pixel's samples were made or not, a renderer that draws over one colour draws the
+    // same.
     bool uniform(int x, int y, Rgb* c) const
     {
-        if (state_at(x, y) == SAMPLES)
-            return false;
-        *c = colour(x, y);
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        if (state[at] == SAMPLES)
+            return samples_alike(x, y, c);
+        const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
+        *c = {p[2], p[1], p[0]};
+        return true;
+    }
+
+    // Whether the K x K samples pixel (x, y) averages down all hold one colour, and which.
+    bool samples_alike(int x, int y, Rgb* c) const
+    {
+        const uint8_t* first = sample_lines[y * k] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
+        for (int j = 0; j < k; ++j) {
+            const uint8_t* p = sample_lines[y * k + j] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
+            for (int i = 0; i < k; ++i, p += 3)
+                if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                    return false;
+        }
+        *c = {first[2], first[1], first[0]};
         return true;
     }
 

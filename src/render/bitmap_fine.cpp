@@ -224,10 +224,10 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
                         (static_cast<double>(sy0) + k / 2.0 - y0) * wy, wx * k, wy * k, rgb, &own))
             return true;
         SampledPixels* const sampled = target.sampled;
+        Rgb under;
         if (sampled && px < sampled->width && py < sampled->height &&
-            sampled->state_at(static_cast<int>(px), static_cast<int>(py)) != SampledPixels::SAMPLES) {
-            // Its samples hold one colour, kept once: so is the blend.
-            const Rgb under = sampled->colour(static_cast<int>(px), static_cast<int>(py));
+            sampled->uniform(static_cast<int>(px), static_cast<int>(py), &under)) {
+            // Its samples hold one colour: so does the blend, kept once.
             sampled->put_whole(static_cast<int>(px), static_cast<int>(py), blend_colour(under, rgb, own));
             return true;
         }

@@ -290,10 +290,9 @@ static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const 
                     // they all hold one colour, and kept once where the frame keeps them so.
                     double t;
                     const Rgb own = colour_at(b, &t);
+                    Rgb under;
                     if (sampled && px < sampled->width && py < sampled->height &&
-                        sampled->state_at(static_cast<int>(px), static_cast<int>(py)) !=
-                            SampledPixels::SAMPLES) {
-                        const Rgb under = sampled->colour(static_cast<int>(px), static_cast<int>(py));
+                        sampled->uniform(static_cast<int>(px), static_cast<int>(py), &under)) {
                         auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
                         sampled->put_whole(static_cast<int>(px), static_cast<int>(py),
                                            {one(own.r, under.r), one(own.g, under.g), one(own.b, under.b)});

@@ -1002,9 +1002,10 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const Rin
     SampledPixels* const sampled = f.target.sampled;
     if (sampled && p.px < sampled->width && p.py < sampled->height) {
         const int px = static_cast<int>(p.px), py = static_cast<int>(p.py);
-        if (sampled->state_at(px, py) != SampledPixels::SAMPLES) {
-            // All its samples hold one colour, kept once: blended once, kept once.
-            sampled->put_whole(px, py, colour_over(sampled->colour(px, py), own, t));
+        Rgb under;
+        if (sampled->uniform(px, py, &under)) {
+            // All its samples hold one colour: blended once, kept once.
+            sampled->put_whole(px, py, colour_over(under, own, t));
             return;
         }
     }
