@@ -668,7 +668,7 @@ TEST_F(BitmapTest, HighQualitySupersampledPixelsReadOnceMatchTheirSamples)
         };
         const std::vector<uint8_t> each = drawn(1), once = drawn(c.k);
         const int k = c.k, row = 3 * frame_image->w;
-        int drawn_samples = 0, worst = 0;
+        int drawn_samples = 0;
         for (int y = 0; y < frame_image->h; ++y)
             for (int x = 0; x < frame_image->w; ++x) {
                 const size_t at = static_cast<size_t>(y * row + 3 * x);
@@ -678,17 +678,8 @@ TEST_F(BitmapTest, HighQualitySupersampledPixelsReadOnceMatchTheirSamples)
                 drawn_samples += by_each;
             }
         EXPECT_GT(drawn_samples, 200);
-        for (int py = 0; py + 1 < frame_image->h / k; ++py)
-            for (int px = 0; px + 1 < frame_image->w / k; ++px)
-                for (int ch = 0; ch < 3; ++ch) {
-                    int a = 0, b = 0;
-                    for (int y = py * k; y < py * k + k; ++y)
-                        for (int x = px * k; x < px * k + k; ++x) {
-                            a += each[static_cast<size_t>(y * row + 3 * x + ch)];
-                            b += once[static_cast<size_t>(y * row + 3 * x + ch)];
-                        }
-                    worst = std::max(worst, std::abs(a - b));
-                }
-        EXPECT_LE(worst, k * k);   // a level of the pixel's mean
+        const PixelSumDifference d =
+            pixel_sum_difference(each, once, k, frame_image->w / k - 1, frame_image->h / k - 1);
+        EXPECT_LE(d.worst, k * k);   // a level of the pixel's mean
     }
 }

@@ -569,26 +569,14 @@ TEST_F(CometTest, SupersampledPixelsInsideTheRimTakeTheirMiddlesColour)
             drawn_samples += by_each;
         }
         EXPECT_GT(drawn_samples, 2000);
-        const int k = c.k, row = 3 * frame_image->w;
-        int worst = 0;
-        long long total = 0;
-        for (int py = 0; py < frame_image->h / k; ++py)
-            for (int px = 0; px < frame_image->w / k; ++px)
-                for (int ch = 0; ch < 3; ++ch) {
-                    int a = 0, b = 0;
-                    for (int y = py * k; y < py * k + k; ++y)
-                        for (int x = px * k; x < px * k + k; ++x) {
-                            a += each[static_cast<size_t>(y * row + 3 * x + ch)];
-                            b += once[static_cast<size_t>(y * row + 3 * x + ch)];
-                        }
-                    worst = std::max(worst, std::abs(a - b));
-                    total += std::abs(a - b);
-                }
+        const int k = c.k;
+        const PixelSumDifference d =
+            pixel_sum_difference(each, once, k, frame_image->w / k, frame_image->h / k);
         // In levels of a pixel's mean: at most 8 anywhere (the head's middle, where the radius
         // has its point), under half a level over the comet.
-        EXPECT_LE(worst, 8 * k * k);
+        EXPECT_LE(d.worst, 8 * k * k);
         const double pixels = 3.0 * drawn_samples / (k * k);
-        EXPECT_LT(static_cast<double>(total) / (k * k) / pixels, 0.5);
+        EXPECT_LT(static_cast<double>(d.total) / (k * k) / pixels, 0.5);
     }
 }
 

@@ -24,7 +24,7 @@ constexpr int COLOUR_MAP_MAX_WIDTH = 8192;
 constexpr int COLOUR_MAP_MAX_HEIGHT = 4096;
 constexpr int COLOUR_MAP_ENTRIES_MAX = 48;   // as many as a map file has
 
-// One true-colour map, pointing into the kept bytes of its file: valid until the next
+// One true-colour map, pointing into the kept bytes read from its file: valid until the next
 // colour_map_of_entry or forget_colour_maps.  width 0 = no map.
 struct ColourMap {
     int width = 0;
@@ -48,7 +48,8 @@ int parse_colour_maps(const uint8_t* data, size_t size, ColourMapTable* table);
 std::string colour_map_file_name(const std::string& map_file);
 
 // The true-colour map of map entry n, from the colour map file beside the map file in use
-// (map_file_name, looked for as every data file is), kept while the file is unchanged.  No map
+// (map_file_name, looked for as every data file is), kept while the file is unchanged: its head
+// and entry table are read, and of its maps only those asked for.  No map
 // (width 0) when there is no such file, when it gives entry n none, or when its entry n is named
 // otherwise than `entry_name` (a colour map file of another map file).  A damaged file is
 // reported once ("Error reading %s file.") and gives no maps.

@@ -55,18 +55,6 @@ void SampledPixels::open_samples(long long sx0, long long sy0, long long sx1, lo
     open_box(low(sx0, width), low(sy0, height), high(sx1, width), high(sy1, height));
 }
 
-bool SampledPixels::samples_alike(int x, int y) const
-{
-    const uint8_t* first = sample_lines[y * k] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
-    for (int j = 0; j < k; ++j) {
-        const uint8_t* p = sample_lines[y * k + j] + 3 * static_cast<size_t>(x) * static_cast<size_t>(k);
-        for (int i = 0; i < k; ++i, p += 3)
-            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
-                return false;
-    }
-    return true;
-}
-
 Rgb SampledPixels::colour(int x, int y) const
 {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);

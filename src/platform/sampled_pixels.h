@@ -51,11 +51,9 @@ struct SampledPixels {
     uint8_t state_at(int x, int y) const
     {
         const uint8_t raw = state[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-        return raw == SAMPLES && samples_alike(x, y) ? static_cast<uint8_t>(WHOLE) : raw;
+        Rgb c;
+        return raw == SAMPLES && samples_alike(x, y, &c) ? static_cast<uint8_t>(WHOLE) : raw;
     }
-
-    // Whether the K x K samples of pixel (x, y) all hold the same colour.
-    bool samples_alike(int x, int y) const;
 
     // The colour a pixel shows now: its whole colour, its background, or the mean of its samples
     // (as the frame will be averaged down).
@@ -69,7 +67,7 @@ struct SampledPixels {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         if (state[at] == SAMPLES)
             return samples_alike(x, y, c);
-        const uint8_t* p = (state[at] == WHOLE ? whole : background) + 3 * at;
+        const uint8_t* p = state[at] == WHOLE ? whole + 3 * at : background_at(x, y);
         *c = {p[2], p[1], p[0]};
         return true;
     }

@@ -272,27 +272,11 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
     }
     for (long long y = first_y; y < end_y; ++y) {
         for (long long x = first_x; x < end_x; ++x) {
-            const Covered c = read_picture(p, (static_cast<double>(x) + 0.5 - x0) * wx,
-                                           (static_cast<double>(y) + 0.5 - y0) * wy, wx, wy);
-            if (!(c.cover > 0.0))
-                continue;   // the picture's background: the frame shows through
-            // The picture's own colour there, lit.
-            double rgb[3] = {c.r / c.cover, c.g / c.cover, c.b / c.cover};
-            int lit = 0;
-            for (double& v : rgb) {
-                v = std::clamp(p.light * v, 0.0, 255.0);
-                lit += static_cast<int>(v);
-            }
-            const double t = ramp_transparency(p, width, height, static_cast<int>(x - left),
-                                               static_cast<int>(y - top), lit);
-            const double own = std::min(1.0, c.cover) * (1.0 - t);   // how much the picture hides
-            const Rgb under = target.get(static_cast<int>(x), static_cast<int>(y));
-            const double back[3] = {static_cast<double>(under.r), static_cast<double>(under.g),
-                                    static_cast<double>(under.b)};
-            int out[3];
-            for (int i = 0; i < 3; ++i)
-                out[i] = std::clamp(static_cast<int>(back[i] + (rgb[i] - back[i]) * own + 0.5), 0, 255);
-            const Rgb colour{out[0], out[1], out[2]};
+            double rgb[3], own;
+            if (!lit_colour(x, y, (static_cast<double>(x) + 0.5 - x0) * wx,
+                            (static_cast<double>(y) + 0.5 - y0) * wy, wx, wy, rgb, &own))
+                continue;
+            const Rgb colour = blend_over(target, static_cast<int>(x), static_cast<int>(y), rgb, own);
             if (target.to_image)
                 target.put(static_cast<int>(x), static_cast<int>(y), colour);
             target.show(static_cast<int>(x), static_cast<int>(y), colour, PreviewRule::AS_IS);

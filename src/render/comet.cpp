@@ -198,6 +198,22 @@ struct CometGeometry {
 };
 static PixelCache<double> comet_radii;   // a radius a pixel of the clipped box; > 1 outside
 
+// The radius in the shape of box point (dx, dy) (upward, a pixel's width taken out): the point
+// turned back by the tail angle first.
+static double turned_back_radius(const CometShape& shape, double tail_angle, double dx, double dy)
+{
+    double u = dx, v = dy;
+    if (tail_angle != 0.0) {
+        const double r = std::hypot(dx, dy);
+        double a = 0.0;
+        angle_deg(dx, dy, &a);
+        const double g = (a - tail_angle) * DEG_TO_RAD;
+        u = std::cos(g) * r;
+        v = std::sin(g) * r;
+    }
+    return comet_radius(shape, u, v);
+}
+
 void forget_kept_comets()
 {
     comet_radii.clear();
@@ -381,17 +397,7 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
             comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
                 1.0 + outside_margin)
             return 2.0;
-        // Shape coordinates: the pixel turned back by the tail angle.
-        double u = dx, v = dy;
-        if (p.tail_angle != 0.0) {
-            const double r = std::hypot(dx, dy);
-            double a = 0.0;
-            angle_deg(dx, dy, &a);
-            const double g = (a - p.tail_angle) * k;
-            u = std::cos(g) * r;
-            v = std::sin(g) * r;
-        }
-        return comet_radius(shape, u, v);
+        return turned_back_radius(shape, p.tail_angle, dx, dy);
     };
     auto colour_at = [&](double b, double* t) { return comet_colour(p, shape.type, b, t); };
     // The radius by the rotation alone (within outside_margin of the turned pixel's), or a NaN
@@ -436,17 +442,7 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
                 if (!(quick && dx != 0.0 &&
                       comet_radius(shape, dx * turn_cos + dy * turn_sin,
                                    dy * turn_cos - dx * turn_sin) > 1.0 + outside_margin)) {
-                    // Shape coordinates: the pixel turned back by the tail angle.
-                    double u = dx, v = dy;
-                    if (p.tail_angle != 0.0) {
-                        const double r = std::hypot(dx, dy);
-                        double a = 0.0;
-                        angle_deg(dx, dy, &a);
-                        const double g = (a - p.tail_angle) * k;
-                        u = std::cos(g) * r;
-                        v = std::sin(g) * r;
-                    }
-                    b = comet_radius(shape, u, v);
+                    b = turned_back_radius(shape, p.tail_angle, dx, dy);
                 }
                 if (row_radii)
                     row_radii[col - cols.first] = b;

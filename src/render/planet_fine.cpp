@@ -286,6 +286,43 @@ PixelKey fine_key(const PlanetSetup& planet, const FineFrame& f)
 
 FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside);
 
+// How much of a sample the outline covers, from its turned place (u, v; v squeezed by q) and R_,
+// the outline's measure there (a on the outline); `inside` gets its distance inside, in samples.
+// The outline near it is taken as a straight edge: R_'s gradient in frame pixels (a column is
+// 1 / ASPECT RATIO of dx) gives its normal and the distance from it.  The gradient's length is
+// a hypot where the globe is drawn a sample a pixel (its bytes were made so), a plain root when
+// supersampled.
+double outline_cover(const FineFrame& f, double u, double v, double R_, bool by_hypot, double* inside)
+{
+    double gx = 1.0 / f.asp, gy = 0.0;
+    if (R_ > 0.0) {
+        const double vt = v * f.q;   // q^2 times the turned y
+        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / f.asp;
+        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
+    }
+    const double gn = by_hypot ? std::hypot(gx, gy) : std::sqrt(gx * gx + gy * gy);
+    if (gn > 0.0)
+        *inside = (f.a - R_) / gn;
+    return gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < f.a ? 1.0 : 0.0);
+}
+
+// The lighting column of a sample dx across from the centre on a row of latitude cosine cl,
+// unquantised; -1 on the dark side.
+float lighting_column(const FineFrame& f, double dx, double cl)
+{
+    const int MW = f.MW;
+    const double lon1 = clamped_asin(dx / (f.a * cl));
+    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
+    double c = MW / 2.0 - (w * f.ppd + 0.45);
+    if (c < 0.0) {
+        c = std::fmod(c, static_cast<double>(MW));
+        if (c < 0.0)
+            c += MW;
+    }
+    return c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+}
+
+
 // Where the sample at (dx, dy) from the centre (dx in frame rows, cl the cosine of its row's
 // latitude) looks on the globe; `inside` gets its distance inside the outline, in samples.
 // Supersampled, the same place is found with fewer turns (fine_locate_turned).
@@ -294,8 +331,8 @@ FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double
     if (f.K > 1)
         return fine_locate_turned(f, dx, dy, cl, inside);
     const double k = DEG_TO_RAD;
-    const double a = f.a, q = f.q, asp = f.asp;
-    const int MW = f.MW, MH = f.MH;
+    const double a = f.a, q = f.q;
+    const int MH = f.MH;
     FineCell cell;
     *inside = 0.0;
     const double r = std::hypot(dx, dy);
@@ -309,31 +346,11 @@ FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double
     const double u = std::cos(g * k) * r;
     const double v = std::sin(g * k) * r * q;
     const double R_ = std::hypot(u, v);
-    // The outline near the pixel as a straight edge: R_'s gradient in frame pixels (a column
-    // is 1 / ASPECT RATIO of dx) gives its normal and the pixel's distance from it.
-    double gx = 1.0 / asp, gy = 0.0;
-    if (R_ > 0.0) {
-        const double vt = v * q;   // q^2 times the turned y
-        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / asp;
-        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
-    }
-    const double gn = std::hypot(gx, gy);
-    if (gn > 0.0)
-        *inside = (a - R_) / gn;
-    const double cover = gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
+    const double cover = outline_cover(f, u, v, R_, true, inside);
     if (!(cover > 0.0))
         return cell;
     cell.cover = static_cast<float>(cover);
-    // The lighting angle, unquantised.
-    const double lon1 = clamped_asin(dx / (a * cl));
-    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
-    double c = MW / 2.0 - (w * f.ppd + 0.45);
-    if (c < 0.0) {
-        c = std::fmod(c, static_cast<double>(MW));
-        if (c < 0.0)
-            c += MW;
-    }
-    cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+    cell.lit = lighting_column(f, dx, cl);
     cell.cl = static_cast<float>(cl);
     double az;
     angle_deg(u, v, &az);
@@ -353,8 +370,8 @@ FineCell fine_locate(const FineFrame& f, double dx, double dy, double cl, double
 // turns of the kind.
 FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl, double* inside)
 {
-    const double a = f.a, q = f.q, asp = f.asp;
-    const int MW = f.MW, MH = f.MH;
+    const double a = f.a, q = f.q;
+    const int MH = f.MH;
     FineCell cell;
     *inside = 0.0;
     if (!(dx * dx + dy * dy <= f.reach * f.reach))
@@ -362,28 +379,11 @@ FineCell fine_locate_turned(const FineFrame& f, double dx, double dy, double cl,
     const double u = dx * f.cos_pa + dy * f.sin_pa;
     const double v = (dy * f.cos_pa - dx * f.sin_pa) * q;
     const double R_ = std::sqrt(u * u + v * v);
-    double gx = 1.0 / asp, gy = 0.0;
-    if (R_ > 0.0) {
-        const double vt = v * q;
-        gx = (u * f.cos_pa - vt * f.sin_pa) / R_ / asp;
-        gy = (u * f.sin_pa + vt * f.cos_pa) / R_;
-    }
-    const double gn = std::sqrt(gx * gx + gy * gy);
-    if (gn > 0.0)
-        *inside = (a - R_) / gn;
-    const double cover = gn > 0.0 ? square_cover(*inside, gx / gn, gy / gn) : (R_ < a ? 1.0 : 0.0);
+    const double cover = outline_cover(f, u, v, R_, false, inside);
     if (!(cover > 0.0))
         return cell;
     cell.cover = static_cast<float>(cover);
-    const double lon1 = clamped_asin(dx / (a * cl));
-    const double w = 90.0 - (lon1 + f.planet->phase_rad - PI / 2.0) * RAD_TO_DEG;
-    double c = MW / 2.0 - (w * f.ppd + 0.45);
-    if (c < 0.0) {
-        c = std::fmod(c, static_cast<double>(MW));
-        if (c < 0.0)
-            c += MW;
-    }
-    cell.lit = c >= MW / 2.0 ? -1.0f : static_cast<float>(c);
+    cell.lit = lighting_column(f, dx, cl);
     cell.cl = static_cast<float>(cl);
     // The point on the unit sphere: across, up the disc and towards the viewer (h), seen from
     // the central latitude (cosine cv, sine sv of its negative); a point past the outline (a

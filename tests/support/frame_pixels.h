@@ -38,3 +38,31 @@ inline std::vector<uint8_t> frame_bytes()
         out.insert(out.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
     return out;
 }
+
+// Two drawings of the frame image's samples compared as the frame would average them K x K:
+// over pixels `cols` x `rows` from the top left, the largest and the summed difference of a
+// channel's K x K sum (K * K is a level of the pixel's mean).
+struct PixelSumDifference {
+    int worst = 0;
+    long long total = 0;
+};
+inline PixelSumDifference pixel_sum_difference(const std::vector<uint8_t>& a,
+                                               const std::vector<uint8_t>& b, int k, int cols, int rows)
+{
+    const int row = 3 * frame_image->w;
+    PixelSumDifference d;
+    for (int py = 0; py < rows; ++py)
+        for (int px = 0; px < cols; ++px)
+            for (int ch = 0; ch < 3; ++ch) {
+                int sa = 0, sb = 0;
+                for (int y = py * k; y < py * k + k; ++y)
+                    for (int x = px * k; x < px * k + k; ++x) {
+                        sa += a[static_cast<size_t>(y * row + 3 * x + ch)];
+                        sb += b[static_cast<size_t>(y * row + 3 * x + ch)];
+                    }
+                const int diff = sa > sb ? sa - sb : sb - sa;
+                d.worst = diff > d.worst ? diff : d.worst;
+                d.total += diff;
+            }
+    return d;
+}
