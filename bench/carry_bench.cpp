@@ -1,13 +1,14 @@
 // carry_bench.cpp -- what the batch renderer's workers pay to reach the state at the start of a
 // piece, on the demo project: walking one frame (walk_frame, no pixel drawn), taking and putting
-// back the snapshot of what a frame carries (capture_frame_carry, restore_frame_carry, what a
-// handed-over state would cost the worker that receives it, before any copying between
-// processes), and drawing one frame, for the ratio.
+// back the snapshot of what a frame carries (capture_frame_carry, restore_frame_carry), the same
+// through the bytes the walker hands a worker (pack_frame_carry, unpack_frame_carry), and drawing
+// one frame, for the ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/batch.h"
 #include "engine/carried_state.h"
@@ -89,6 +90,23 @@ void snapshot_taken_and_put_back(benchmark::State& state)
     });
 }
 BENCHMARK(snapshot_taken_and_put_back)->Unit(benchmark::kMillisecond);
+
+// The handing over as the workers do it: the snapshot taken and packed into bytes (by the walker),
+// unpacked and put back (by the worker that takes the piece).
+void snapshot_through_bytes(benchmark::State& state)
+{
+    FrameCarry taken, back;
+    std::vector<unsigned char> bytes;
+    over_the_frames(state, [&] {
+        walk_frame();
+        capture_frame_carry(taken);
+        bytes.resize(packed_frame_carry_bytes(taken));
+        benchmark::DoNotOptimize(pack_frame_carry(taken, bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(unpack_frame_carry(bytes.data(), bytes.size(), back));
+        restore_frame_carry(back);
+    });
+}
+BENCHMARK(snapshot_through_bytes)->Unit(benchmark::kMillisecond);
 
 // Argument: the row threads, 1 as in a worker process, 0 for as many as the process may use (one
 // process alone).

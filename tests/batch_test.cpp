@@ -352,35 +352,35 @@ static std::vector<char> read_file(const fs::path& p)
 // A small scene whose frames depend on what the previous frame left in the parameter set: a ring
 // locked to a planet and nearer than it is drawn around the planet with the ring values of the
 // previous frame's ring load (the first frame with the RING menu's values as saved).
-static void make_scene(const char* name)
+static void make_scene(const char* name, int last = 7)
 {
     clear_objects();
     snprintf(S(S_PROJECT_NAME), STRING_BYTES, "%s", name);
     S(S_BACKDROP)[0] = '\0';              // no BACKDROP
-    I(I_START_FRAME) = 0;   I(I_END_FRAME) = 7;  // START FRAME, END FRAME
+    I(I_START_FRAME) = 0;   I(I_END_FRAME) = last;  // START FRAME, END FRAME
     I(I_WIDTH) = 160; I(I_HEIGHT) = 120;  // WIDTH, HEIGHT
     T(T_SAVE_AS_BMP) = 1;   T(T_SAVE_AS_TGA) = 1;  // SAVE AS BMP, SAVE AS TGA
     R(R_ASPECT_RATIO) = 1.0; R(R_PIXELS_PER_DEGREE) = 2.0;  // ASPECT RATIO, PIXELS/DEGREE
 
-    params.frame_ranges[MENU_SKY] = {0, 7};
+    params.frame_ranges[MENU_SKY] = {0, last};
     I(I_SKY_COLOUR_ONE) = 1; I(I_SKY_COLOUR_TWO) = 9; I(I_SKY_FADE_TYPE) = 1; I(I_STARS_ENABLE) = 1;  // colours, fade type, stars north
     I(I_SKY_START_X) = 0; I(I_SKY_END_X) = 160; I(I_SKY_START_Y) = 0; I(I_SKY_END_Y) = 120;  // star rectangle
     R(R_STAR_BRIGHTNESS) = 1.0; R(R_STAR_LONGITUDE) = 84.0; R(R_STAR_LATITUDE) = 0.0; R(R_STAR_LONG_INC) = 1.5; R(R_STAR_TWINKLE) = 0.3; R(R_REF_DISTANCE) = 1000.0;
     insert_object(MENU_SKY);
 
-    params.frame_ranges[MENU_PLANET] = {0, 7};
+    params.frame_ranges[MENU_PLANET] = {0, last};
     I(I_PLANET_NUMBER) = 0; I(I_PLANET_X_CENTRE) = 80; I(I_PLANET_Y_CENTRE) = 60;
     R(R_PLANET_DIAMETER) = 70.0; R(R_PLANET_OBLATE_RATIO) = 1.0; R(R_PLANET_PHASE) = 30.0; R(R_PLANET_SHADING) = 1.0; R(R_PLANET_ROTATION_INC) = 10.0; R(R_REF_DISTANCE) = 100.0;
     insert_object(MENU_PLANET);
 
-    params.frame_ranges[MENU_RING] = {0, 7};
+    params.frame_ranges[MENU_RING] = {0, last};
     I(I_RING_NUMBER) = 0; I(I_RING_WIDTH) = 150; I(I_RING_HEIGHT) = 40; I(I_RING_X_CENTRE) = 80; I(I_RING_Y_CENTRE) = 60; I(I_RING_LOCK) = 2;  // locked to slot 1
     R(R_RING_TRANSPARENCY) = 0.2; R(R_REF_DISTANCE) = 50.0;
     insert_object(MENU_RING);
     // The RING menu as saved differs from the ring object: the first frame shows it.
     I(I_RING_WIDTH) = 100; I(I_RING_HEIGHT) = 20;
 
-    params.frame_ranges[MENU_COMET] = {0, 7};
+    params.frame_ranges[MENU_COMET] = {0, last};
     I(I_COMET_X_CENTRE) = 20; I(I_COMET_Y_CENTRE) = 30; I(I_COMET_TYPE) = 1; I(I_COMET_MID_COLOUR) = 40; I(I_COMET_EDGE_COLOUR) = 4;
     R(R_COMET_DIAMETER) = 30.0; R(R_COMET_ASPECT_RATIO) = 1.0; R(R_COMET_ILLUMINATION) = 1.0; R(R_REF_DISTANCE) = 20.0; R(R_TRAVEL_DISTANCE) = 40.0; R(R_TRAVEL_ANGLE) = 90.0;
     insert_object(MENU_COMET);
@@ -455,6 +455,31 @@ TEST_F(BatchRun, SeveralWorkersAndLaterStartsWriteTheSameBytesAsOneProcess)
     snprintf(tga, sizeof tga, "SCENE%03d.tga", 0);
     EXPECT_EQ(read_file(dir / "one" / tga).size(), 18u + 3u * 160u * 120u);
     EXPECT_FALSE(fs::exists(dir / "late" / "SCENE004.tga")) << "only the frames asked for";
+}
+
+// The pieces after the workers' first ones start from the state the parent hands their worker,
+// without a walk over the frames other pieces own; their frames are the very bytes of one process.
+TEST_F(BatchRun, PiecesHandedTheirStateWriteTheSameBytesAsOneProcess)
+{
+    make_scene("LONG", 39);
+    ASSERT_EQ(batch_load_project((dir / "LONG.CFG").c_str()), 0);
+    ASSERT_EQ(batch_render(0, 39, 1, (dir / "one").c_str()), 0);
+    EXPECT_EQ(batch.states_handed, 0) << "one process walks nothing";
+    for (int jobs : {2, 4}) {
+        SCOPED_TRACE(std::to_string(jobs) + " workers");
+        const fs::path out = dir / ("jobs" + std::to_string(jobs));
+        ASSERT_EQ(batch_load_project((dir / "LONG.CFG").c_str()), 0);
+        ASSERT_EQ(batch_render(0, 39, jobs, out.c_str()), 0);
+        EXPECT_GT(batch.states_handed, 0);
+        for (int f = 0; f <= 39; ++f)
+            for (const char* ext : {"tga", "bmp"}) {
+                char name[32];
+                snprintf(name, sizeof name, "LONG%03d.%s", f, ext);
+                const std::vector<char> one = read_file(dir / "one" / name);
+                ASSERT_FALSE(one.empty()) << name;
+                EXPECT_EQ(one, read_file(out / name)) << name;
+            }
+    }
 }
 
 TEST_F(BatchRun, RefusesMissingAndMalformedProjects)

@@ -159,6 +159,7 @@ int batch_render(int first, int last, int jobs, const char* output_dir, const Ba
         jobs = shared->count;
     batch.frames_skipped = skipped;
     batch.frames_written = 0;
+    batch.states_handed = 0;
     const auto started = std::chrono::steady_clock::now();
     Progress progress;
     progress_start(&progress, shared->count, run->quiet);

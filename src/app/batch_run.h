@@ -47,6 +47,7 @@ struct BatchState {
     // What the last batch_render did, for the closing line.
     int frames_written = 0;      // frames whose files were all put in place
     int frames_skipped = 0;      // frames --skip-existing found there already
+    int states_handed = 0;       // pieces whose worker was handed their state instead of walking
     double render_seconds = 0;   // from the first frame's start to the last frame's files in place
 };
 extern BatchState batch;

@@ -2,11 +2,11 @@
 // piece by piece, each worker telling the parent of its finished frames through a pipe.
 //
 // The parent renders the run's first frame and forks every worker after it, so that each starts
-// with the state one DOALL has there; a worker then takes pieces in the run's order.  The parent
-// walks the run ahead of the workers and hands each piece the state before its first frame (a
-// snapshot in shared memory), so that a worker does not walk over the frames others render; where
-// no snapshot comes, it walks them itself.  Pieces shrink towards the end so that the workers
-// finish together.
+// with the state one DOALL has there; a worker then takes pieces in the run's order.  A walker
+// process goes through the run ahead of the workers and hands each piece the state before its
+// first frame (a snapshot in shared memory), so that a worker does not walk over the frames others
+// render; where no snapshot comes, it walks them itself.  Pieces shrink towards the end so that
+// the workers finish together.
 #include "app/batch_run.h"
 
 #include <algorithm>
@@ -63,18 +63,21 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // ---- the states handed to the pieces
 //
 // The pieces of a run are known before it starts (frames_to_take gives each from what is left),
-// so the parent walks the run once, in order, and before the first frame each piece owns leaves a
-// snapshot of the state (carried_state.h) in a slot of a shared mapping, made before the forks.
-// The worker that takes the piece puts it back instead of walking.  The slots are a ring: the
-// parent fills a slot again only once the piece it held has been taken and is not being read, so
-// it runs at most a ring's length of pieces ahead of the workers.  Anything that keeps a snapshot
-// from coming (its walk cannot go through a frame, a picture too large for a slot, no mapping, a
-// stop) leaves the worker walking as it did before: the frames it meets are the same either way.
+// so one more process, the walker, forked beside the workers, walks the run once, in order, and
+// before the first frame each piece owns leaves a snapshot of the state (carried_state.h) in a
+// slot of a shared mapping.  The worker that takes the piece puts it back instead of walking over
+// the frames of the pieces before its own.  A walked frame costs a small part of a drawn one, so
+// the walker soon runs ahead of the workers, each of which starts a little later than the one
+// before.  The slots are a ring: the walker fills a slot again only
+// once the piece it held has been taken and is not being read, so it runs at most a ring's length
+// of pieces ahead of the workers.  Anything that keeps a snapshot from coming (a frame the walk
+// cannot go through, a picture too large for a slot, no mapping, no walker, a stop) leaves the
+// worker walking as it did before: the frames it meets and the problems it says are the same.
 
 constexpr size_t CARRY_SLOT_BYTES = size_t{8} << 20;   // a snapshot with a picture up to 2M pixels
 constexpr int CARRY_SLOTS_A_WORKER = 2;                 // the ring's length, in pieces a worker
 
-// What a slot holds, in one atomic: CARRY_EMPTY; CARRY_WRITING while the parent fills it; 2p once
+// What a slot holds, in one atomic: CARRY_EMPTY; CARRY_WRITING while the walker fills it; 2p once
 // the snapshot of piece p is ready; 2p + 1 while a worker reads it.
 constexpr int CARRY_EMPTY = -1;
 constexpr int CARRY_WRITING = -2;
@@ -87,9 +90,10 @@ struct CarrySlot {
 
 // The head of the shared mapping; the slots' bytes follow it, CARRY_SLOT_BYTES each.
 struct CarryShare {
-    std::atomic<int> next_piece;   // the piece whose snapshot the parent makes next
-    std::atomic<int> walked_to;    // the frame the parent's state is ready for
-    std::atomic<int> ended;        // 1 once the parent makes no more snapshots
+    std::atomic<int> next_piece;   // the piece whose snapshot the walker makes next
+    std::atomic<int> walked_to;    // the frame the walker's state is ready for
+    std::atomic<int> ended;        // 1 once the walker makes no more snapshots
+    std::atomic<int> handed;       // snapshots the workers have put back
     int slots;                     // in the ring
     CarrySlot slot[CARRY_SLOTS_A_WORKER * BATCH_MAX_JOBS];
 };
@@ -106,14 +110,11 @@ static unsigned char* slot_bytes(CarryShare* share, int slot)
     return reinterpret_cast<unsigned char*>(share) + head + static_cast<size_t>(slot) * CARRY_SLOT_BYTES;
 }
 
-// The parent's side: the pieces in order and how far its walk has come.
+// The snapshots of one run: the mapping, the pieces in order, and the walker.
 struct CarryAhead {
     CarryShare* share = nullptr;     // null: no snapshots this run
     std::vector<int> piece_begin;    // index in frames of each piece's first frame
-    FrameCarry last;                 // the state before the last piece handed, to go back to
-    int last_frame = 0;              // the frame `last` is before
-    FrameCarry start;                // the parent's own state after the first frame
-    int start_frame = 0;
+    pid_t walker = -1;               // the walker process, -1 = none (or reaped)
 };
 
 // The pieces take_piece will hand out, by the index in frames of each one's first frame.
@@ -125,37 +126,6 @@ static std::vector<int> plan_pieces(const SharedRun* shared)
     return begins;
 }
 
-// Makes the mapping of the snapshots for the run's pieces; none when it cannot be made (the
-// workers walk).
-static void start_carrying(CarryAhead* ahead, const SharedRun* shared)
-{
-    ahead->piece_begin = plan_pieces(shared);
-    if (ahead->piece_begin.empty())
-        return;
-    const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
-                               static_cast<int>(ahead->piece_begin.size()));
-    void* mapping = mmap(nullptr, carry_share_bytes(slots), PROT_READ | PROT_WRITE,
-                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapping == MAP_FAILED)
-        return;
-    CarryShare* share = new (mapping) CarryShare;
-    // The workers' first pieces are not handed out: each worker walks to its own as it starts,
-    // all of them at once, while the parent is still starting the others.
-    share->next_piece.store(std::min(shared->jobs, static_cast<int>(ahead->piece_begin.size())));
-    share->walked_to.store(batch.next_state);
-    share->ended.store(0);
-    share->slots = slots;
-    for (int i = 0; i < slots; ++i) {
-        share->slot[i].state.store(CARRY_EMPTY);
-        share->slot[i].frame = -1;
-        share->slot[i].bytes = 0;
-    }
-    ahead->share = share;
-    capture_frame_carry(ahead->start);
-    ahead->start_frame = batch.next_state;
-    ahead->last_frame = -1;
-}
-
 // No more snapshots: the workers that wait for one walk instead.
 static void end_carrying(CarryAhead* ahead)
 {
@@ -163,14 +133,13 @@ static void end_carrying(CarryAhead* ahead)
         ahead->share->ended.store(1);
 }
 
-// Hands out the next piece's snapshot when its slot is free, walking the parent's state to it.
-// True when one was handed out; false when there is nothing to do now (its slot still holds a
-// piece no worker has taken, or the snapshots have ended).  The walk says nothing: each frame's
-// problems are said by the worker whose piece owns it, which meets them itself.
-static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
+// The walker's step: the next piece's snapshot, when its slot is free, made by walking the state
+// to the piece's first owned frame.  True when one was handed out; false when there is nothing to
+// do now (its slot still holds a piece no worker has taken) or the snapshots have ended.
+static bool carry_ahead(CarryAhead* ahead, SharedRun* shared, FrameCarry* carry)
 {
     CarryShare* share = ahead->share;
-    if (!share || share->ended.load())
+    if (share->ended.load())
         return false;
     const int piece = share->next_piece.load();
     if (piece >= static_cast<int>(ahead->piece_begin.size()) || shared->failed.load() ||
@@ -185,30 +154,17 @@ static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
     if (held >= 0 && shared->next_piece.load() <= ahead->piece_begin[static_cast<size_t>(held / 2)])
         return false;   // its piece is still to be taken
     const int frame = first_owned_frame(shared, ahead->piece_begin[static_cast<size_t>(piece)]);
-    const int spoken_from = batch.speaks_from;
-    batch.speaks_from = INT_MAX;
-    const int walked = bring_state_to(frame);
-    batch.speaks_from = spoken_from;
-    batch.current_frame = -1;
-    if (walked != 0) {
-        // A frame on the way cannot be gone through: the parent goes back to the last state it
-        // handed out, whole, for the workers it still starts.
-        if (ahead->last_frame >= 0) {
-            restore_frame_carry(ahead->last);
-            batch.next_state = ahead->last_frame;
-        } else {
-            restore_frame_carry(ahead->start);
-            batch.next_state = ahead->start_frame;
+    while (batch.next_state < frame) {
+        if (bring_state_to(batch.next_state + 1) != 0) {
+            end_carrying(ahead);   // the frame's own piece meets it and says it
+            return false;
         }
-        end_carrying(ahead);
-        return false;
+        share->walked_to.store(batch.next_state);
     }
-    capture_frame_carry(ahead->last);
-    ahead->last_frame = frame;
-    share->walked_to.store(frame);
     if (!slot.state.compare_exchange_strong(held, CARRY_WRITING))
         return false;   // a worker began to read it meanwhile: tried again next time
-    const size_t bytes = pack_frame_carry(ahead->last, slot_bytes(share, piece % share->slots),
+    capture_frame_carry(*carry);
+    const size_t bytes = pack_frame_carry(*carry, slot_bytes(share, piece % share->slots),
                                           CARRY_SLOT_BYTES);
     if (bytes == 0) {
         slot.state.store(CARRY_EMPTY);
@@ -222,13 +178,110 @@ static bool carry_ahead(CarryAhead* ahead, SharedRun* shared)
     return true;
 }
 
-// The parent's state as it was after the first frame, and the mapping gone (the workers ended).
+// The walker process: it says nothing (each frame's problems are said by the worker whose piece
+// owns it, which meets them itself), writes no file, and ends once the snapshots have ended.  It
+// ends with its parent, and a stop signal ends it as one ends a worker.
+[[noreturn]] static void run_walker(CarryAhead* ahead, SharedRun* shared)
+{
+    set_row_threads(1);
+    batch.speaks_from = INT_MAX;
+    FrameCarry carry;
+    while (!ahead->share->ended.load()) {
+        if (!carry_ahead(ahead, shared, &carry)) {
+            const struct timespec pause = {0, 50000};   // 50 us: about half a walked frame
+            nanosleep(&pause, nullptr);
+        }
+    }
+    fflush(stdout);
+    fflush(stderr);
+    _exit(0);
+}
+
+// Makes the mapping of the snapshots for the run's pieces, after the run's first frame and before
+// the workers are forked; none when there is no later piece to hand out or it cannot be made (the
+// workers walk).  The first piece starts where the parent's state is after the first frame, which
+// every worker is forked with, so it is never handed out.
+static void start_carrying(CarryAhead* ahead, SharedRun* shared)
+{
+    ahead->piece_begin = plan_pieces(shared);
+    if (ahead->piece_begin.size() < 2 || shared->jobs < 2)
+        return;
+    const int slots = std::min(CARRY_SLOTS_A_WORKER * shared->jobs,
+                               static_cast<int>(ahead->piece_begin.size()));
+    void* mapping = mmap(nullptr, carry_share_bytes(slots), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    CarryShare* share = new (mapping) CarryShare;
+    share->next_piece.store(1);
+    share->walked_to.store(batch.next_state);
+    share->ended.store(0);
+    share->handed.store(0);
+    share->slots = slots;
+    for (int i = 0; i < slots; ++i) {
+        share->slot[i].state.store(CARRY_EMPTY);
+        share->slot[i].frame = -1;
+        share->slot[i].bytes = 0;
+    }
+    ahead->share = share;
+}
+
+// Starts the walker, from the state after the run's first frame; forked right after the first
+// worker (which needs no snapshot for its first piece), so that it runs ahead of the others from
+// the start.  Forked before the first frame, it would make the parent copy every page the frame
+// writes (copy on write), which costs the frame more than the walker gains.  When it cannot be
+// started the snapshots end: the workers walk.
+static void start_walker(CarryAhead* ahead, SharedRun* shared, const int report_pipe[2])
+{
+    if (!ahead->share || ahead->walker > 0)
+        return;
+    const pid_t parent = getpid();
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        batch_stop.role = ROLE_WORKER;
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)   // the parent died before the line above
+            _exit(0);
+        // The workers' reports end when the last worker closes its end: this one is not held.
+        close(report_pipe[0]);
+        close(report_pipe[1]);
+        run_walker(ahead, shared);
+    }
+    if (pid < 0)
+        end_carrying(ahead);
+    ahead->walker = pid;
+}
+
+// A walker that has ended is reaped; when it ended before saying the snapshots have ended (it
+// was killed, say), they end here, so that no worker waits for one that will not come.
+static void notice_walker_end(CarryAhead* ahead)
+{
+    if (ahead->walker <= 0)
+        return;
+    int status = 0;
+    if (waitpid(ahead->walker, &status, WNOHANG) == ahead->walker) {
+        ahead->walker = -1;
+        end_carrying(ahead);
+    }
+}
+
+// The walker stopped and reaped, the count of snapshots put back kept, and the mapping gone; once
+// the workers have ended.
 static void stop_carrying(CarryAhead* ahead)
 {
     if (!ahead->share)
         return;
-    restore_frame_carry(ahead->start);
-    batch.next_state = ahead->start_frame;
+    end_carrying(ahead);
+    if (ahead->walker > 0) {
+        kill(ahead->walker, SIGTERM);
+        int status = 0;
+        while (waitpid(ahead->walker, &status, 0) < 0 && errno == EINTR) {
+        }
+        ahead->walker = -1;
+    }
+    batch.states_handed = ahead->share->handed.load();
     const int slots = ahead->share->slots;
     ahead->share->~CarryShare();
     munmap(ahead->share, carry_share_bytes(slots));
@@ -236,7 +289,7 @@ static void stop_carrying(CarryAhead* ahead)
 }
 
 // A worker's side: the piece starting at frames[begin] is brought to its first owned frame from
-// the snapshot the parent hands it, when one comes; waits for it while the parent's walk is at
+// the snapshot the walker hands it, when one comes; waits for it while the walker is at
 // least as far as this worker's state (walking itself would take longer).  Otherwise nothing is
 // done here and render_one walks.
 static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int begin, FrameCarry* carry)
@@ -260,6 +313,7 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
             if (taken) {
                 restore_frame_carry(*carry);
                 batch.next_state = frame;
+                share->handed.fetch_add(1);
             }
             return;
         }
@@ -272,9 +326,9 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
 }
 
 // One worker process, forked with the state the run has after its first frame (the parent
-// rendered it).  It takes pieces one after the other until none is left, walking from where its
-// last piece ended over the frames other workers render (render_one's bring_state_to) and
-// rendering its own, telling the parent of each finished frame through the pipe.  The problems of
+// rendered it).  It takes pieces one after the other until none is left, each from the state
+// the walker hands it, or else walking from where its last piece ended over the frames other
+// workers render (render_one's bring_state_to), and renders its own, telling the parent of each finished frame through the pipe.  The problems of
 // a frame are said by the worker whose piece owns it; a walk that fails on a frame another piece
 // owns ends this worker quietly, and that piece's worker meets the same problem there, says it
 // and stops the run.  It stops as well when a worker failed, a stop signal came or it cannot tell
@@ -394,7 +448,8 @@ static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& to
 // every worker starts with the very state a single run has there; the workers take the rest of
 // the run between them piece by piece (take_piece) while this process shows the progress they
 // report.  A piece is frames_to_take of what is left: the pieces shrink as the run goes, so that
-// the workers finish together.  0, BATCH_FAILED, or 128 + the stop signal.
+// the workers finish together.  The walker that hands the pieces their state is started after the
+// first worker and stopped after the last.  0, BATCH_FAILED, or 128 + the stop signal.
 int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
 {
     int fds[2];
@@ -423,7 +478,7 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     jobs = std::min(jobs, shared->count - 1);
     shared->jobs = jobs;
     CarryAhead ahead;
-    if (result == 0 && jobs > 0)
+    if (result == 0)
         start_carrying(&ahead, shared);
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
@@ -434,16 +489,15 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
             break;
         }
         workers.pids[workers.running++] = pid;
+        if (workers.running == 1)
+            start_walker(&ahead, shared, fds);
         take_reports(fds[0], p, 0, told);
     }
     close(fds[1]);
     while (workers.running > 0 && !batch_stop.signal) {
-        // While snapshots are still to be handed out, the reports are looked at between them,
-        // and a slot still taken is tried again soon.
-        const bool handed = carry_ahead(&ahead, shared);
-        const bool carrying = ahead.share && !ahead.share->ended.load();
-        take_reports(fds[0], p, handed ? 0 : carrying ? 1 : 50, told);
+        take_reports(fds[0], p, 50, told);
         reap_workers(&workers, false);
+        notice_walker_end(&ahead);
     }
     if (batch_stop.signal)
         for (int i = 0; i < workers.running; ++i)
