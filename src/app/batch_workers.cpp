@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/carried_state.h"
+#include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "platform/whole_file.h"
 
@@ -480,6 +481,10 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     CarryAhead ahead;
     if (result == 0)
         start_carrying(&ahead, shared);
+    // The first frame is in its files now; a worker clears the image before each frame it
+    // draws, so it need not inherit this one's pixels.
+    if (result == 0)
+        frame_image_not_inherited();
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
         if (pid < 0) {
