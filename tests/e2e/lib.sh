@@ -108,7 +108,22 @@ e2e_pass() {
 # e2e_start ARGS...: the program in the working folder; stdout and stderr to stdout.txt.
 e2e_start() {
     E2E_STATUS=""
+    E2E_ARGS=("$@")
+    E2E_RESTARTED=""
     "$E2E_PROGRAM" "$@" >"$E2E_WORK/stdout.txt" 2>&1 </dev/null &
+    E2E_PID=$!
+}
+
+# A program that could not open its window while many servers and tests start at once (the
+# library gives "Unable to set graphics mode" when the server is slow to answer) is started once
+# more, when the server answers now; every later step is checked as always.  True if restarted.
+_e2e_restart_after_mode_failure() {
+    [ -z "$E2E_RESTARTED" ] && grep -q "Unable to set graphics mode" "$E2E_WORK/stdout.txt" &&
+        xdotool getdisplaygeometry >/dev/null 2>&1 || return 1
+    echo "the program found no graphics mode at start; the server answers now, so it starts once more" >&2
+    cp "$E2E_WORK/stdout.txt" "$E2E_WORK/stdout-first-start.txt"
+    E2E_RESTARTED=1
+    "$E2E_PROGRAM" "${E2E_ARGS[@]}" >"$E2E_WORK/stdout.txt" 2>&1 </dev/null &
     E2E_PID=$!
 }
 
@@ -158,6 +173,10 @@ e2e_poll() {
             wait "$E2E_PID" 2>/dev/null
             E2E_STATUS=$?
             E2E_PID=""
+            if [ -n "${E2E_WAITING_WINDOW:-}" ] && _e2e_restart_after_mode_failure; then
+                start=$(_e2e_now)
+                continue
+            fi
             e2e_fail "the program ended (status $E2E_STATUS) while waiting for $what"
         fi
         [ $(($(_e2e_now) - start)) -gt $((timeout * 1000)) ] && e2e_fail "timed out waiting for $what"
@@ -182,7 +201,9 @@ _e2e_find_window() {
 # e2e_wait_window W H [TIMEOUT]: waits for the program's window of that size, then moves the
 # pointer into it (without a window manager, keys go to the window under the pointer).
 e2e_wait_window() {
+    E2E_WAITING_WINDOW=1
     e2e_poll "${3:-$E2E_TIMEOUT}" "a ${1}x${2} window" _e2e_find_window "$1" "$2"
+    E2E_WAITING_WINDOW=""
     # a new window may be mapped at one place and then moved: wait until it stays put
     e2e_poll "${3:-$E2E_TIMEOUT}" "the ${1}x${2} window to settle" _e2e_window_settled "$1" "$2"
     xdotool mousemove $((E2E_WIN_X + E2E_WIN_W / 2)) $((E2E_WIN_Y + E2E_WIN_H / 2))
