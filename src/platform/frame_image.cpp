@@ -56,6 +56,7 @@ void clear_frame_image()
 
 void frame_image_not_inherited()
 {
+#ifdef MADV_WIPEONFORK   // without it (a system before Linux 4.14) the children inherit the pixels
     if (!frame_image || frame_image->w < 1 || frame_image->h < 1)
         return;
     // The rows are one block of memory, top first; only whole pages within it are marked, so
@@ -78,6 +79,7 @@ void frame_image_not_inherited()
     const uintptr_t end_page = end / page * page;
     if (end_page > first_page)
         madvise(reinterpret_cast<void*>(first_page), end_page - first_page, MADV_WIPEONFORK);
+#endif
 }
 
 int frame_image_width()
