@@ -334,6 +334,26 @@ TEST(BatchPieces, WorkersTakeShrinkingContiguousRuns)
     EXPECT_EQ(next, 300);
     EXPECT_LT(runs, 300 / 2);
     EXPECT_EQ(last_take, 1);
+
+    // The pieces as the workers take them, after the parent's first frame: the first round, one
+    // piece a worker, a quarter of the later pieces (at least one frame), then frames_to_take of
+    // what is left; every frame once, in order.  One worker takes frames_to_take from the start.
+    struct { int count, jobs, first_round; } runs_of[] = {
+        {300, 15, 2}, {100, 15, 1}, {1000, 4, 31}, {16, 15, 1}, {300, 1, 0}, {2, 1, 0},
+    };
+    for (const auto& r : runs_of) {
+        SCOPED_TRACE(std::to_string(r.count) + " by " + std::to_string(r.jobs));
+        int at = 1, piece = 0;
+        while (int take = piece_frames(r.count, at, r.jobs)) {
+            if (piece < r.jobs && r.first_round > 0)
+                EXPECT_EQ(take, std::min(r.first_round, r.count - at)) << "piece " << piece;
+            else
+                EXPECT_EQ(take, frames_to_take(r.count - at, r.jobs)) << "piece " << piece;
+            at += take;
+            ++piece;
+        }
+        EXPECT_EQ(at, r.count);
+    }
 }
 
 // ---- whole runs
@@ -648,7 +668,7 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
         {13, -1, -1, 4, "a rendered frame in the middle"},
         {13, -1, -1, 8, "a rendered frame in the middle, more workers walking past it"},
         {13, 11, 13, 4, "a skipped frame just before a piece"},
-        {2, 2, 2, 4, "a skipped frame inside a piece"},
+        {6, 6, 6, 4, "a skipped frame inside a piece"},
         {0, -1, -1, 4, "the run's first frame"},
         {1, 0, 1, 4, "a skipped frame before the run's first"},
         {LAST - 1, 20, LAST - 1, 3, "a skipped frame before the last piece"},
@@ -672,7 +692,7 @@ TEST_F(BatchRun, AFrameThatCannotBeGoneThroughIsToldOnceWhateverTheWorkers)
         const int n = static_cast<int>(listed.size());
         const int workers = std::min(c.jobs, n - 1);
         std::vector<int> piece_starts = {listed[0]};
-        for (int next = 1; next < n; next += frames_to_take(n - next, workers))
+        for (int next = 1; next < n; next += piece_frames(n, next, workers))
             piece_starts.push_back(listed[static_cast<size_t>(next)]);
         if (c.there_from >= 0) {
             const int after = c.there_to + 1;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/frame.h"
 #include "engine/image_in.h"
@@ -406,7 +408,10 @@ TEST_F(Frames, PreviewDebugShowsEachKindsScreenInDrawOrder)
 TEST_F(Frames, FrameClearIsTheLibrarysClearToBlack)
 {
     struct Clip { int x1, y1, x2, y2; };
-    const Clip clips[] = {{0, 0, frame_image->w - 1, frame_image->h - 1}, {5, 7, 40, 9}, {3, 3, 3, 3}};
+    // the whole image, rows too few to share over threads, one pixel, and many rows (shared over
+    // the row threads) inside narrower columns
+    const Clip clips[] = {{0, 0, frame_image->w - 1, frame_image->h - 1}, {5, 7, 40, 9}, {3, 3, 3, 3},
+                          {2, 1, frame_image->w - 3, frame_image->h - 2}};
     for (const Clip& c : clips) {
         SCOPED_TRACE(c.x1 * 1000 + c.x2);
         BITMAP* expected = create_bitmap_ex(24, frame_image->w, frame_image->h);
@@ -427,6 +432,61 @@ TEST_F(Frames, FrameClearIsTheLibrarysClearToBlack)
         set_clip_rect(frame_image, 0, 0, frame_image->w - 1, frame_image->h - 1);
         destroy_bitmap(expected);
     }
+}
+
+// A process forked once the image is not inherited finds it at its size with black where whole
+// pages of it lie (only the pages at its two ends, shared with other memory, keep their bytes),
+// its memory around the image working, and it draws from its own clear; this process keeps
+// every pixel.
+TEST_F(Frames, AFrameImageNotInheritedIsBlackInAForkedChildAndKeptHere)
+{
+    ASSERT_EQ(size_frame_image(320, 240), 0);
+    const size_t row = 3 * 320;
+    const auto pattern = [](int y, size_t x) { return static_cast<uint8_t>(1 + (x * 31 + static_cast<size_t>(y) * 17) % 251); };
+    for (int y = 0; y < 240; ++y)
+        for (size_t x = 0; x < row; ++x)
+            frame_image->line[y][x] = pattern(y, x);
+    frame_image_not_inherited();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Exit codes: 0 good, 2 a byte neither black nor the pattern, 3 too many kept bytes, 4 no
+        // black at all, 5 the size or rows changed, 6 the clear left a pixel.
+        size_t kept = 0, black = 0;
+        for (int y = 0; y < 240; ++y)
+            for (size_t x = 0; x < row; ++x) {
+                const uint8_t b = frame_image->line[y][x];
+                if (b == 0)
+                    ++black;
+                else if (b == pattern(y, x))
+                    ++kept;
+                else
+                    _exit(2);
+            }
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        if (kept > 2 * page)
+            _exit(3);
+        if (black == 0)
+            _exit(4);
+        BITMAP* other = create_bitmap_ex(24, 100, 100);   // the memory around still works
+        if (!other || frame_image->w != 320 || frame_image->h != 240 ||
+            frame_image->line[239] != frame_image->line[0] + 239 * (frame_image->line[1] - frame_image->line[0]))
+            _exit(5);
+        destroy_bitmap(other);
+        clear_frame_image();
+        for (int y = 0; y < 240; ++y)
+            for (size_t x = 0; x < row; ++x)
+                if (frame_image->line[y][x] != 0)
+                    _exit(6);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int y = 0; y < 240; ++y)
+        for (size_t x = 0; x < row; ++x)
+            ASSERT_EQ(frame_image->line[y][x], pattern(y, x)) << "row " << y << " byte " << x;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// render_threads_test.cpp -- a planet and its locked ring give the same frame and preview, byte
-// for byte and pixel for pixel, however they are drawn: with their rows shared over several
-// threads or on one, in colour and in grey, and from what the renderers keep of a still globe and
+// render_threads_test.cpp -- a planet and its locked ring (and a comet over them) give the same
+// frame and preview, byte for byte and pixel for pixel, however they are drawn: with their rows
+// shared over several threads or on one, in colour and in grey, and from what the renderers keep of a still globe and
 // ring between frames or afresh, whatever changed since the frame they were kept from.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "map_fixtures.h"
+#include "model/choice_values.h"
 #include "platform/row_threads.h"
+#include "render/comet.h"
 #include "render/pixel_cache.h"
 #include "render/planet.h"
 #include "render/ring.h"
@@ -128,6 +130,52 @@ TEST_F(RenderThreads, SharedRowsGiveTheFrameAndPreviewOfOneThread)
             EXPECT_TRUE(many.frame == one.frame);
             EXPECT_TRUE(many.screen == one.screen);
         }
+    }
+}
+
+// A comet blends over what lies beneath it, a row of its box at a time: drawn over the planet and
+// ring with its rows shared, turned or not, afresh or from its kept radii, it gives the frame and
+// the preview of one thread.
+TEST_F(RenderThreads, ACometsSharedRowsGiveTheFrameAndPreviewOfOneThread)
+{
+    struct Shape { int type; double tail_angle; int cx, cy; };
+    const Shape shapes[] = {{COMET_COMA, 0, 300, 250}, {COMET_TAIL_RHS, 35, 320, 240},
+                            {COMET_TORUS, -120, 10, 470}, {COMET_HALO, 0, 620, 5}};
+    T(T_PREVIEW_RGB) = 1;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.type);
+        CometSetup comet{};
+        comet.cx = shape.cx, comet.cy = shape.cy;
+        comet.hc = 170, comet.wc = 330, comet.wi = 330, comet.hi = 170;
+        comet.valid = 1, comet.shape = shape.type, comet.aspect = 1.0;
+        comet.tail_angle = shape.tail_angle, comet.light = 0.8;
+        comet.mid = {250, 200, 90}, comet.edge = {40, 90, 230};
+        comet.shift = 0, comet.samples = 1;
+        const auto with_comet = [&](int threads, bool afresh) {
+            if (afresh)
+                forget_kept_comets();
+            draw(threads);
+            const int flags = RENDER_TO_IMAGE | RENDER_TO_DISPLAY;
+            EXPECT_EQ(render_comet(comet, frame_target(flags)), 0);
+            Drawn d;
+            for (int y = 0; y < frame_image->h; ++y)
+                d.frame.insert(d.frame.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
+            BITMAP* s = headless_screen();
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x)
+                    d.screen.push_back(getpixel(s, x, y));
+            return d;
+        };
+        const Drawn without = draw(1);
+        const Drawn one = with_comet(1, true);
+        ASSERT_FALSE(one.frame == without.frame);   // the comet is there
+        for (int threads : {2, 7, 16})
+            for (bool afresh : {true, false}) {
+                SCOPED_TRACE(threads * 10 + afresh);
+                const Drawn many = with_comet(threads, afresh);
+                EXPECT_TRUE(many.frame == one.frame);
+                EXPECT_TRUE(many.screen == one.screen);
+            }
     }
 }
 

@@ -82,6 +82,12 @@ int batch_box_answer(int kind);
 // together.
 int frames_to_take(int remaining, int jobs);
 
+// How many frames the piece of a run of `count` frames (the first drawn by the parent) that
+// begins at index `next` holds, when `jobs` workers share the rest: frames_to_take of what is
+// left, except in the first round (the first `jobs` pieces, from index 1), whose pieces are a
+// quarter of that at most, so that the workers started last need not wait for their state.
+int piece_frames(int count, int next, int jobs);
+
 // The whole command: prints help or version, or starts up, loads the project and renders.
 // Returns the exit status (BATCH_OK, BATCH_FAILED or BATCH_USAGE).
 int batch_main(int argc, char** argv);

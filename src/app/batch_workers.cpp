@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "engine/carried_state.h"
+#include "platform/frame_image.h"
 #include "platform/row_threads.h"
 #include "platform/whole_file.h"
+
+constexpr int FIRST_ROUND_PARTS = 4;   // a first-round piece is this part of a later one
 
 int frames_to_take(int remaining, int jobs)
 {
@@ -36,7 +39,24 @@ int frames_to_take(int remaining, int jobs)
     return share > 1 ? share : 1;
 }
 
-// Takes the next piece of the run for this worker: frames[*begin..*end), frames_to_take of what
+int piece_frames(int count, int next, int jobs)
+{
+    const int take = frames_to_take(count - next, jobs);
+    if (jobs < 2 || next < 1)
+        return take;
+    // The first round: a piece a worker, each a quarter of the pieces after it.  Each worker
+    // starts a fork later than the one before, but the walker must have gone through every frame
+    // before a piece's first one to hand it its state (a walked frame takes about a hundredth of
+    // a drawn one here, several times that while the workers start beside it); with full-sized
+    // first pieces the last workers of the round waited for it about as long again as their
+    // forks took.  Small first pieces start within the frames the walker is through by then.
+    const int first_round = std::max(1, frames_to_take(count - 1, jobs) / FIRST_ROUND_PARTS);
+    if (next < 1 + jobs * first_round)
+        return std::min(take, first_round);
+    return take;
+}
+
+// Takes the next piece of the run for this worker: frames[*begin..*end), piece_frames of what
 // no worker has taken yet.  Pieces are taken in the order of the run, so a worker's next piece
 // always lies after its last one and its state only ever walks forward.  false when none is left.
 static bool take_piece(SharedRun* shared, int* begin, int* end)
@@ -44,7 +64,7 @@ static bool take_piece(SharedRun* shared, int* begin, int* end)
     int next = shared->next_piece.load();
     int take;
     do {
-        take = frames_to_take(shared->count - next, shared->jobs);
+        take = piece_frames(shared->count, next, shared->jobs);
         if (take == 0)
             return false;
     } while (!shared->next_piece.compare_exchange_weak(next, next + take));
@@ -62,7 +82,7 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 
 // ---- the states handed to the pieces
 //
-// The pieces of a run are known before it starts (frames_to_take gives each from what is left),
+// The pieces of a run are known before it starts (piece_frames gives each from where it begins),
 // so one more process, the walker, forked beside the workers, walks the run once, in order, and
 // before the first frame each piece owns leaves a snapshot of the state (carried_state.h) in a
 // slot of a shared mapping.  The worker that takes the piece puts it back instead of walking over
@@ -121,7 +141,7 @@ struct CarryAhead {
 static std::vector<int> plan_pieces(const SharedRun* shared)
 {
     std::vector<int> begins;
-    for (int next = 1, take; (take = frames_to_take(shared->count - next, shared->jobs)) > 0; next += take)
+    for (int next = 1, take; (take = piece_frames(shared->count, next, shared->jobs)) > 0; next += take)
         begins.push_back(next);
     return begins;
 }
@@ -447,7 +467,7 @@ static void take_reports(int fd, Progress* p, int wait_ms, std::vector<char>& to
 // first frame itself, as a single run does, and forks the workers after it, all at once, so that
 // every worker starts with the very state a single run has there; the workers take the rest of
 // the run between them piece by piece (take_piece) while this process shows the progress they
-// report.  A piece is frames_to_take of what is left: the pieces shrink as the run goes, so that
+// report.  A piece is piece_frames of what is left: the pieces shrink as the run goes, so that
 // the workers finish together.  The walker that hands the pieces their state is started after the
 // first worker and stopped after the last.  0, BATCH_FAILED, or 128 + the stop signal.
 int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progress* p)
@@ -480,6 +500,10 @@ int render_in_workers(SharedRun* shared, int jobs, const char* output_dir, Progr
     CarryAhead ahead;
     if (result == 0)
         start_carrying(&ahead, shared);
+    // The first frame is in its files now; a worker clears the image before each frame it
+    // draws, so it need not inherit this one's pixels.
+    if (result == 0)
+        frame_image_not_inherited();
     while (result == 0 && workers.running < jobs && !batch_stop.signal && !shared->failed.load()) {
         pid_t pid = start_worker(shared, &ahead, output_dir, fds, workers.running);
         if (pid < 0) {

@@ -3,8 +3,12 @@
 #include "frame_image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include "platform/row_threads.h"
 #include "platform/sampled_pixels.h"
 
 
@@ -37,12 +41,45 @@ int size_frame_image(int width, int height)
 void clear_frame_image()
 {
     // The library's 24-bit clear stores a pixel at a time; black is all zero bytes, so a row is
-    // one memset (three bytes a pixel).
+    // one memset (three bytes a pixel).  The rows are shared over the row threads: a new image's
+    // first clear takes each of its pages from the system (about 1500 of them at 1920x1080),
+    // which on one thread costs the first frame several milliseconds.
     if (!frame_image || frame_image->cr <= frame_image->cl)
         return;
     const size_t bytes = 3 * static_cast<size_t>(frame_image->cr - frame_image->cl);
-    for (int y = frame_image->ct; y < frame_image->cb; ++y)
-        std::memset(frame_image->line[y] + 3 * frame_image->cl, 0, bytes);
+    BITMAP* image = frame_image;
+    for_row_blocks(image->ct, image->cb, [image, bytes](long long first, long long end) {
+        for (long long y = first; y < end; ++y)
+            std::memset(image->line[y] + 3 * image->cl, 0, bytes);
+    });
+}
+
+void frame_image_not_inherited()
+{
+#ifdef MADV_WIPEONFORK   // without it (a system before Linux 4.14) the children inherit the pixels
+    if (!frame_image || frame_image->w < 1 || frame_image->h < 1)
+        return;
+    // The rows are one block of memory, top first; only whole pages within it are marked, so
+    // that no byte around the pixels is wiped in a child.
+    const int h = frame_image->h;
+    const size_t row = 3 * static_cast<size_t>(frame_image->w);
+    const auto start = reinterpret_cast<uintptr_t>(frame_image->line[0]);
+    const uintptr_t stride = h > 1 ? reinterpret_cast<uintptr_t>(frame_image->line[1]) - start : row;
+    if (stride < row)
+        return;
+    for (int y = 1; y < h; ++y)
+        if (reinterpret_cast<uintptr_t>(frame_image->line[y]) != start + static_cast<uintptr_t>(y) * stride)
+            return;
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (page_size <= 0)
+        return;
+    const auto page = static_cast<uintptr_t>(page_size);
+    const uintptr_t end = start + static_cast<uintptr_t>(h - 1) * stride + row;
+    const uintptr_t first_page = (start + page - 1) / page * page;
+    const uintptr_t end_page = end / page * page;
+    if (end_page > first_page)
+        madvise(reinterpret_cast<void*>(first_page), end_page - first_page, MADV_WIPEONFORK);
+#endif
 }
 
 int frame_image_width()

@@ -31,6 +31,14 @@ int size_frame_image(int width, int height);
 // rectangle), a row at a time.
 void clear_frame_image();
 
+// Leaves the FrameImage's pixels out of the processes this one forks from now on: a child finds
+// its image there at its size, but black where whole pages of it lie (fresh zero pages; the
+// pages at its two ends, shared with other memory, keep their bytes), so a fork copies little
+// of the image's page table and the child's first clear copies none of its pages.  For a child
+// that clears the image before it draws (every drawn frame does); the image in this process
+// stays as it is.
+void frame_image_not_inherited();
+
 extern const PreviewSink*& preview_sink;   // null = no screen (batch renderer, headless tests)
 
 // The library's screen colour value of a colour: its depth and, in 8 bits, its palette.

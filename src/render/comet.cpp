@@ -14,9 +14,11 @@
 #include "model/params.h"
 #include "model/pixel_fields.h"
 #include "platform/frame_target.h"
+#include "platform/row_threads.h"
 #include "platform/sampled_pixels.h"
 #include "render/box.h"
 #include "render/pixel_cache.h"
+#include "render/preview_rows.h"
 
 // Sizes and box extents beyond this many pixels cannot be meant and would not fit an int once
 // halved and offset; such a comet is not drawn.
@@ -428,34 +430,40 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
                          static_cast<size_t>((rows.end - rows.first) * col_count), &cached, false);
     constexpr double OUTSIDE = 2.0;   // the radius kept for a pixel dropped before its own
 
-    for (long long row = rows.first; row < rows.end; ++row) {
-        const int y = static_cast<int>(top + row);
-        const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
-        double* const row_radii = radii ? radii + (row - rows.first) * col_count : nullptr;
-        for (long long col = cols.first; col < cols.end; ++col) {
-            const int x = static_cast<int>(left + col);
-            double b = OUTSIDE;
-            if (cached) {
-                b = row_radii[col - cols.first];
-            } else {
-                const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
-                if (!(quick && dx != 0.0 &&
-                      comet_radius(shape, dx * turn_cos + dy * turn_sin,
-                                   dy * turn_cos - dx * turn_sin) > 1.0 + outside_margin)) {
-                    b = turned_back_radius(shape, p.tail_angle, dx, dy);
+    // The rows are shared out over the cores (a row writes only its own pixels and radii); the
+    // preview's pixels are kept and shown by this thread once the rows are done.
+    PreviewRows preview(target, left + cols.first, top + rows.first, col_count, rows.end - rows.first);
+    for_row_blocks(rows.first, rows.end, [&](long long row_first, long long row_end) {
+        for (long long row = row_first; row < row_end; ++row) {
+            const int y = static_cast<int>(top + row);
+            const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
+            double* const row_radii = radii ? radii + (row - rows.first) * col_count : nullptr;
+            for (long long col = cols.first; col < cols.end; ++col) {
+                const int x = static_cast<int>(left + col);
+                double b = OUTSIDE;
+                if (cached) {
+                    b = row_radii[col - cols.first];
+                } else {
+                    const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
+                    if (!(quick && dx != 0.0 &&
+                          comet_radius(shape, dx * turn_cos + dy * turn_sin,
+                                       dy * turn_cos - dx * turn_sin) > 1.0 + outside_margin)) {
+                        b = turned_back_radius(shape, p.tail_angle, dx, dy);
+                    }
+                    if (row_radii)
+                        row_radii[col - cols.first] = b;
                 }
-                if (row_radii)
-                    row_radii[col - cols.first] = b;
+                if (!(b <= 1.0))
+                    continue;
+                double t;
+                const Rgb own = comet_colour(p, shape.type, b, &t);
+                const Rgb out = target.over(x, y, own, t);
+                target.put(x, y, out);
+                preview.put(x, y, out);
             }
-            if (!(b <= 1.0))
-                continue;
-            double t;
-            const Rgb own = comet_colour(p, shape.type, b, &t);
-            const Rgb out = target.over(x, y, own, t);
-            target.put(x, y, out);
-            target.show(x, y, out, PreviewRule::AS_IS);
         }
-    }
+    });
+    preview.show(PreviewRule::AS_IS);
     if (radii && !cached)
         comet_radii.mark_filled(radii);
     return 0;
