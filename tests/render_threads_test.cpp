@@ -15,6 +15,7 @@
 #include "render/pixel_cache.h"
 #include "render/planet.h"
 #include "render/ring.h"
+#include "support/frame_pixels.h"
 #include "support/headless.h"
 
 namespace {
@@ -60,6 +61,12 @@ struct Drawn {
     std::vector<int> screen;      // the preview's pixels
 };
 
+// The frame image and the preview as they are now.
+Drawn drawn_now()
+{
+    return {frame_bytes(), screen_pixels()};
+}
+
 class RenderThreads : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,14 +110,7 @@ protected:
         planet = set_up_planet(I(I_PLANET_NUMBER), library_colour);
         render_planet(planet, frame_target(flags));
         render_ring(set_up_ring(RING_LOCKED_FRONT, planet), frame_target(flags));
-        Drawn d;
-        for (int y = 0; y < frame_image->h; ++y)
-            d.frame.insert(d.frame.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
-        BITMAP* s = headless_screen();
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x)
-                d.screen.push_back(getpixel(s, x, y));
-        return d;
+        return drawn_now();
     }
 };
 
@@ -157,14 +157,7 @@ TEST_F(RenderThreads, ACometsSharedRowsGiveTheFrameAndPreviewOfOneThread)
             draw(threads);
             const int flags = RENDER_TO_IMAGE | RENDER_TO_DISPLAY;
             EXPECT_EQ(render_comet(comet, frame_target(flags)), 0);
-            Drawn d;
-            for (int y = 0; y < frame_image->h; ++y)
-                d.frame.insert(d.frame.end(), frame_image->line[y], frame_image->line[y] + 3 * frame_image->w);
-            BITMAP* s = headless_screen();
-            for (int y = 0; y < s->h; ++y)
-                for (int x = 0; x < s->w; ++x)
-                    d.screen.push_back(getpixel(s, x, y));
-            return d;
+            return drawn_now();
         };
         const Drawn without = draw(1);
         const Drawn one = with_comet(1, true);
