@@ -7,6 +7,7 @@
 // caller allocates, at K times the frame for a supersampled drawing), never the screen's.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,15 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
 };
+
+// A colour already weighted by 1 - t over `under`, which keeps the weight t (0 <= t <= 1): each
+// channel the weighted colour plus the truncated kept share, at most 255.  The renderers' one
+// blend (FrameTarget::over applies it to a pixel of the frame; a pixel kept whole takes it too).
+inline Rgb blend_weighted(Rgb under, Rgb weighted, double t)
+{
+    auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
+    return {one(weighted.r, under.r), one(weighted.g, under.g), one(weighted.b, under.b)};
+}
 
 // The screen colour value of a red, green, blue colour (0..255 each), as the screen's current
 // depth and palette give it.  The owner of the screen supplies it (platform/frame_image.cpp).
@@ -84,15 +94,22 @@ struct FrameTarget {
         std::memcpy(row(y) + 3 * x, bgr, 3 * static_cast<size_t>(n));
     }
 
-    // A colour already weighted by 1 - t over the pixel at (x, y), which keeps the weight t
-    // (0 <= t <= 1): each channel the weighted colour plus the truncated kept share, at most 255.
-    // The renderers' one blend; nothing is stored.
-    Rgb over(int x, int y, Rgb weighted, double t) const
+    // A colour already weighted by 1 - t over the pixel at (x, y) (blend_weighted); nothing is
+    // stored.
+    Rgb over(int x, int y, Rgb weighted, double t) const { return blend_weighted(get(x, y), weighted, t); }
+
+    // Whether the w x h pixels from (x0, y0) all hold the same bytes (a supersampled pixel's
+    // samples that one blend covers alike); no clipping.
+    bool alike(int x0, int y0, int w, int h) const
     {
-        const uint8_t* p = row(y) + 3 * x;
-        return {clamp_top(weighted.r + static_cast<int>(t * p[2])),
-                clamp_top(weighted.g + static_cast<int>(t * p[1])),
-                clamp_top(weighted.b + static_cast<int>(t * p[0]))};
+        const uint8_t* first = row(y0) + 3 * x0;
+        for (int y = y0; y < y0 + h; ++y) {
+            const uint8_t* p = row(y) + 3 * x0;
+            for (int x = 0; x < w; ++x, p += 3)
+                if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                    return false;
+        }
+        return true;
     }
 
     // Stores the brighter of each channel: a light that never darkens what lies beneath it.
@@ -139,7 +156,4 @@ struct FrameTarget {
         if (preview && preview_colour(rule, c, &value))
             preview->plot(x, y, value);
     }
-
-private:
-    static int clamp_top(int v) { return v > 255 ? 255 : v; }
 };

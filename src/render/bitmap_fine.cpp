@@ -235,11 +235,7 @@ int render_bitmap_fine(const BitmapSetup& p, const FrameTarget& target)
         const int x_first = static_cast<int>(sx0), y_first = static_cast<int>(sy0);
         const int n = static_cast<int>(K);
         // The samples under a pixel mostly hold one colour: blended once.
-        bool alike = true;
-        const Rgb first = target.get(x_first, y_first);
-        for (int y = y_first; y < y_first + n && alike; ++y)
-            for (int x = x_first; x < x_first + n && alike; ++x)
-                alike = target.get(x, y) == first;
+        const bool alike = target.alike(x_first, y_first, n, n);
         const Rgb once = blend_over(target, x_first, y_first, rgb, own);
         for (int y = y_first; y < y_first + n; ++y)
             for (int x = x_first; x < x_first + n; ++x) {

@@ -311,18 +311,13 @@ static void comet_by_pixels(const CometSetup& p, const CometShape& shape, const 
                     Rgb under;
                     if (sampled && px < sampled->width && py < sampled->height &&
                         sampled->uniform(static_cast<int>(px), static_cast<int>(py), &under)) {
-                        auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
                         sampled->put_whole(static_cast<int>(px), static_cast<int>(py),
-                                           {one(own.r, under.r), one(own.g, under.g), one(own.b, under.b)});
+                                           blend_weighted(under, own, t));
                         continue;
                     }
                     open(sx, sy);
                     const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
-                    const Rgb first = target.get(x0, y0);
-                    bool alike = true;
-                    for (long long y = sy; y < sy + K && alike; ++y)
-                        for (long long x = sx; x < sx + K && alike; ++x)
-                            alike = target.get(static_cast<int>(x), static_cast<int>(y)) == first;
+                    const bool alike = target.alike(x0, y0, static_cast<int>(K), static_cast<int>(K));
                     const Rgb once = target.over(x0, y0, own, t);
                     for (long long y = sy; y < sy + K; ++y)
                         for (long long x = sx; x < sx + K; ++x) {
@@ -390,27 +385,31 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
     const double outside_margin = quick ? 1e-9 * (1.0 + farthest / smallest) : 0.0;
     const double turn_cos = std::cos(p.tail_angle * k), turn_sin = std::sin(p.tail_angle * k);
 
-    // The pixel at box column col, row `row`: its radius in the shape.
-    // (surely_outside: a pixel the rotation puts past the rim may be given 2 for its radius.)
-    auto radius_at = [&](double row, double col, bool surely_outside) {
-        const double dy = (static_cast<double>(hb / 2) - row) + p.shift;   // positive upward
-        const double dx = ((col - static_cast<double>(wb / 2)) - p.shift) / asp;
-        if (surely_outside && quick && dx != 0.0 &&
-            comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) >
-                1.0 + outside_margin)
-            return 2.0;
+    constexpr double OUTSIDE = 2.0;   // the radius given a pixel dropped before its own
+    // The radius of box point (dx, dy) (dx with a pixel's width taken out, dy upward) by the
+    // tail angle's rotation alone: within outside_margin of the turned point's.
+    auto rotated_radius = [&](double dx, double dy) {
+        return comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin);
+    };
+    // Its radius in the shape (surely_outside: a point the rotation puts past the rim is given
+    // OUTSIDE).
+    auto radius_of = [&](double dx, double dy, bool surely_outside) {
+        if (surely_outside && quick && dx != 0.0 && rotated_radius(dx, dy) > 1.0 + outside_margin)
+            return OUTSIDE;
         return turned_back_radius(shape, p.tail_angle, dx, dy);
     };
+    auto dy_of = [&](double row) { return (static_cast<double>(hb / 2) - row) + p.shift; };
+    auto dx_of = [&](double col) { return ((col - static_cast<double>(wb / 2)) - p.shift) / asp; };
+    // The point at box column col, row `row` (of samples, or between them).
+    auto radius_at = [&](double row, double col, bool surely_outside) {
+        return radius_of(dx_of(col), dy_of(row), surely_outside);
+    };
     auto colour_at = [&](double b, double* t) { return comet_colour(p, shape.type, b, t); };
-    // The radius by the rotation alone (within outside_margin of the turned pixel's), or a NaN
-    // where that is not used.
+    // The radius by the rotation alone less outside_margin, or a NaN where that is not used.
     auto plain_radius_at = [&](double row, double col) -> double {
-        const double dy = (static_cast<double>(hb / 2) - row) + p.shift;
-        const double dx = ((col - static_cast<double>(wb / 2)) - p.shift) / asp;
         if (!quick)
             return std::numeric_limits<double>::quiet_NaN();
-        return comet_radius(shape, dx * turn_cos + dy * turn_sin, dy * turn_cos - dx * turn_sin) -
-               outside_margin;
+        return rotated_radius(dx_of(col), dy_of(row)) - outside_margin;
     };
     if (target.sampled && !(p.samples > 1 && p.samples <= 4))
         target.sampled->open_samples(left + cols.first, top + rows.first, left + cols.end,
@@ -428,28 +427,21 @@ int render_comet(const CometSetup& p, const FrameTarget& target)
     double* const radii =
         comet_radii.find(PixelKey::of(geometry),
                          static_cast<size_t>((rows.end - rows.first) * col_count), &cached, false);
-    constexpr double OUTSIDE = 2.0;   // the radius kept for a pixel dropped before its own
-
     // The rows are shared out over the cores (a row writes only its own pixels and radii); the
     // preview's pixels are kept and shown by this thread once the rows are done.
     PreviewRows preview(target, left + cols.first, top + rows.first, col_count, rows.end - rows.first);
     for_row_blocks(rows.first, rows.end, [&](long long row_first, long long row_end) {
         for (long long row = row_first; row < row_end; ++row) {
             const int y = static_cast<int>(top + row);
-            const double dy = static_cast<double>(hb / 2 - row) + p.shift;   // positive upward
+            const double dy = dy_of(static_cast<double>(row));
             double* const row_radii = radii ? radii + (row - rows.first) * col_count : nullptr;
             for (long long col = cols.first; col < cols.end; ++col) {
                 const int x = static_cast<int>(left + col);
-                double b = OUTSIDE;
+                double b;
                 if (cached) {
                     b = row_radii[col - cols.first];
                 } else {
-                    const double dx = (static_cast<double>(col - wb / 2) - p.shift) / asp;
-                    if (!(quick && dx != 0.0 &&
-                          comet_radius(shape, dx * turn_cos + dy * turn_sin,
-                                       dy * turn_cos - dx * turn_sin) > 1.0 + outside_margin)) {
-                        b = turned_back_radius(shape, p.tail_angle, dx, dy);
-                    }
+                    b = radius_of(dx_of(static_cast<double>(col)), dy, true);
                     if (row_radii)
                         row_radii[col - cols.first] = b;
                 }

@@ -945,34 +945,12 @@ static RingCell ring_pixel_middle(const RingFrame& f, const RingPixel& p)
     return middle;
 }
 
-// A colour already weighted by 1 - t over `under`, which keeps the weight t: FrameTarget::over's
-// blend, for a pixel kept whole.
-static Rgb colour_over(Rgb under, Rgb weighted, double t)
-{
-    auto one = [t](int w, int u) { return std::min(255, w + static_cast<int>(t * u)); };
-    return {one(weighted.r, under.r), one(weighted.g, under.g), one(weighted.b, under.b)};
-}
-
 // Before the samples of a frame pixel are blended one by one: the pixel that owns them has them
 // made (a frame kept as whole pixels, platform/sampled_pixels.h).
 static void open_pixel(const RingFrame& f, const RingPixel& p)
 {
     if (SampledPixels* const sampled = f.target.sampled)
         sampled->open(sampled->pixel_x(f.left + p.c0), sampled->pixel_y(f.top + p.r0));
-}
-
-// Whether the w x h samples from (x0, y0) all hold the same bytes: the background repeated into a
-// pixel's samples, or an object's pixel drawn whole, which a colour blends over alike.
-static bool samples_alike(const FrameTarget& target, int x0, int y0, int w, int h)
-{
-    const uint8_t* first = target.row(y0) + 3 * x0;
-    for (int y = y0; y < y0 + h; ++y) {
-        const uint8_t* p = target.row(y) + 3 * x0;
-        for (int x = 0; x < w; ++x, p += 3)
-            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
-                return false;
-    }
-    return true;
 }
 
 // A whole pixel read from a profile: a profile changes along the ring's radius and hardly round
@@ -1005,14 +983,14 @@ static void ring_profile_pixel(const RingFrame& f, const RingPixel& p, const Rin
         Rgb under;
         if (sampled->uniform(px, py, &under)) {
             // All its samples hold one colour: blended once, kept once.
-            sampled->put_whole(px, py, colour_over(under, own, t));
+            sampled->put_whole(px, py, blend_weighted(under, own, t));
             return;
         }
     }
     open_pixel(f, p);
     const int x0 = static_cast<int>(f.left + p.c0), y0 = static_cast<int>(f.top + p.r0);
     const int w = static_cast<int>(p.c1 - p.c0), h = static_cast<int>(p.r1 - p.r0);
-    if (samples_alike(f.target, x0, y0, w, h)) {
+    if (f.target.alike(x0, y0, w, h)) {
         // One blend for them all.
         const Rgb out = f.target.over(x0, y0, own, t);
         for (int y = y0; y < y0 + h; ++y)
