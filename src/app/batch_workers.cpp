@@ -80,6 +80,25 @@ static int first_owned_frame(const SharedRun* shared, int begin)
     return begin == 0 ? shared->frames[0] : shared->frames[begin - 1] + 1;
 }
 
+// Forks a process of the run: in the child, which ends with its parent (the kernel sends it
+// SIGTERM when the parent dies) and takes the stop signals as a worker, 0 (it ends at once with
+// `orphan_status` when the parent died before it could ask for that); in the parent the child's
+// pid, or -1.
+static pid_t fork_child(int orphan_status)
+{
+    const pid_t parent = getpid();
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    batch_stop.role = ROLE_WORKER;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)   // the parent died before the line above
+        _exit(orphan_status);
+    return 0;
+}
+
 // ---- the states handed to the pieces
 //
 // The pieces of a run are known before it starts (piece_frames gives each from where it begins),
@@ -88,9 +107,9 @@ static int first_owned_frame(const SharedRun* shared, int begin)
 // slot of a shared mapping.  The worker that takes the piece puts it back instead of walking over
 // the frames of the pieces before its own.  A walked frame costs a small part of a drawn one, so
 // the walker soon runs ahead of the workers, each of which starts a little later than the one
-// before.  The slots are a ring: the walker fills a slot again only
-// once the piece it held has been taken and is not being read, so it runs at most a ring's length
-// of pieces ahead of the workers.  Anything that keeps a snapshot from coming (a frame the walk
+// before.  The slots are a ring: the walker fills a slot again only once the piece it held has
+// been taken and is not being read, so it runs at most a ring's length of pieces ahead of the
+// workers.  Anything that keeps a snapshot from coming (a frame the walk
 // cannot go through, a picture too large for a slot, no mapping, no walker, a stop) leaves the
 // worker walking as it did before: the frames it meets and the problems it says are the same.
 
@@ -118,16 +137,18 @@ struct CarryShare {
     CarrySlot slot[CARRY_SLOTS_A_WORKER * BATCH_MAX_JOBS];
 };
 
+// The head, rounded up to whole pages of 4096 bytes so that the slots start on a page.
+constexpr size_t CARRY_HEAD_BYTES = (sizeof(CarryShare) + 4095) & ~size_t{4095};
+
 static size_t carry_share_bytes(int slots)
 {
-    const size_t head = (sizeof(CarryShare) + 4095) & ~size_t{4095};
-    return head + static_cast<size_t>(slots) * CARRY_SLOT_BYTES;
+    return CARRY_HEAD_BYTES + static_cast<size_t>(slots) * CARRY_SLOT_BYTES;
 }
 
 static unsigned char* slot_bytes(CarryShare* share, int slot)
 {
-    const size_t head = (sizeof(CarryShare) + 4095) & ~size_t{4095};
-    return reinterpret_cast<unsigned char*>(share) + head + static_cast<size_t>(slot) * CARRY_SLOT_BYTES;
+    return reinterpret_cast<unsigned char*>(share) + CARRY_HEAD_BYTES +
+           static_cast<size_t>(slot) * CARRY_SLOT_BYTES;
 }
 
 // The snapshots of one run: the mapping, the pieces in order, and the walker.
@@ -255,15 +276,8 @@ static void start_walker(CarryAhead* ahead, SharedRun* shared, const int report_
 {
     if (!ahead->share || ahead->walker > 0)
         return;
-    const pid_t parent = getpid();
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t pid = fork();
+    const pid_t pid = fork_child(0);
     if (pid == 0) {
-        batch_stop.role = ROLE_WORKER;
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)   // the parent died before the line above
-            _exit(0);
         // The workers' reports end when the last worker closes its end: this one is not held.
         close(report_pipe[0]);
         close(report_pipe[1]);
@@ -348,13 +362,14 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
 // One worker process, forked with the state the run has after its first frame (the parent
 // rendered it).  It takes pieces one after the other until none is left, each from the state
 // the walker hands it, or else walking from where its last piece ended over the frames other
-// workers render (render_one's bring_state_to), and renders its own, telling the parent of each finished frame through the pipe.  The problems of
-// a frame are said by the worker whose piece owns it; a walk that fails on a frame another piece
-// owns ends this worker quietly, and that piece's worker meets the same problem there, says it
-// and stops the run.  It stops as well when a worker failed, a stop signal came or it cannot tell
-// the parent (the parent is gone).  Its messages share the terminal with the parent's progress
-// bar, so they clear the bar's line first (bar_active is inherited).  Its frames are drawn in
-// this one thread: the workers already fill the cores.
+// workers render (render_one's bring_state_to), and renders its own, telling the parent of each
+// finished frame through the pipe.  The problems of a frame are said by the worker whose piece
+// owns it; a walk that fails on a frame another piece owns ends this worker quietly, and that
+// piece's worker meets the same problem there, says it and stops the run.  It stops as well when
+// a worker failed, a stop signal came or it cannot tell the parent (the parent is gone).  Its
+// messages share the terminal with the parent's progress bar, so they clear the bar's line first
+// (bar_active is inherited).  Its frames are drawn in this one thread: the workers already fill
+// the cores.
 [[noreturn]] static void run_worker(SharedRun* shared, const CarryAhead* ahead, const char* output_dir,
                                     int pipe_fd, int slot)
 {
@@ -397,21 +412,13 @@ static void take_handed_state(const CarryAhead* ahead, SharedRun* shared, int be
     _exit(status);
 }
 
-// Starts a worker of the run.  It ends with its parent (the kernel sends it SIGTERM when the
-// parent dies), and takes the stop signals as a worker.  Its pid, or -1.
+// Starts a worker of the run (fork_child).  Its pid, or -1.
 static pid_t start_worker(SharedRun* shared, const CarryAhead* ahead, const char* output_dir,
                           int fds[2], int slot)
 {
-    pid_t parent = getpid();
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
+    const pid_t pid = fork_child(BATCH_FAILED);
     if (pid != 0)
         return pid;
-    batch_stop.role = ROLE_WORKER;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)   // the parent died before the line above
-        _exit(BATCH_FAILED);
     signal(SIGPIPE, SIG_IGN);   // a write to a parent that is gone fails instead
     close(fds[0]);
     run_worker(shared, ahead, output_dir, fds[1], slot);

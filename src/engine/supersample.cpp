@@ -233,7 +233,8 @@ void FrameSamples::repeat_changed()
 }
 
 // Pixels x0 to x1 of a row, each the mean of its K x K samples (K sample rows from `lines`), or
-// its whole colour; a BACKGROUND pixel is left as the frame holds it.  K is a constant so that
+// its whole colour; a BACKGROUND pixel is left as the frame holds it (averaged from its samples
+// too for the whole-frame check, BackgroundSampled, which filled them).  K is a constant so that
 // the loops over a pixel's samples unroll.
 namespace {
 template <int K, bool BackgroundSampled>
